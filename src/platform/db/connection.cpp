@@ -1,0 +1,171 @@
+#include "connection.h"
+
+#include "result.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace platform::db {
+
+namespace {
+
+enum : Oid { kUnknown = 0, kInt8 = 20, kNumeric = 1700, kTimestamp = 1114, kDate = 1082 };
+
+// A value in the form the server reads, with the type it is sent as. Text goes untyped so that the
+// server reads it as whatever the statement compares it with (as the ERP's statements expect of a
+// bound text); numbers go as bigint or numeric (which also fit integer and floating columns).
+struct WireValue {
+    Oid type = kUnknown;
+    QByteArray text;
+    bool null = true;
+};
+
+WireValue toWire(const QVariant& value) {
+    WireValue wire;
+    if (!value.isValid() || value.isNull())
+        return wire;
+    wire.null = false;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        wire.type = kInt8;
+        wire.text = value.toBool() ? "1" : "0";
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        wire.type = kInt8;
+        wire.text = QByteArray::number(value.toLongLong());
+        break;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        wire.type = kNumeric;
+        wire.text = QByteArray::number(value.toULongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        wire.type = kNumeric;
+        wire.text = QByteArray::number(value.toDouble(), 'g', 17);
+        break;
+    case QMetaType::QDateTime:
+        wire.type = kTimestamp;
+        wire.text = value.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss.zzz").toUtf8();
+        break;
+    case QMetaType::QDate:
+        wire.type = kTimestamp;
+        wire.text = value.toDate().toString(u"yyyy-MM-dd").toUtf8();
+        break;
+    default:
+        wire.text = value.toString().toUtf8();
+        break;
+    }
+    return wire;
+}
+
+} // namespace
+
+std::shared_ptr<Connection> Connection::open(const std::string& conninfo) {
+    PGconn* handle = PQconnectdb(conninfo.c_str());
+    if (!handle || PQstatus(handle) != CONNECTION_OK) {
+        DbError error = DbError::fromConnection(handle);
+        PQfinish(handle);
+        throw error;
+    }
+    return std::shared_ptr<Connection>(new Connection(handle, true));
+}
+
+std::shared_ptr<Connection> Connection::borrow(PGconn* handle) {
+    return std::shared_ptr<Connection>(new Connection(handle, false));
+}
+
+Connection::~Connection() {
+    if (owned_ && handle_)
+        PQfinish(handle_);
+}
+
+Result Connection::execute(const std::string& sql, const std::vector<QVariant>& values) {
+    if (!handle_)
+        throw DbError("no connection to the server", "08003");
+    std::vector<WireValue> wire;
+    wire.reserve(values.size());
+    for (const auto& v : values)
+        wire.push_back(toWire(v));
+    std::vector<Oid> types;
+    std::vector<const char*> texts;
+    for (const auto& w : wire) {
+        types.push_back(w.type);
+        texts.push_back(w.null ? nullptr : w.text.constData());
+    }
+    PGresult* raw = PQexecParams(handle_, sql.c_str(), static_cast<int>(wire.size()), types.data(), texts.data(),
+                                 nullptr, nullptr, 0);
+    Result result(raw);
+    const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw DbError::fromResult(raw, handle_);
+    return result;
+}
+
+std::shared_ptr<Connection> Connection::openLike(const std::vector<std::string>& customSettings) {
+    if (!handle_)
+        throw DbError("no connection to the server", "08003");
+    // The options this session was opened with (host, port, database, user, password, ...).
+    std::vector<std::string> keywords, values;
+    PQconninfoOption* options = PQconninfo(handle_);
+    for (PQconninfoOption* o = options; o && o->keyword; ++o) {
+        if (o->val && *o->val) {
+            keywords.emplace_back(o->keyword);
+            values.emplace_back(o->val);
+        }
+    }
+    PQconninfoFree(options);
+    // The password the server accepted, also when it came from a password file.
+    if (const char* password = PQpass(handle_); password && *password) {
+        bool found = false;
+        for (size_t i = 0; i < keywords.size(); ++i)
+            if (keywords[i] == "password") {
+                values[i] = password;
+                found = true;
+            }
+        if (!found) {
+            keywords.emplace_back("password");
+            values.emplace_back(password);
+        }
+    }
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < keywords.size(); ++i) {
+        k.push_back(keywords[i].c_str());
+        v.push_back(values[i].c_str());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn* handle = PQconnectdbParams(k.data(), v.data(), 0);
+    if (!handle || PQstatus(handle) != CONNECTION_OK) {
+        DbError error = DbError::fromConnection(handle);
+        PQfinish(handle);
+        throw error;
+    }
+    auto copy = std::shared_ptr<Connection>(new Connection(handle, true));
+
+    // Settings this session changed, including package variables, then its role.
+    Result settings = execute("SELECT name, setting FROM pg_catalog.pg_settings "
+                                    "WHERE source = 'session' AND name NOT IN ('role', 'session_authorization')");
+    for (int row = 0; row < settings.rowCount(); ++row)
+        copy->execute("SELECT pg_catalog.set_config($1, $2, false)", {settings.text(row, 0), settings.text(row, 1)});
+    for (const std::string& name : customSettings) {
+        Result custom = execute("SELECT pg_catalog.current_setting($1, true)", {QString::fromStdString(name)});
+        if (!custom.isNull(0, 0))
+            copy->execute("SELECT pg_catalog.set_config($1, $2, false)",
+                          {QString::fromStdString(name), custom.text(0, 0)});
+    }
+    Result role = execute("SELECT current_user <> session_user, current_user");
+    if (role.text(0, 0) == u"t")
+        copy->execute("SELECT pg_catalog.set_config('role', $1, false)", {role.text(0, 1)});
+    return copy;
+}
+
+} // namespace platform::db

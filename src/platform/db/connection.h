@@ -1,0 +1,45 @@
+#pragma once
+
+#include "error.h"
+
+#include <libpq-fe.h>
+
+#include <QVariant>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::db {
+
+class Result;
+
+// One libpq session. It either owns its PGconn (and closes it when it goes) or borrows one lent from
+// outside (the host's session), which it never closes. A connection is used by one thread at a time.
+class Connection {
+public:
+    static std::shared_ptr<Connection> open(const std::string& conninfo);
+    static std::shared_ptr<Connection> borrow(PGconn* handle);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    PGconn* handle() const { return handle_; }
+    bool owned() const { return owned_; }
+    bool isOk() const { return handle_ && PQstatus(handle_) == CONNECTION_OK; }
+
+    // A second session like this one: same server, database, user and password, with the server
+    // settings this session changed (date style, role, ...) and the named custom settings (package
+    // variables such as the session's company, which the server cannot list) set again.
+    std::shared_ptr<Connection> openLike(const std::vector<std::string>& customSettings = {});
+
+    // Runs one statement; $1.. take the values in order. Throws DbError.
+    Result execute(const std::string& sql, const std::vector<QVariant>& values = {});
+
+private:
+    Connection(PGconn* handle, bool owned) : handle_(handle), owned_(owned) {}
+
+    PGconn* handle_;
+    bool owned_;
+};
+
+} // namespace platform::db

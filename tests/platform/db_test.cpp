@@ -1,0 +1,222 @@
+// The data layer against a real server: typed parameters by name, nulls, literal colons, errors with
+// their SQLSTATE, sessions lent from outside, database objects found by name, and second sessions.
+
+#include "pg_test.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::db;
+using station::test::demoUsers;
+using station::test::ScratchDatabase;
+
+namespace {
+
+class DbTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto user = demoUsers().front();
+        database.open(station::test::PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password));
+    }
+
+    ScratchDatabase scratch;
+    Database database{QStringLiteral("Data_Base")};
+};
+
+TEST_F(DbTest, ParametersOfEveryTypeAndNullsRoundTrip) {
+    Query create(QStringLiteral("data_base"));
+    create.add("CREATE TEMP TABLE valores (i bigint, n numeric, f double precision, x integer, s text,");
+    create.add("  c varchar(1), d timestamp)");
+    create.exec();
+
+    const QDateTime when(QDate(2026, 12, 15), QTime(8, 30, 15, 250));
+    const struct {
+        QVariant i, n, f, x, s, c, d;
+    } rows[] = {
+        {qlonglong(9007199254740993LL), 1234.5678, 0.1, 42, QString::fromUtf8("Saída da Produção"), "S", when},
+        {-1, -0.001, 1e-9, 0, QString(""), "N", QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+    };
+    Query insert(QStringLiteral("DATA_BASE"));
+    insert.add("INSERT INTO valores (i, n, f, x, s, c, d)");
+    insert.add("VALUES (:i, :n, :f, :x, :s, :c, :d)");
+    for (const auto& r : rows) {
+        insert.setParam("i", r.i);
+        insert.setParam(":N", r.n);
+        insert.setParam("f", r.f);
+        insert.setParam("x", r.x);
+        insert.setParam("s", r.s);
+        insert.setParam("c", r.c);
+        insert.setParam("d", r.d);
+        insert.exec();
+        EXPECT_EQ(insert.rowsAffected(), 1);
+    }
+
+    Query read;
+    read.add("SELECT * FROM valores ORDER BY i NULLS LAST");
+    read.open();
+    ASSERT_EQ(read.rowCount(), 3);
+    read.next(); // -1 first, then the big one
+    EXPECT_EQ(read.field("I").asInteger(), 9007199254740993LL);
+    EXPECT_DOUBLE_EQ(read.field("n").asFloat(), 1234.5678);
+    EXPECT_DOUBLE_EQ(read.field("f").asFloat(), 0.1);
+    EXPECT_EQ(read.field("x").asInteger(), 42);
+    EXPECT_EQ(read.field("s").asString(), QString::fromUtf8("Saída da Produção"));
+    EXPECT_EQ(read.field("d").asDateTime(), when);
+    read.first();
+    EXPECT_EQ(read.field("s").asString(), "");
+    EXPECT_FALSE(read.field("s").isNull());
+    EXPECT_EQ(read.field("d").asDateTime().date(), QDate(1899, 12, 30));
+    read.seek(2);
+    for (const char* column : {"i", "n", "f", "x", "s", "c", "d"})
+        EXPECT_TRUE(read.field(column).isNull()) << column;
+    EXPECT_EQ(read.field("x").asInteger(), 0);
+    read.next();
+    EXPECT_TRUE(read.eof());
+    EXPECT_THROW(read.field("i"), DbError);
+}
+
+TEST_F(DbTest, TextGoesUntypedSoTheServerReadsItAsTheColumnsType) {
+    // Keys bound as text still compare with numeric columns, as the ERP's statements expect.
+    Query q;
+    q.add("SELECT count(*) AS n FROM dual WHERE CAST(1 AS numeric) = :um AND localtimestamp > :ontem");
+    q.setParam("um", QString("1"));
+    q.setParam("ontem", QString("2000-01-01 00:00:00"));
+    q.open();
+    EXPECT_EQ(q.field("n").asInteger(), 1);
+}
+
+TEST_F(DbTest, DoubledColonIsALiteralColon) {
+    Query q;
+    // Quoted text is left as it is, as the ERP's statements expect.
+    q.add("SELECT 'HH24:MI' AS quoted, to_char(CAST('2026-01-01 07:05' AS timestamp), 'HH24:MI') AS hora,");
+    q.add("       CAST((ARRAY[1, 2, 3])[2::3] AS text) AS fatia,");
+    q.add("       :p AS p FROM dual");
+    q.setParam("p", QString(":p"));
+    q.open();
+    EXPECT_EQ(q.field("quoted").asString(), "HH24:MI");
+    EXPECT_EQ(q.field("hora").asString(), "07:05");
+    EXPECT_EQ(q.field("fatia").asString(), "{2,3}");
+    EXPECT_EQ(q.field("p").asString(), ":p");
+    EXPECT_EQ(q.paramNames(), QStringList{"P"});
+}
+
+TEST_F(DbTest, ErrorsCarryTheServersMessageAndSqlstate) {
+    Query setup;
+    setup.add("CREATE TEMP TABLE chaves (id bigint PRIMARY KEY, nome text NOT NULL)");
+    setup.exec();
+    const struct {
+        const char* sql;
+        const char* sqlstate;
+        const char* message;
+    } cases[] = {
+        {"INSERT INTO chaves VALUES (1, 'a'), (1, 'b')", "23505", "duplicate key value violates unique constraint"},
+        {"INSERT INTO chaves VALUES (2, NULL)", "23502", "null value in column \"nome\""},
+        {"SELEC 1", "42601", "syntax error"},
+        {"SELECT * FROM orvex.nao_existe", "42P01", "does not exist"},
+        {"SELECT 1 FROM dual WHERE 1 = :sem_valor", "07002", "parameter :SEM_VALOR has no value"},
+    };
+    for (const auto& c : cases) {
+        Query q;
+        q.add(c.sql);
+        try {
+            q.exec();
+            ADD_FAILURE() << c.sql;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.sqlstate(), c.sqlstate) << c.sql;
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    // The session goes on after an error (each statement commits or fails on its own).
+    Query after;
+    after.add("SELECT count(*) AS n FROM chaves");
+    after.open();
+    EXPECT_EQ(after.field("n").asInteger(), 0);
+}
+
+TEST_F(DbTest, ABrokenSessionReportsALostConnection) {
+    Query pid;
+    pid.add("SELECT pg_backend_pid() AS pid");
+    pid.open();
+    station::test::PgConnection admin = scratch.connectAsAdmin();
+    admin.exec("SELECT pg_terminate_backend($1)", {pid.field("pid").asString().toStdString()});
+    Query q;
+    q.add("SELECT 1 FROM dual");
+    try {
+        q.open();
+        ADD_FAILURE() << "a terminated session answered";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.sqlstate() == "57P01" || e.sqlstate() == "08006") << e.sqlstate() << " " << e.what();
+    }
+    EXPECT_FALSE(database.connection()->isOk());
+}
+
+TEST_F(DbTest, ALentSessionIsUsedAndNeverClosed) {
+    const auto user = demoUsers().front();
+    PGconn* lent = PQconnectdb(
+        station::test::PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password).c_str());
+    ASSERT_EQ(PQstatus(lent), CONNECTION_OK);
+    PQclear(PQexec(lent, "SELECT set_config('orvex_pkg_orvex.empresa', '2', false)"));
+    {
+        Database hosted(QStringLiteral("Emprestada"));
+        bool afterConnectRan = false;
+        hosted.afterConnect = [&](Database&) { afterConnectRan = true; };
+        hosted.bind(lent);
+        EXPECT_FALSE(afterConnectRan);
+        Query q(QStringLiteral("EMPRESTADA"));
+        q.add("SELECT current_setting('orvex_pkg_orvex.empresa') AS empresa");
+        q.open();
+        EXPECT_EQ(q.field("empresa").asString(), "2"); // the lender's session, with its settings
+        hosted.close();
+        hosted.bind(lent);
+    }
+    EXPECT_EQ(PQstatus(lent), CONNECTION_OK);
+    PGresult* still = PQexec(lent, "SELECT 1");
+    EXPECT_EQ(PQresultStatus(still), PGRES_TUPLES_OK);
+    PQclear(still);
+    PQfinish(lent);
+}
+
+TEST_F(DbTest, DatabaseObjectsAreFoundByNameInAnyCase) {
+    for (const char* name : {"Data_Base", "data_base", "DATA_BASE"})
+        EXPECT_EQ(DatabaseRegistry::find(name), &database) << name;
+    EXPECT_EQ(DatabaseRegistry::find("outra"), nullptr);
+    database.params() = QStringList{"DEFAULT COMPANY=2", "LANGUAGE=3"};
+    EXPECT_EQ(database.param("default company"), "2");
+    EXPECT_TRUE(database.param("SERVER NAME").isNull());
+    Query q(QStringLiteral("outra"));
+    q.add("SELECT 1");
+    EXPECT_THROW(q.open(), DbError);
+}
+
+TEST_F(DbTest, ASecondSessionIsLikeTheFirst) {
+    Query settings;
+    settings.add("SELECT set_config('orvex_pkg_orvex.empresa', '2', false),");
+    settings.add("       set_config('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', '0', false),");
+    settings.add("       set_config('DateStyle', 'ISO, DMY', false)");
+    settings.open();
+    Query role;
+    role.add("SET ROLE orvex_user");
+    role.exec();
+
+    auto second = database.connection()->openLike(
+        {"orvex_pkg_orvex.empresa", "orvex_pcp_pkg_lote_entrada.v_cancelando_impressao", "nunca.definida"});
+    Query q(second);
+    q.add("SELECT session_user AS usuario, current_user AS papel, current_database() AS banco,");
+    q.add("       pg_backend_pid() <> :primeiro AS outra_sessao,");
+    q.add("       current_setting('orvex_pkg_orvex.empresa') AS empresa,");
+    q.add("       current_setting('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao') AS cancelando,");
+    q.add("       current_setting('DateStyle') AS datas");
+    q.setParam("primeiro", qlonglong(PQbackendPID(database.connection()->handle())));
+    q.open();
+    EXPECT_EQ(q.field("usuario").asString().toStdString(), demoUsers().front().name);
+    EXPECT_EQ(q.field("papel").asString(), "orvex_user");
+    EXPECT_EQ(q.field("banco").asString().toStdString(), scratch.name());
+    EXPECT_EQ(q.field("outra_sessao").value().toBool(), true);
+    EXPECT_EQ(q.field("empresa").asString(), "2");
+    EXPECT_EQ(q.field("cancelando").asString(), "0");
+    EXPECT_EQ(q.field("datas").asString(), "ISO, DMY");
+}
+
+} // namespace
