@@ -21,3 +21,14 @@ BEGIN
 END $$;
 
 GRANT SELECT ON public.dual, public.all_users TO orvex_user;
+
+-- Who may do what is the ERP administration's business: the station only reads users' rights, lines,
+-- companies and production places, so its users cannot grant themselves more.
+REVOKE INSERT, UPDATE, DELETE ON
+    orvex_rh.funcionario,
+    orvex.usuario_empresa,
+    orvex_pcp.parametro_usuario_estorno,
+    orvex_pcp.usuario_linha_producao,
+    orvex_pcp.local_producao_usuario,
+    orvex_pcp.parametro_lote_usuario
+  FROM orvex_user;

@@ -1,0 +1,529 @@
+-- The ERP's server routines that the station calls, and the trigger on the box record. An ERP package
+-- OWNER.PKG is the schema owner_pkg; its variables are session settings named <schema>.<variable>.
+-- Every routine runs with the caller's rights. Texts an operator may see are Portuguese.
+-- Loading the file again changes nothing.
+
+CREATE SCHEMA IF NOT EXISTS orvex_pkg_orvex;
+CREATE SCHEMA IF NOT EXISTS orvex_pkg_erro;
+CREATE SCHEMA IF NOT EXISTS orvex_fis_pkg_inconsistencia_contabil;
+CREATE SCHEMA IF NOT EXISTS orvex_pcp_pkg_parametro_balanca_item;
+CREATE SCHEMA IF NOT EXISTS orvex_ven_pkg_layout_exp;
+CREATE SCHEMA IF NOT EXISTS orvex_pcp_pkg_lote_entrada;
+CREATE SCHEMA IF NOT EXISTS orvex_pcp_pkg_conta_corrente_lote;
+CREATE SCHEMA IF NOT EXISTS orvex_pcp_pkg_tabela_pcp;
+CREATE SCHEMA IF NOT EXISTS orvex_pcp_pkg_pallet;
+CREATE SCHEMA IF NOT EXISTS orvex_pcp_pkg_historico_horas_tabela_pcp;
+CREATE SCHEMA IF NOT EXISTS orvex_pcp_pkg_linha_producao;
+
+------------------------------------------------------------------------------------------------------
+-- Session
+------------------------------------------------------------------------------------------------------
+
+-- The ERP's language, date and number settings for this session:
+--  * DateStyle 'ISO, DMY': dates sent as text are read day first ("31/12/2024", the short date format
+--    of the station, e.g. dates passed through orvex.clausula_in); dates are written as ISO text.
+--  * lc_numeric 'C': to_char's group and decimal marks (G, D) are "," and "." whatever the server's
+--    locale, as the station formats numbers.
+-- Message language is the server's (lc_messages may only be changed by a superuser);
+-- orvex_pkg_erro.mensagem_erro turns the English server texts into operator texts.
+CREATE OR REPLACE FUNCTION orvex.set_nls_parameters()
+RETURNS void LANGUAGE plpgsql
+AS $$
+BEGIN
+  PERFORM set_config('DateStyle', 'ISO, DMY', false);
+  PERFORM set_config('lc_numeric', 'C', false);
+END $$;
+
+-- The session's company, kept in the setting orvex_pkg_orvex.empresa. A null code clears it.
+CREATE OR REPLACE FUNCTION orvex_pkg_orvex.set_empresa(p_codigo_empresa numeric)
+RETURNS void LANGUAGE plpgsql
+AS $$
+BEGIN
+  PERFORM set_config('orvex_pkg_orvex.empresa', coalesce(round(p_codigo_empresa)::bigint::text, ''), false);
+END $$;
+
+-- The session's company; 0 ("all companies", which the station shows as "<Todas>") when none was set.
+CREATE OR REPLACE FUNCTION orvex_pkg_orvex.get_empresa()
+RETURNS bigint LANGUAGE sql STABLE
+AS $$
+  SELECT CASE WHEN v ~ '^\s*-?[0-9]+\s*$' THEN v::bigint ELSE 0 END
+    FROM (SELECT coalesce(current_setting('orvex_pkg_orvex.empresa', true), '') AS v) s
+$$;
+
+-- 1 when the session user may work for the company, else 0. The grants are rows of
+-- orvex.usuario_empresa: a user without any row works for every company, a user with rows only for
+-- the companies listed.
+CREATE OR REPLACE FUNCTION orvex.permissao_empresa(p_codigo_empresa numeric)
+RETURNS integer LANGUAGE sql STABLE
+AS $$
+  SELECT CASE
+           WHEN p_codigo_empresa IS NULL THEN 0
+           WHEN NOT EXISTS (SELECT 1 FROM orvex.usuario_empresa u WHERE lower(u.usuario) = lower(current_user))
+             THEN 1
+           WHEN EXISTS (SELECT 1 FROM orvex.usuario_empresa u
+                         WHERE lower(u.usuario) = lower(current_user)
+                           AND u.codigo_empresa = p_codigo_empresa)
+             THEN 1
+           ELSE 0
+         END
+$$;
+
+------------------------------------------------------------------------------------------------------
+-- Error texts
+------------------------------------------------------------------------------------------------------
+
+-- The operator's text for a raw error text as libpq reports it (primary message, possibly preceded by
+-- "ERROR:  " and followed by DETAIL lines). Recognised: lost connection, unique, foreign-key, not-null
+-- and check violations, and missing rights; the operator text names the column, table or constraint
+-- when the raw text gives it. Any other text (the routines' own Portuguese messages among them) is
+-- returned unchanged, and so is every text when the server reports in another language.
+CREATE OR REPLACE FUNCTION orvex_pkg_erro.mensagem_erro(p_mensagem text)
+RETURNS text LANGUAGE plpgsql IMMUTABLE
+AS $$
+DECLARE
+  m text[];
+  d text[];
+  objeto text;
+BEGIN
+  IF p_mensagem IS NULL THEN
+    RETURN NULL;
+  END IF;
+
+  IF p_mensagem ~* ('server closed the connection unexpectedly|no connection to the server'
+                    '|terminating connection|could not connect to server|connection to server .* failed'
+                    '|could not receive data from server|could not send data to server'
+                    '|connection has been closed unexpectedly') THEN
+    RETURN 'A conexão com o banco de dados foi perdida. Feche a tela e entre novamente.';
+  END IF;
+
+  m := regexp_match(p_mensagem, 'duplicate key value violates unique constraint "([^"]+)"');
+  IF m IS NOT NULL THEN
+    d := regexp_match(p_mensagem, 'Key \((.+)\)=\((.*)\) already exists');
+    IF d IS NOT NULL THEN
+      RETURN format('Registro duplicado: já existe um registro com %s = %s (restrição %s).', d[1], d[2], m[1]);
+    END IF;
+    RETURN format('Registro duplicado: já existe um registro com esta chave (restrição %s).', m[1]);
+  END IF;
+
+  m := regexp_match(p_mensagem, 'update or delete on table "([^"]+)" violates foreign key constraint "([^"]+)" on table "([^"]+)"');
+  IF m IS NOT NULL THEN
+    RETURN format('Registro em uso: a tabela %s tem registros que dependem deste registro da tabela %s (restrição %s).',
+                  m[3], m[1], m[2]);
+  END IF;
+
+  m := regexp_match(p_mensagem, 'on table "([^"]+)" violates foreign key constraint "([^"]+)"');
+  IF m IS NOT NULL THEN
+    d := regexp_match(p_mensagem, 'Key \((.+)\)=\((.*)\) is not present in table "([^"]+)"');
+    IF d IS NOT NULL THEN
+      RETURN format('Registro não encontrado: %s = %s não existe na tabela %s (restrição %s).', d[1], d[2], d[3], m[2]);
+    END IF;
+    RETURN format('Registro não encontrado: a tabela %s faz referência a um registro inexistente (restrição %s).',
+                  m[1], m[2]);
+  END IF;
+
+  m := regexp_match(p_mensagem, 'null value in column "([^"]+)"(?: of relation "([^"]+)")? violates not-null constraint');
+  IF m IS NOT NULL THEN
+    IF m[2] IS NOT NULL THEN
+      RETURN format('Campo obrigatório não informado: %s (tabela %s).', m[1], m[2]);
+    END IF;
+    RETURN format('Campo obrigatório não informado: %s.', m[1]);
+  END IF;
+
+  m := regexp_match(p_mensagem, 'new row for relation "([^"]+)" violates check constraint "([^"]+)"');
+  IF m IS NOT NULL THEN
+    RETURN format('Valor inválido: a regra %s da tabela %s não foi atendida.', m[2], m[1]);
+  END IF;
+  m := regexp_match(p_mensagem, 'violates check constraint "([^"]+)"');
+  IF m IS NOT NULL THEN
+    RETURN format('Valor inválido: a regra %s não foi atendida.', m[1]);
+  END IF;
+
+  m := regexp_match(p_mensagem, 'permission denied for (\w+) ([^\s]+)');
+  IF m IS NOT NULL THEN
+    objeto := CASE lower(m[1])
+                WHEN 'table' THEN 'à tabela '
+                WHEN 'relation' THEN 'à tabela '
+                WHEN 'view' THEN 'à visão '
+                WHEN 'sequence' THEN 'à sequência '
+                WHEN 'schema' THEN 'ao esquema '
+                WHEN 'function' THEN 'à rotina '
+                WHEN 'procedure' THEN 'à rotina '
+                WHEN 'routine' THEN 'à rotina '
+                WHEN 'database' THEN 'ao banco de dados '
+                ELSE 'a ' || m[1] || ' '
+              END;
+    RETURN 'Acesso negado: o usuário não tem permissão de acesso ' || objeto || m[2] || '.';
+  END IF;
+  IF p_mensagem ~* 'permission denied|must be owner of' THEN
+    RETURN 'Acesso negado: o usuário não tem permissão para esta operação.';
+  END IF;
+
+  RETURN p_mensagem;
+END $$;
+
+------------------------------------------------------------------------------------------------------
+-- Accounting inconsistencies
+------------------------------------------------------------------------------------------------------
+
+-- Adds a pending inconsistency to this session's list (used by accounting routines).
+CREATE OR REPLACE FUNCTION orvex_fis_pkg_inconsistencia_contabil.registra_inconsistencia(
+    p_codigo_empresa numeric, p_chave text, p_especie text, p_documento text, p_descricao_erro text)
+RETURNS void LANGUAGE sql
+AS $$
+  INSERT INTO orvex_fis.inconsistencia_contabil_pendente
+         (codigo_empresa, chave, especie, documento, descricao_erro)
+  VALUES (p_codigo_empresa, p_chave, p_especie, p_documento, p_descricao_erro)
+$$;
+
+-- Records this session's pending inconsistencies into orvex_fis.inconsistencia_contabilizacao, in the
+-- order they were found, and takes them off the pending list (so recording twice adds nothing).
+CREATE OR REPLACE FUNCTION orvex_fis_pkg_inconsistencia_contabil.grava_inconsistencia()
+RETURNS void LANGUAGE sql
+AS $$
+  WITH pendentes AS (
+    DELETE FROM orvex_fis.inconsistencia_contabil_pendente
+     WHERE id_sessao = orvex.id_sessao()
+    RETURNING id_inconsistencia_pendente, codigo_empresa, data, chave, especie, documento, descricao_erro
+  )
+  INSERT INTO orvex_fis.inconsistencia_contabilizacao
+         (codigo_empresa, data, chave, especie, documento, descricao_erro)
+  SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
+    FROM pendentes
+   ORDER BY id_inconsistencia_pendente
+$$;
+
+-- Clears this session's pending inconsistencies that were not recorded.
+CREATE OR REPLACE FUNCTION orvex_fis_pkg_inconsistencia_contabil.zera_inconsistencia()
+RETURNS void LANGUAGE sql
+AS $$
+  DELETE FROM orvex_fis.inconsistencia_contabil_pendente WHERE id_sessao = orvex.id_sessao()
+$$;
+
+------------------------------------------------------------------------------------------------------
+-- Peripherals and layouts
+------------------------------------------------------------------------------------------------------
+
+-- Stores the serial port detected for a scale item, as given.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_parametro_balanca_item.setar_porta_serial_balanca(
+    p_id_parametro_balanca_item numeric, p_porta text)
+RETURNS void LANGUAGE plpgsql
+AS $$
+BEGIN
+  UPDATE orvex_pcp.parametro_balanca_item
+     SET porta = p_porta
+   WHERE id_parametro_balanca_item = p_id_parametro_balanca_item;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Balança não encontrada nos parâmetros de periféricos (item %).', p_id_parametro_balanca_item;
+  END IF;
+END $$;
+
+-- Stamps the layout's last use with the server time; an unknown layout id changes nothing.
+CREATE OR REPLACE FUNCTION orvex_ven_pkg_layout_exp.setar_data_utilizacao(p_id_layout_exp numeric)
+RETURNS void LANGUAGE sql
+AS $$
+  UPDATE orvex_ven.layout_exp SET data_utilizacao = LOCALTIMESTAMP WHERE id_layout_exp = p_id_layout_exp
+$$;
+
+------------------------------------------------------------------------------------------------------
+-- Packaging weight
+------------------------------------------------------------------------------------------------------
+
+-- Gross weight of p_caixas boxes of the product holding p_peso_liquido kg of product in p_pecas pieces:
+--   p_peso_liquido
+--   + p_caixas * (outer packaging + collective packaging)
+--   + p_pecas * individual packaging
+-- The outer packaging is p_tara_ordem (the order item's tare) when it is not 0, else the weight of the
+-- product's packaging (orvex_ven.embalagem.peso). Pieces not given count as the product's pieces per
+-- package (quantidade_embalagem). Nulls count as 0 (p_caixas as 1). With p_peso_liquido 0 and one box,
+-- as the station calls it, the result is the packaging tare of such a box. Null for an unknown product.
+CREATE OR REPLACE FUNCTION orvex_ven.peso_bruto_produto(
+    p_sequencial_produto numeric, p_peso_liquido numeric, p_pecas numeric, p_caixas numeric,
+    p_tara_ordem numeric)
+RETURNS numeric LANGUAGE sql STABLE
+AS $$
+  SELECT coalesce(p_peso_liquido, 0)
+         + coalesce(p_caixas, 1) * (CASE WHEN coalesce(p_tara_ordem, 0) <> 0 THEN p_tara_ordem
+                                         ELSE coalesce(e.peso, 0) END
+                                    + coalesce(p.embalagem_coletiva, 0))
+         + coalesce(p_pecas, p.quantidade_embalagem, 0) * coalesce(p.embalagem_individual, 0)
+    FROM orvex_ven.produto p
+    LEFT JOIN orvex_ven.embalagem e ON e.id_embalagem = p.id_embalagem
+   WHERE p.sequencial_produto = p_sequencial_produto
+$$;
+
+------------------------------------------------------------------------------------------------------
+-- Box record: print cancellation, reversal, process records
+------------------------------------------------------------------------------------------------------
+
+-- Package variables (session settings), set by callers with set_config(name, value, false):
+--   orvex_pcp_pkg_lote_entrada.v_cancelando_impressao  1 while a box is deleted because its label was
+--                                                       not printed; missing, empty or anything else: 0
+--   orvex_pcp_pkg_lote_entrada.v_motivo_nao_impressao  why ("04-Falha na impressão", ...)
+
+-- True while the session is cancelling a box's print.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.cancelando_impressao()
+RETURNS boolean LANGUAGE sql STABLE
+AS $$
+  SELECT CASE WHEN v ~ '^\s*[+-]?[0-9]+(\.[0-9]*)?\s*$' THEN v::numeric = 1 ELSE false END
+    FROM (SELECT coalesce(current_setting('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', true), '') AS v) s
+$$;
+
+-- Removes the box's manufacturing-process records: the deboning weighings that an automatic process
+-- generated from the box (orvex_pec.pesagem_desossa with pesagem_gerada_processo_autom = 1), with their
+-- process-output links (orvex_pcp.saida_producao_processos). Weighings made by hand stay.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.apagar_processos_fabricacao(p_id_lote_entrada numeric)
+RETURNS void LANGUAGE sql
+AS $$
+  DELETE FROM orvex_pcp.saida_producao_processos s
+   USING orvex_pec.pesagem_desossa d
+   WHERE s.id_pesagem_desossa = d.id_pesagem_desossa
+     AND d.id_lote_entrada = p_id_lote_entrada
+     AND d.pesagem_gerada_processo_autom = 1;
+  DELETE FROM orvex_pec.pesagem_desossa d
+   WHERE d.id_lote_entrada = p_id_lote_entrada
+     AND d.pesagem_gerada_processo_autom = 1;
+$$;
+
+-- Before a box record is deleted. Always: its internal labels are free again (they carry the box id
+-- without a key). While the session cancels the box's print (v_cancelando_impressao = 1) also: the
+-- box's lot account bookings and process records go, and the cancellation is recorded with its motive,
+-- user, server time and the box's workstation. Slaughter-lot links, shelf position, pre-label entry and
+-- second-copy log follow the table's keys (removed or released); any other row that points at the box
+-- keeps an ordinary delete from happening.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.tg_lote_entrada_exclusao()
+RETURNS trigger LANGUAGE plpgsql
+AS $$
+BEGIN
+  UPDATE orvex_pcp.etiqueta_interna SET id_lote_entrada = NULL WHERE id_lote_entrada = OLD.id_lote_entrada;
+
+  IF orvex_pcp_pkg_lote_entrada.cancelando_impressao() THEN
+    DELETE FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = OLD.id_lote_entrada;
+    PERFORM orvex_pcp_pkg_lote_entrada.apagar_processos_fabricacao(OLD.id_lote_entrada);
+
+    INSERT INTO orvex_pcp.cancelamento_impressao
+           (id_lote_entrada, numero_caixa, sequencial_produto, id_tabela_pcp, id_item_tabela_pcp, peso,
+            motivo, usuario, data, nome_terminal)
+    VALUES (OLD.id_lote_entrada, OLD.numero_caixa, OLD.sequencial_produto, OLD.id_tabela_pcp,
+            OLD.id_item_tabela_pcp, OLD.peso,
+            nullif(current_setting('orvex_pcp_pkg_lote_entrada.v_motivo_nao_impressao', true), ''),
+            current_user, LOCALTIMESTAMP, OLD.nome_terminal);
+  END IF;
+  RETURN OLD;
+END $$;
+
+DROP TRIGGER IF EXISTS lote_entrada_exclusao ON orvex_pcp.lote_entrada;
+CREATE TRIGGER lote_entrada_exclusao
+  BEFORE DELETE ON orvex_pcp.lote_entrada
+  FOR EACH ROW EXECUTE FUNCTION orvex_pcp_pkg_lote_entrada.tg_lote_entrada_exclusao();
+
+-- Reverses a box. The box record stays and is marked reversed and cancelled (estorno = 1,
+-- cancelado = 1); it stops counting as produced (producao = 0, which takes it out of the order item's
+-- produced quantity and balance) and leaves its pallet (id_pallet = null, so the pallet's count drops).
+-- The reversal is recorded in orvex_pcp.estorno_lote_entrada with the motive, user, server time and
+-- what was taken away. Refused, with the operator's text, for an unknown box or motive, a box already
+-- reversed and a shipped box. The caller releases shelf, pre-label and internal labels itself and
+-- removes the process records with apagar_processos_fabricacao; the order item's state (an item closed
+-- as complete) is left as it is.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.estorna_lote_entrada(
+    p_id_lote_entrada numeric, p_id_motivo_estorno numeric)
+RETURNS void LANGUAGE plpgsql
+AS $$
+DECLARE
+  caixa orvex_pcp.lote_entrada%ROWTYPE;
+BEGIN
+  SELECT * INTO caixa FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_entrada FOR UPDATE;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Etiqueta não encontrada para estorno (lote de entrada %).', p_id_lote_entrada;
+  END IF;
+  IF p_id_motivo_estorno IS NULL
+     OR NOT EXISTS (SELECT 1 FROM orvex_pcp.motivo_estorno_producao m
+                     WHERE m.id_motivo_estorno = p_id_motivo_estorno) THEN
+    RAISE EXCEPTION 'O Motivo de Estorno informado(%) não foi encontrado!', coalesce(p_id_motivo_estorno::text, '');
+  END IF;
+  IF coalesce(caixa.estorno, 0) <> 0 THEN
+    RAISE EXCEPTION 'A Etiqueta % já passou pelo Estorno!', caixa.numero_caixa;
+  END IF;
+  IF coalesce(caixa.expedido, 0) <> 0 THEN
+    RAISE EXCEPTION 'A Etiqueta % já foi Expedida!', caixa.numero_caixa;
+  END IF;
+
+  UPDATE orvex_pcp.lote_entrada
+     SET estorno = 1, cancelado = 1, producao = 0, id_pallet = NULL
+   WHERE id_lote_entrada = caixa.id_lote_entrada;
+
+  INSERT INTO orvex_pcp.estorno_lote_entrada
+         (id_lote_entrada, id_motivo_estorno, usuario, data, id_pallet, producao_anterior)
+  VALUES (caixa.id_lote_entrada, p_id_motivo_estorno, current_user, LOCALTIMESTAMP, caixa.id_pallet,
+          caixa.producao);
+END $$;
+
+------------------------------------------------------------------------------------------------------
+-- Lot account
+------------------------------------------------------------------------------------------------------
+
+-- Books a lot account movement: one row of orvex_pcp.conta_corrente_lote, created now by the session
+-- user. The station books a reprocessed box's exit with
+--   (box, null x5, product, store, box number, production date, weight, box, movement type, kind,
+--    null, 'S', 0).
+-- Arguments in order: the box; the pallet, sales order, sales-order lot item, production order and
+-- order item it concerns; the product, store, box number, movement date and weight; the document that
+-- causes the movement; the movement type and kind; a remark; 'E' entry or 'S' exit; 1 when the
+-- booking reverses an earlier one (0 or null otherwise).
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_conta_corrente_lote.incluir(
+    p_id_lote_entrada     numeric,
+    p_id_pallet           numeric,
+    p_id_ordem_venda      numeric,
+    p_id_item_pedido_lote numeric,
+    p_id_tabela_pcp       numeric,
+    p_id_item_tabela_pcp  numeric,
+    p_sequencial_produto  numeric,
+    p_codigo_almoxarifado numeric,
+    p_numero_caixa        text,
+    p_data_movimento      timestamp,
+    p_peso                numeric,
+    p_id_documento        numeric,
+    p_tipo_movimento      numeric,
+    p_especie_movimento   text,
+    p_observacao          text,
+    p_entrada_saida       text,
+    p_estorno             numeric)
+RETURNS void LANGUAGE plpgsql
+AS $$
+BEGIN
+  IF p_id_lote_entrada IS NULL THEN
+    RAISE EXCEPTION 'Conta corrente de lote: lote de entrada não informado.';
+  END IF;
+  IF p_entrada_saida IS NULL OR upper(p_entrada_saida) NOT IN ('E', 'S') THEN
+    RAISE EXCEPTION 'Conta corrente de lote: tipo de lançamento inválido (%); use E (entrada) ou S (saída).',
+                    coalesce(p_entrada_saida, '');
+  END IF;
+
+  INSERT INTO orvex_pcp.conta_corrente_lote
+         (id_conta_corrente_lote, id_lote_entrada, data_criacao, id_pallet, id_ordem_venda,
+          id_item_pedido_lote, id_tabela_pcp, id_item_tabela_pcp, sequencial_produto, codigo_almoxarifado,
+          numero_caixa, data_movimento, peso, id_documento, tipo_movimento, especie_movimento, observacao,
+          entrada_saida, estorno, usuario_criacao)
+  VALUES (nextval('orvex_pcp.sq_conta_corrente_lote'), p_id_lote_entrada, LOCALTIMESTAMP, p_id_pallet,
+          p_id_ordem_venda, p_id_item_pedido_lote, p_id_tabela_pcp, p_id_item_tabela_pcp, p_sequencial_produto,
+          p_codigo_almoxarifado, p_numero_caixa, p_data_movimento, p_peso, p_id_documento, p_tipo_movimento,
+          p_especie_movimento, p_observacao, upper(p_entrada_saida), coalesce(p_estorno, 0), current_user);
+END $$;
+
+------------------------------------------------------------------------------------------------------
+-- Production orders
+------------------------------------------------------------------------------------------------------
+
+-- Closes the production order when it is still open (no closing date) and every one of its items is
+-- done (situacao 'C'); an order without items, with an open or paused item, or unknown stays as it is.
+-- Closing sets situacao 'E' (encerrada), the closing date, and ends the order's running hour histories.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(p_id_tabela_pcp numeric)
+RETURNS void LANGUAGE plpgsql
+AS $$
+BEGIN
+  PERFORM 1 FROM orvex_pcp.tabela_pcp t
+   WHERE t.id_tabela_pcp = p_id_tabela_pcp AND t.data_encerramento IS NULL
+     FOR UPDATE;
+  IF NOT FOUND
+     OR NOT EXISTS (SELECT 1 FROM orvex_pcp.item_tabela_pcp i WHERE i.id_tabela_pcp = p_id_tabela_pcp)
+     OR EXISTS (SELECT 1 FROM orvex_pcp.item_tabela_pcp i
+                 WHERE i.id_tabela_pcp = p_id_tabela_pcp AND coalesce(i.situacao, '') <> 'C') THEN
+    RETURN;
+  END IF;
+
+  UPDATE orvex_pcp.tabela_pcp
+     SET situacao = 'E', data_encerramento = LOCALTIMESTAMP
+   WHERE id_tabela_pcp = p_id_tabela_pcp;
+  UPDATE orvex_pcp.historico_horas_tabela_pcp
+     SET data_fim = LOCALTIMESTAMP
+   WHERE id_tabela_pcp = p_id_tabela_pcp AND data_fim IS NULL;
+END $$;
+
+-- State of the order's production, from its hour histories (orvex_pcp.historico_horas_tabela_pcp;
+-- situacao 'A' or 'S' = running, data_fim null = not ended):
+--   'Encerrada'    the order is closed (closing date set, or situacao 'E');
+--   'Iniciada'     it has a running history that has not ended;
+--   'Não Iniciada' it has no history;
+--   'Parada'       otherwise (histories ended or not running).
+-- Null for an unknown order.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(p_id_tabela_pcp numeric)
+RETURNS text LANGUAGE sql STABLE
+AS $$
+  SELECT CASE
+           WHEN t.data_encerramento IS NOT NULL OR t.situacao = 'E' THEN 'Encerrada'
+           WHEN EXISTS (SELECT 1 FROM orvex_pcp.historico_horas_tabela_pcp h
+                         WHERE h.id_tabela_pcp = t.id_tabela_pcp AND h.data_fim IS NULL
+                           AND h.situacao IN ('A', 'S')) THEN 'Iniciada'
+           WHEN NOT EXISTS (SELECT 1 FROM orvex_pcp.historico_horas_tabela_pcp h
+                             WHERE h.id_tabela_pcp = t.id_tabela_pcp) THEN 'Não Iniciada'
+           ELSE 'Parada'
+         END
+    FROM orvex_pcp.tabela_pcp t
+   WHERE t.id_tabela_pcp = p_id_tabela_pcp
+$$;
+
+-- The state letter of the order's current hour history: the newest (by start, then key) that has not
+-- ended ('A' or 'S' = running); null when none is open.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_historico_horas_tabela_pcp.situacao_historico(p_id_tabela_pcp numeric)
+RETURNS text LANGUAGE sql STABLE
+AS $$
+  SELECT h.situacao::text
+    FROM orvex_pcp.historico_horas_tabela_pcp h
+   WHERE h.id_tabela_pcp = p_id_tabela_pcp AND h.data_fim IS NULL
+   ORDER BY h.data_inicio DESC NULLS LAST, h.id_historico_horas_tabela_pcp DESC
+   LIMIT 1
+$$;
+
+-- Whether the order is shown on its line's stations now: null when the order has no time windows
+-- (orvex_pcp.turno_tabela_pcp; shown at any time), 1 when the server's time of day lies in one of its
+-- windows, 0 otherwise. A window includes its start and excludes its end; one whose end is not after its
+-- start runs past midnight, and start = end is the whole day. The windows belong to the order, so the
+-- line and the kind of view ('I', the label station) do not change the answer.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_linha_producao.visualizaopturno(
+    p_id_tabela_pcp numeric, p_id_linha_producao numeric, p_tipo text)
+RETURNS integer LANGUAGE sql STABLE
+AS $$
+  SELECT CASE
+           WHEN count(*) = 0 THEN NULL
+           WHEN bool_or(CASE
+                          WHEN w.hora_inicio < w.hora_fim THEN agora >= w.hora_inicio AND agora < w.hora_fim
+                          WHEN w.hora_inicio > w.hora_fim THEN agora >= w.hora_inicio OR agora < w.hora_fim
+                          ELSE true
+                        END) THEN 1
+           ELSE 0
+         END
+    FROM orvex_pcp.turno_tabela_pcp w, (SELECT LOCALTIME::time(0) AS agora) n
+   WHERE w.id_tabela_pcp = p_id_tabela_pcp
+$$;
+
+------------------------------------------------------------------------------------------------------
+-- Pallets
+------------------------------------------------------------------------------------------------------
+
+-- Stores the pallet at a storage address: the address, its chamber (the one given, else the
+-- address's), the server time and the user. Refused for an unknown pallet or address.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_pallet.alocar_pallet(
+    p_id_pallet numeric, p_id_endereco numeric, p_id_camara numeric)
+RETURNS void LANGUAGE plpgsql
+AS $$
+DECLARE
+  camara_endereco bigint;
+BEGIN
+  PERFORM 1 FROM orvex_pcp.pallet WHERE id_pallet = p_id_pallet FOR UPDATE;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Pallet % não encontrado!', p_id_pallet;
+  END IF;
+  SELECT e.id_camara INTO camara_endereco
+    FROM orvex_mat.endereco_almoxarifado e
+   WHERE e.id_endereco_almoxarifado = p_id_endereco;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Endereço de armazenagem % não encontrado para o Pallet %!', coalesce(p_id_endereco::text, ''),
+                    p_id_pallet;
+  END IF;
+
+  UPDATE orvex_pcp.pallet
+     SET id_endereco_almoxarifado = p_id_endereco,
+         id_camara = coalesce(p_id_camara, camara_endereco),
+         data_alocacao = LOCALTIMESTAMP,
+         usuario_alocacao = current_user
+   WHERE id_pallet = p_id_pallet;
+END $$;
