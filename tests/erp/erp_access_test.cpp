@@ -23,8 +23,9 @@ TEST(ErpAccess, DemonstrationUsersLogInWithTheirPasswordOnly) {
             EXPECT_EQ(connection.scalar("SELECT user").value(), user.name);
             EXPECT_EQ(connection.scalar("SELECT pg_has_role(user, 'orvex_user', 'MEMBER')").value(), "t");
             // all_users shows the account the way the ERP's dictionary does.
-            EXPECT_EQ(connection.scalar("SELECT count(*) FROM all_users WHERE username = $1", {user.name}).value(),
-                      "1");
+            EXPECT_EQ(
+                connection.scalar("SELECT count(*) FROM all_users WHERE username = $1", {user.name}).value(),
+                "1");
 
             const struct {
                 std::string password;
@@ -79,13 +80,16 @@ TEST(ErpAccess, SessionPrivateTablesShowOnlyTheSessionsOwnRows) {
     for (auto* connection : {&first, &second}) {
         const std::string mine = connection == &first ? "1" : "2";
         connection->exec("INSERT INTO orvex.clausula_in (chave, numero) VALUES (9, $1)", {mine});
-        connection->exec("INSERT INTO orvex.orvex_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', $1, 1)",
-                         {mine});
+        connection->exec(
+            "INSERT INTO orvex.orvex_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', $1, 1)",
+            {mine});
     }
-    EXPECT_EQ(first.scalar("SELECT string_agg(numero::text, ',') FROM orvex.clausula_in WHERE chave = 9").value(),
-              "1");
-    EXPECT_EQ(second.scalar("SELECT string_agg(c_value, ',') FROM orvex.orvex_session WHERE name LIKE "
-                            "'*BDE*%'")
+    EXPECT_EQ(
+        first.scalar("SELECT string_agg(numero::text, ',') FROM orvex.clausula_in WHERE chave = 9").value(),
+        "1");
+    EXPECT_EQ(second
+                  .scalar("SELECT string_agg(c_value, ',') FROM orvex.orvex_session WHERE name LIKE "
+                          "'*BDE*%'")
                   .value(),
               "2");
 

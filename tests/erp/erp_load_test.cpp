@@ -3,10 +3,9 @@
 
 #include "pg_test.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 using namespace station::test;
@@ -27,7 +26,8 @@ int runLoader(const std::string& database, const std::string& arguments = "") {
 // Everything that describes the ERP's structure, as one sorted text: columns with types, nullability
 // and defaults; constraints; indexes; views; routines with their bodies; triggers; sequences; grants.
 std::string structureOf(PgConnection& db) {
-    return db.scalar(R"SQL(
+    return db
+        .scalar(R"SQL(
         WITH erp AS (SELECT oid, nspname FROM pg_namespace WHERE nspname LIKE 'orvex%' OR nspname = 'public')
         SELECT string_agg(line, E'\n' ORDER BY line) FROM (
           SELECT format('column %s.%s.%s %s null=%s default=%s', c.table_schema, c.table_name, c.column_name,
@@ -60,7 +60,8 @@ std::string structureOf(PgConnection& db) {
 
 // Row count of every ERP table and the position of every sequence.
 std::string contentOf(PgConnection& db) {
-    return db.scalar(R"SQL(
+    return db
+        .scalar(R"SQL(
         SELECT string_agg(line, E'\n' ORDER BY line) FROM (
           SELECT format('%s.%s %s', table_schema, table_name,
                         (xpath('/row/n/text()', query_to_xml(format('SELECT count(*) AS n FROM %I.%I',
@@ -129,10 +130,12 @@ TEST(ErpLoad, EveryObjectTheStationUsesExists) {
         const std::string schema = object.substr(0, dot), name = object.substr(dot + 1);
         std::string sql;
         if (kind == "table" && column.empty())
-            sql = "SELECT count(*) FROM information_schema.tables WHERE table_schema = $1 AND table_name = $2";
+            sql =
+                "SELECT count(*) FROM information_schema.tables WHERE table_schema = $1 AND table_name = $2";
         else if (kind == "table")
-            sql = "SELECT count(*) FROM information_schema.columns WHERE table_schema = $1 AND table_name = $2 "
-                  "AND column_name = $3";
+            sql =
+                "SELECT count(*) FROM information_schema.columns WHERE table_schema = $1 AND table_name = $2 "
+                "AND column_name = $3";
         else if (kind == "sequence")
             sql = "SELECT count(*) FROM pg_sequences WHERE schemaname = $1 AND sequencename = $2";
         else if (kind == "routine")

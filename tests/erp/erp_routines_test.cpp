@@ -433,8 +433,9 @@ TEST_F(Routines, ReversalCancelsTheBoxOnce) {
         const auto error = failure(user_, estorna, {r.box, r.motivo ? Param(r.motivo) : Param{}});
         EXPECT_TRUE(contains(error, r.message)) << error;
     }
-    EXPECT_EQ(count("SELECT count(*) FROM orvex_pcp.estorno_lote_entrada"), 1) << "refusals write nothing";
-    EXPECT_EQ(count("SELECT count(*) FROM orvex_pcp.lote_entrada WHERE estorno <> 0"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM orvex_pcp.estorno_lote_entrada WHERE id_lote_entrada >= 9100000"), 1)
+        << "refusals write nothing";
+    EXPECT_EQ(count("SELECT count(*) FROM orvex_pcp.lote_entrada WHERE estorno <> 0 AND id_lote_entrada >= 9100000"), 1);
     EXPECT_EQ(std::stod(*admin_.scalar(produced)), 35.0);
 }
 

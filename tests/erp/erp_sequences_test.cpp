@@ -4,7 +4,6 @@
 #include "pg_test.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <thread>
 
@@ -13,9 +12,12 @@ using namespace station::test;
 namespace {
 
 const char* const kSequences[] = {
-    "orvex_pcp.sq_numero_caixa",   "orvex_pcp.sq_lote_entrada",
-    "orvex_pcp.sq_lote_entrada_lote_abate", "orvex_pcp.sq_pallet",
-    "orvex_pcp.sq_controle_parada_producao", "orvex_pcp.sq_producao_automatica",
+    "orvex_pcp.sq_numero_caixa",
+    "orvex_pcp.sq_lote_entrada",
+    "orvex_pcp.sq_lote_entrada_lote_abate",
+    "orvex_pcp.sq_pallet",
+    "orvex_pcp.sq_controle_parada_producao",
+    "orvex_pcp.sq_producao_automatica",
     "orvex_pcp.sq_arquivos_grf_impressao",
 };
 
@@ -37,8 +39,8 @@ TEST(ErpSequences, ConcurrentSessionsDrawUniqueIncreasingValues) {
                 PgConnection connection = database.connectAs(user.name, user.password);
                 for (int i = 0; i < kDraws; ++i)
                     for (size_t q = 0; q < std::size(kSequences); ++q)
-                        drawn[s][q].push_back(std::stoll(
-                            *connection.scalar("SELECT nextval($1::regclass) AS sequencial", {kSequences[q]})));
+                        drawn[s][q].push_back(std::stoll(*connection.scalar(
+                            "SELECT nextval($1::regclass) AS sequencial", {kSequences[q]})));
             } catch (const std::exception& e) {
                 failures[s] = e.what();
             }
@@ -74,11 +76,12 @@ TEST(ErpSequences, NextValueFollowsTheHighestDemonstrationKey) {
         {"orvex_pcp.sq_pallet", "orvex_pcp.pallet", "id_pallet"},
         {"orvex_pcp.sq_controle_parada_producao", "orvex_pcp.controle_parada_producao",
          "id_controle_parada_producao"},
-        {"orvex_pcp.sq_lote_entrada_lote_abate", "orvex_pcp.lote_entrada_lote_abate", "id_lote_entrada_lote_abate"},
+        {"orvex_pcp.sq_lote_entrada_lote_abate", "orvex_pcp.lote_entrada_lote_abate",
+         "id_lote_entrada_lote_abate"},
     };
     for (const auto& c : cases) {
-        const long long highest =
-            std::stoll(admin.scalar(std::string("SELECT coalesce(max(") + c.key + "), 0) FROM " + c.table).value());
+        const long long highest = std::stoll(
+            admin.scalar(std::string("SELECT coalesce(max(") + c.key + "), 0) FROM " + c.table).value());
         const long long next = std::stoll(admin.scalar("SELECT nextval($1::regclass)", {c.sequence}).value());
         EXPECT_GT(next, highest) << c.sequence;
     }

@@ -17,7 +17,8 @@ class DbTest : public testing::Test {
 protected:
     void SetUp() override {
         const auto user = demoUsers().front();
-        database.open(station::test::PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password));
+        database.open(
+            station::test::PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password));
     }
 
     ScratchDatabase scratch;
@@ -34,7 +35,8 @@ TEST_F(DbTest, ParametersOfEveryTypeAndNullsRoundTrip) {
     const struct {
         QVariant i, n, f, x, s, c, d;
     } rows[] = {
-        {qlonglong(9007199254740993LL), 1234.5678, 0.1, 42, QString::fromUtf8("Saída da Produção"), "S", when},
+        {qlonglong(9007199254740993LL), 1234.5678, 0.1, 42, QString::fromUtf8("Saída da Produção"), "S",
+         when},
         {-1, -0.001, 1e-9, 0, QString(""), "N", QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
         {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
     };
@@ -111,7 +113,8 @@ TEST_F(DbTest, ErrorsCarryTheServersMessageAndSqlstate) {
         const char* sqlstate;
         const char* message;
     } cases[] = {
-        {"INSERT INTO chaves VALUES (1, 'a'), (1, 'b')", "23505", "duplicate key value violates unique constraint"},
+        {"INSERT INTO chaves VALUES (1, 'a'), (1, 'b')", "23505",
+         "duplicate key value violates unique constraint"},
         {"INSERT INTO chaves VALUES (2, NULL)", "23502", "null value in column \"nome\""},
         {"SELEC 1", "42601", "syntax error"},
         {"SELECT * FROM orvex.nao_existe", "42P01", "does not exist"},
@@ -154,8 +157,9 @@ TEST_F(DbTest, ABrokenSessionReportsALostConnection) {
 
 TEST_F(DbTest, ALentSessionIsUsedAndNeverClosed) {
     const auto user = demoUsers().front();
-    PGconn* lent = PQconnectdb(
-        station::test::PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password).c_str());
+    PGconn* lent = PQconnectdb(station::test::PrivateCluster::instance()
+                                   .userConnInfo(scratch.name(), user.name, user.password)
+                                   .c_str());
     ASSERT_EQ(PQstatus(lent), CONNECTION_OK);
     PQclear(PQexec(lent, "SELECT set_config('orvex_pkg_orvex.empresa', '2', false)"));
     {

@@ -21,7 +21,8 @@ TEST(SqlText, NamedParametersBecomePositional) {
         {"select 'x' || '::' , a::b from t", "select 'x' || '::' , a:b from t", ""},
         {"to_char(d, 'HH24:MI') = :hora", "to_char(d, 'HH24:MI') = $1", "HORA"},
         // Quotes, doubled quotes, quoted names and comments keep their colons.
-        {"select 'it''s :x' \"A:b\" from t where c = :c", "select 'it''s :x' \"A:b\" from t where c = $1", "C"},
+        {"select 'it''s :x' \"A:b\" from t where c = :c", "select 'it''s :x' \"A:b\" from t where c = $1",
+         "C"},
         {"select /*BLOCO(R) and d = ::d BLOCO(R)*/ 1 -- :e\n where f = :f",
          "select /*BLOCO(R) and d = ::d BLOCO(R)*/ 1 -- :e\n where f = $1", "F"},
         // A colon not followed by a name stays.

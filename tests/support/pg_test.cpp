@@ -1,13 +1,12 @@
 #include "pg_test.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace station::test {
 
@@ -65,16 +64,21 @@ std::string PgResult::text(int row, std::string_view column) const {
     return *v;
 }
 
-long long PgResult::integer(int row, std::string_view column) const { return std::stoll(text(row, column)); }
+long long PgResult::integer(int row, std::string_view column) const {
+    return std::stoll(text(row, column));
+}
 
-double PgResult::number(int row, std::string_view column) const { return std::stod(text(row, column)); }
+double PgResult::number(int row, std::string_view column) const {
+    return std::stod(text(row, column));
+}
 
 long long PgResult::affected() const {
     const char* count = PQcmdTuples(result_.get());
     return count && *count ? std::stoll(count) : 0;
 }
 
-PgConnection::PgConnection(const std::string& conninfo) : connection_(PQconnectdb(conninfo.c_str()), &PQfinish) {
+PgConnection::PgConnection(const std::string& conninfo)
+    : connection_(PQconnectdb(conninfo.c_str()), &PQfinish) {
     if (PQstatus(connection_.get()) != CONNECTION_OK)
         throw PgError(PQerrorMessage(connection_.get()), "");
 }
@@ -176,7 +180,9 @@ PgConnection ScratchDatabase::connectAs(std::string_view user, std::string_view 
     return PgConnection(PrivateCluster::instance().userConnInfo(name_, user, password));
 }
 
-std::string sourceDir() { return STATION_SOURCE_DIR; }
+std::string sourceDir() {
+    return STATION_SOURCE_DIR;
+}
 
 std::vector<DemoUser> demoUsers() {
     std::ifstream file(sourceDir() + "/erp/demo/users.tsv");

@@ -5,7 +5,6 @@
 // demonstration users.
 
 #include <libpq-fe.h>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,7 +19,8 @@ namespace station::test {
 class PgError : public std::runtime_error {
 public:
     PgError(const std::string& message, std::string sqlstate)
-        : std::runtime_error(message), sqlstate_(std::move(sqlstate)) {}
+        : std::runtime_error(message)
+        , sqlstate_(std::move(sqlstate)) {}
     const std::string& sqlstate() const { return sqlstate_; }
 
 private:
@@ -32,7 +32,8 @@ using Param = std::optional<std::string>;
 
 class PgResult {
 public:
-    explicit PgResult(PGresult* result) : result_(result, &PQclear) {}
+    explicit PgResult(PGresult* result)
+        : result_(result, &PQclear) {}
 
     int rows() const { return PQntuples(result_.get()); }
     int columns() const { return PQnfields(result_.get()); }

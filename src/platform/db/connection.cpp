@@ -101,8 +101,8 @@ Result Connection::execute(const std::string& sql, const std::vector<QVariant>& 
         types.push_back(w.type);
         texts.push_back(w.null ? nullptr : w.text.constData());
     }
-    PGresult* raw = PQexecParams(handle_, sql.c_str(), static_cast<int>(wire.size()), types.data(), texts.data(),
-                                 nullptr, nullptr, 0);
+    PGresult* raw = PQexecParams(handle_, sql.c_str(), static_cast<int>(wire.size()), types.data(),
+                                 texts.data(), nullptr, nullptr, 0);
     Result result(raw);
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
@@ -153,11 +153,13 @@ std::shared_ptr<Connection> Connection::openLike(const std::vector<std::string>&
 
     // Settings this session changed, including package variables, then its role.
     Result settings = execute("SELECT name, setting FROM pg_catalog.pg_settings "
-                                    "WHERE source = 'session' AND name NOT IN ('role', 'session_authorization')");
+                              "WHERE source = 'session' AND name NOT IN ('role', 'session_authorization')");
     for (int row = 0; row < settings.rowCount(); ++row)
-        copy->execute("SELECT pg_catalog.set_config($1, $2, false)", {settings.text(row, 0), settings.text(row, 1)});
+        copy->execute("SELECT pg_catalog.set_config($1, $2, false)",
+                      {settings.text(row, 0), settings.text(row, 1)});
     for (const std::string& name : customSettings) {
-        Result custom = execute("SELECT pg_catalog.current_setting($1, true)", {QString::fromStdString(name)});
+        Result custom =
+            execute("SELECT pg_catalog.current_setting($1, true)", {QString::fromStdString(name)});
         if (!custom.isNull(0, 0))
             copy->execute("SELECT pg_catalog.set_config($1, $2, false)",
                           {QString::fromStdString(name), custom.text(0, 0)});

@@ -2,9 +2,8 @@
 
 #include "error.h"
 
-#include <libpq-fe.h>
-
 #include <QVariant>
+#include <libpq-fe.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +35,9 @@ public:
     Result execute(const std::string& sql, const std::vector<QVariant>& values = {});
 
 private:
-    Connection(PGconn* handle, bool owned) : handle_(handle), owned_(owned) {}
+    Connection(PGconn* handle, bool owned)
+        : handle_(handle)
+        , owned_(owned) {}
 
     PGconn* handle_;
     bool owned_;

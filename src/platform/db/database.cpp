@@ -19,9 +19,14 @@ Registry& registry() {
 
 } // namespace
 
-Database::Database(QString name) : name_(std::move(name)) { DatabaseRegistry::add(this); }
+Database::Database(QString name)
+    : name_(std::move(name)) {
+    DatabaseRegistry::add(this);
+}
 
-Database::~Database() { DatabaseRegistry::remove(this); }
+Database::~Database() {
+    DatabaseRegistry::remove(this);
+}
 
 QString Database::param(const QString& key) const {
     for (const QString& line : params_) {
@@ -50,7 +55,9 @@ void Database::bind(PGconn* handle) {
     connection_ = Connection::borrow(handle);
 }
 
-void Database::close() { connection_.reset(); }
+void Database::close() {
+    connection_.reset();
+}
 
 std::shared_ptr<Connection> Database::connection() const {
     if (!connection_)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <libpq-fe.h>
-
 #include <QString>
+#include <libpq-fe.h>
 #include <stdexcept>
 #include <string>
 
@@ -14,7 +13,9 @@ namespace platform::db {
 class DbError : public std::runtime_error {
 public:
     DbError(const std::string& message, std::string sqlstate, std::string detail = {})
-        : std::runtime_error(message), sqlstate_(std::move(sqlstate)), detail_(std::move(detail)) {}
+        : std::runtime_error(message)
+        , sqlstate_(std::move(sqlstate))
+        , detail_(std::move(detail)) {}
 
     const std::string& sqlstate() const { return sqlstate_; }
     const std::string& detail() const { return detail_; }

@@ -16,9 +16,11 @@ QString parameterKey(const QString& name) {
 
 } // namespace
 
-Query::Query(QString databaseName) : databaseName_(std::move(databaseName)) {}
+Query::Query(QString databaseName)
+    : databaseName_(std::move(databaseName)) {}
 
-Query::Query(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
+Query::Query(std::shared_ptr<Connection> connection)
+    : connection_(std::move(connection)) {}
 
 void Query::clear() {
     close();
@@ -26,11 +28,17 @@ void Query::clear() {
     params_.clear();
 }
 
-void Query::setParam(const QString& name, const QVariant& value) { params_.insert(parameterKey(name), value); }
+void Query::setParam(const QString& name, const QVariant& value) {
+    params_.insert(parameterKey(name), value);
+}
 
-QVariant Query::param(const QString& name) const { return params_.value(parameterKey(name)); }
+QVariant Query::param(const QString& name) const {
+    return params_.value(parameterKey(name));
+}
 
-QStringList Query::paramNames() const { return parseStatement(lines_.join(u'\n')).parameters; }
+QStringList Query::paramNames() const {
+    return parseStatement(lines_.join(u'\n')).parameters;
+}
 
 std::shared_ptr<Connection> Query::session() const {
     if (connection_)

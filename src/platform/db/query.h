@@ -13,7 +13,8 @@ namespace platform::db {
 // One value of the current row.
 class Field {
 public:
-    explicit Field(QVariant value) : value_(std::move(value)) {}
+    explicit Field(QVariant value)
+        : value_(std::move(value)) {}
     const QVariant& value() const { return value_; }
     bool isNull() const { return value_.isNull(); }
     // Null reads as empty text, 0 or an invalid date-time.

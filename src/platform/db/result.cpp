@@ -23,7 +23,9 @@ enum : Oid {
 
 } // namespace
 
-QString Result::columnName(int column) const { return QString::fromUtf8(PQfname(result_.get(), column)); }
+QString Result::columnName(int column) const {
+    return QString::fromUtf8(PQfname(result_.get(), column));
+}
 
 int Result::columnIndex(const QString& name) const {
     const int columns = columnCount();
@@ -60,7 +62,8 @@ QVariant Result::value(int row, int column) const {
     case kDate:
     case kTimestamp:
     case kTimestampTz:
-        return null ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(parseServerDateTime(text(row, column)));
+        return null ? QVariant(QMetaType::fromType<QDateTime>())
+                    : QVariant(parseServerDateTime(text(row, column)));
     default:
         return null ? QVariant(QMetaType::fromType<QString>()) : QVariant(text(row, column));
     }

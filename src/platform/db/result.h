@@ -1,10 +1,9 @@
 #pragma once
 
-#include <libpq-fe.h>
-
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <libpq-fe.h>
 #include <memory>
 
 namespace platform::db {
@@ -12,7 +11,8 @@ namespace platform::db {
 // The rows of one statement, read by column name (case-insensitive) and row number.
 class Result {
 public:
-    explicit Result(PGresult* result = nullptr) : result_(result, &PQclear) {}
+    explicit Result(PGresult* result = nullptr)
+        : result_(result, &PQclear) {}
 
     int rowCount() const { return result_ ? PQntuples(result_.get()) : 0; }
     int columnCount() const { return result_ ? PQnfields(result_.get()) : 0; }

@@ -4,8 +4,12 @@ namespace platform::db {
 
 namespace {
 
-bool isNameStart(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+bool isNameStart(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
 
 // Copies a quoted run starting at sql[i] (the opening quote) through its closing quote; a doubled
 // quote inside is part of the run. Returns the index after the run.

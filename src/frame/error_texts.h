@@ -1,0 +1,75 @@
+#pragma once
+
+// Texts of the error presenter and its accounting-inconsistency report, kept apart from the dialogs so
+// they are checked without a screen or a printer.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace frame {
+
+// The server marks an on-line accounting inconsistency with this word somewhere in its message; such an
+// error is answered by listing the inconsistencies, never by showing the message.
+inline bool IsAccountingInconsistency(const QString& message) {
+    return message.contains(QStringLiteral("CTB_ONLINE"));
+}
+
+// What "Copiar informações técnicas" puts on the clipboard: the operator text and the raw text under
+// their headers, one line each, every line ended.
+inline QString TechnicalInformationText(const QString& shownText, const QString& technicalText) {
+    const QStringList lines{QStringLiteral("****** Mensagem Exibida ******"), shownText, QString(),
+                            QStringLiteral("****** Mensagem Técnica ******"), technicalText};
+    return lines.join(u'\n') + u'\n';
+}
+
+// A date-time as the library writes it: "dd/MM/yyyy", followed by the time only when there is one.
+inline QString DateTimeText(const QDateTime& value) {
+    if (!value.isValid())
+        return QString();
+    if (value.time() == QTime(0, 0))
+        return value.toString(QStringLiteral("dd/MM/yyyy"));
+    return value.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+// One listed inconsistency, as the grid and the report show it.
+struct InconsistencyLine {
+    QString empresa;
+    QString data;
+    QString chave;
+    QString especie;
+    QString documento;
+    QString descricao;
+};
+
+inline QStringList InconsistencyColumnTitles() {
+    return {QStringLiteral("Empresa"), QStringLiteral("Data"),      QStringLiteral("Chave"),
+            QStringLiteral("Espécie"), QStringLiteral("Documento"), QStringLiteral("Descrição")};
+}
+
+// The printed list "Relação Inconsistências Contabilização" as rich text: title, the header fields
+// "Empresa:" and "Período:", and one table row per inconsistency. Every value is escaped.
+inline QString InconsistencyReportHtml(const QString& empresa, const QString& periodo,
+                                       const QList<InconsistencyLine>& lines) {
+    QString html;
+    html += QStringLiteral("<html><body style=\"font-family: Arial; font-size: 9pt;\">");
+    html += QStringLiteral("<h2 align=\"center\">Relação Inconsistências Contabilização</h2>");
+    html += QStringLiteral("<p><b>Empresa:</b> %1<br/><b>Período:</b> %2</p>")
+                .arg(empresa.toHtmlEscaped(), periodo.toHtmlEscaped());
+    html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
+    for (const QString& title : InconsistencyColumnTitles())
+        html += QStringLiteral("<th align=\"left\">%1</th>").arg(title.toHtmlEscaped());
+    html += QStringLiteral("</tr>");
+    for (const InconsistencyLine& line : lines) {
+        html += QStringLiteral("<tr>");
+        for (const QString* value :
+             {&line.empresa, &line.data, &line.chave, &line.especie, &line.documento, &line.descricao})
+            html += QStringLiteral("<td>%1</td>").arg(value->toHtmlEscaped());
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table></body></html>");
+    return html;
+}
+
+} // namespace frame

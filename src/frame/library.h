@@ -1,0 +1,54 @@
+#pragma once
+
+// The library's process-wide objects and its life: what it builds when it is loaded, binds when the host
+// lends its database session, opens for the host, and frees before it is unloaded. The exported entry
+// points are thin wrappers over TLibrary.
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <libpq-fe.h>
+
+namespace frame {
+
+class TDataModule_Library;
+class TF_Erro;
+
+// The library's globals; null before Load and after LibExit.
+extern QDialog* F_PesquisaGlobal;
+extern QDialog* F_PesquisaGlobal2;
+extern QDialog* F_PesquisaGlobal5;
+extern QDialog* F_PesquisaGlobal5Report;
+extern TF_Erro* F_Erro;
+extern TDataModule_Library* DataModule_Library;
+extern QDialog* F_ImpressaoEtiquetasLogin;
+
+// The short date format of the whole library ("dd/mm/yyyy"), as a Qt date format.
+QString ShortDateFormat();
+
+class TLibrary {
+public:
+    using FormFactory = std::function<QDialog*()>;
+
+    // Creates the application object when the process has none, the lookup dialogs, the error presenter
+    // and the data module, and sets the short date format. Safe to call again.
+    static void Load();
+    // Binds "Data_Base" to the host's session, installs the error presenter as the handler of escaping
+    // exceptions, and reads (and consumes) the host's session parameter rows. Database errors propagate.
+    static void DBSync(PGconn* hostSession);
+    // Opens the login made by the factory: modal after the clock check (returns when it closes, then
+    // frees it), or modeless (returns at once; the form only hides when closed).
+    static void ExLogin(bool modal, const FormFactory& createLogin);
+    // Frees the globals, the data module last. Harmless when they are already gone.
+    static void LibExit();
+    // Destroys what Load created, at unload: the forms the library still owns and its application object.
+    static void Unload();
+
+    // The session parameters the host left: rows of orvex.orvex_session named "*BDE*..." in n_value
+    // order, as "KEY=VALUE" lines with every "*BDE*" removed from the name. The rows are deleted.
+    static QStringList LeParametrosSessao();
+    // True when the server clock is within 3 hours (inclusive) of the local clock.
+    static bool ClockWithinTolerance(const QDateTime& server, const QDateTime& local);
+};
+
+} // namespace frame

@@ -1,0 +1,87 @@
+#include "message_dialog.h"
+
+#include "error_sound.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace frame {
+
+TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("F_MensagemPadrao"));
+    setWindowTitle(QStringLiteral("Mensagem"));
+    setFixedSize(710, 295);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+
+    lblMsg = new QLabel(panel);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    lblMsg->setAlignment(Qt::AlignCenter);
+    lblMsg->setWordWrap(true);
+    lblMsg->setTextFormat(Qt::PlainText);
+    QFont font(QStringLiteral("Verdana"));
+    font.setBold(true);
+    lblMsg->setFont(font);
+    QPalette red = lblMsg->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lblMsg->setPalette(red);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->addWidget(lblMsg);
+
+    btnOk = new QPushButton(QStringLiteral("Ok"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    btnSim = new QPushButton(QStringLiteral("&Sim"), this);
+    btnSim->setObjectName(QStringLiteral("btnSim"));
+    connect(btnSim, &QPushButton::clicked, this, [this] { done(mrYes); });
+    btnNao = new QPushButton(QStringLiteral("&Não"), this);
+    btnNao->setObjectName(QStringLiteral("btnNao"));
+    connect(btnNao, &QPushButton::clicked, this, [this] { done(mrNo); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnSim);
+    buttons->addWidget(btnNao);
+    buttons->addWidget(btnOk);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(panel, 1);
+    layout->addLayout(buttons);
+}
+
+void TF_MensagemPadrao::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The sound plays in a process of its own, so the dialog paints while it plays.
+    if (DisparaSomErro)
+        PlayErrorSound();
+}
+
+void MostraMensagem(const QString& texto, int tamanho, bool som) {
+    if (QThread::currentThread() != qApp->thread()) {
+        QMetaObject::invokeMethod(
+            qApp, [=] { MostraMensagem(texto, tamanho, som); }, Qt::BlockingQueuedConnection);
+        return;
+    }
+    // Owned here, so it goes on every path, also when showing fails.
+    TF_MensagemPadrao form;
+    QFont font = form.lblMsg->font();
+    font.setPointSize(tamanho);
+    form.lblMsg->setFont(font);
+    form.lblMsg->setText(texto.trimmed());
+    form.DisparaSomErro = som;
+    form.btnSim->hide();
+    form.btnNao->hide();
+    form.btnOk->show();
+    form.exec();
+}
+
+} // namespace frame

@@ -1,0 +1,284 @@
+// The shared routines that need no database: text replacement, optional SQL blocks, the value after
+// "=", hexadecimal UTF-16 text, the workstation name, and locking a panel's controls.
+
+#include "frame/controls.h"
+#include "frame/shared_routines.h"
+#include "platform/db/query.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
+
+using namespace frame;
+using platform::db::Query;
+
+namespace {
+
+TEST(SubstituiTexto, ReplacesLeftToRightWithoutRescanning) {
+    const struct {
+        const char* texto;
+        const char* busca;
+        const char* troca;
+        const char* esperado;
+    } casos[] = {
+        {"aaa", "aa", "b", "ba"},
+        {"ab", "a", "aa", "aab"},               // the replacement is not scanned again
+        {"Aa aA", "a", "x", "Ax xA"},           // case-sensitive
+        {"ORDER BY 1", "2", "3", "ORDER BY 1"}, // nothing found
+        {"abc", "", "x", "abc"},                // an empty search changes nothing
+        {"", "a", "b", ""},
+        {"#PESO# kg #PESO#", "#PESO#", "12.345", "12.345 kg 12.345"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(SubstituiTexto(QString::fromUtf8(c.texto), QString::fromUtf8(c.busca),
+                                 QString::fromUtf8(c.troca)),
+                  QString::fromUtf8(c.esperado))
+            << c.texto << " / " << c.busca;
+}
+
+TEST(SubstituiTextoSQL, ChangesEachLineOnItsOwn) {
+    Query q;
+    q.add("SELECT * FROM orvex_pcp.lote_entrada");
+    q.add("WHERE id_linha_producao = #LINHA# AND #LINHA# > 0 AND");
+    q.add("#LIN");
+    q.add("HA#");
+    SubstituiTextoSQL(q, "#LINHA#", ":linha");
+    EXPECT_EQ(q.sql(), QStringList({"SELECT * FROM orvex_pcp.lote_entrada",
+                                    "WHERE id_linha_producao = :linha AND :linha > 0 AND", "#LIN", "HA#"}));
+}
+
+TEST(ValorAposIgual, TakesAtMost22CharactersAfterTheFirstEqualsSign) {
+    const struct {
+        const char* texto;
+        const char* esperado;
+    } casos[] = {
+        {"0123456789ABCDEFGHIJKLMNOP", "0123456789ABCDEFGHIJKL"}, // no "=": the first 22
+        {"curto", "curto"},
+        {"A=", ""},
+        {"PORTA=COM3", "COM3"},
+        {"a=b=c", "b=c"},
+        {"CHAVE=0123456789ABCDEFGHIJKLMNOP", "0123456789ABCDEFGHIJKL"},
+        {"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ValorAposIgual(c.texto), QString::fromUtf8(c.esperado)) << c.texto;
+}
+
+TEST(HexParaTexto, ReadsPairsAsUtf16LittleEndian) {
+    const struct {
+        const char* hexa;
+        QString esperado;
+    } casos[] = {
+        {"4100", "A"},
+        {"E700E3006F00", QString::fromUtf8("ção")},
+        {"e700", QString::fromUtf8("ç")},
+        {"3DD800DE", QString::fromUtf8("\xF0\x9F\x98\x80")}, // a surrogate pair stays one character
+        {"41004", "A"},                                      // odd last digit ignored
+        {"410042", "A"},                                     // odd last byte ignored
+        {"", ""},
+        {"ZZ00", QString(QChar(0))},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(HexParaTexto(c.hexa), c.esperado) << c.hexa;
+}
+
+// The station's three ORDER BY clauses, the first active.
+QStringList ordens() {
+    return {"SELECT /*PRG# 4902*/ t.id_tabela_pcp FROM orvex_pcp.tabela_pcp t",
+            "WHERE t.id_linha_producao = :linha",
+            "/*ORDEM1(I)*/ ORDER BY t.data_programacao /*ORDEM1(F)*/",
+            "/*ORDEM2(R) ORDER BY t.numero_ordem, t.hora = '12::00' ORDEM2(R)*/",
+            "/*ORDEM3(R) ORDER BY t.prioridade",
+            "  , t.id_tabela_pcp ORDEM3(R)*/"};
+}
+
+TEST(AlternaBlocoSQL, LeavesExactlyTheChosenOrderActive) {
+    Query q;
+    q.sql() = ordens();
+    AlternaBlocoSQL(q, {"ORDEM1", "ORDEM2", "ORDEM3"}, false);
+    EXPECT_EQ(q.sql(),
+              QStringList({ordens()[0], ordens()[1], "/*ORDEM1(R) ORDER BY t.data_programacao ORDEM1(R)*/",
+                           "/*ORDEM2(R) ORDER BY t.numero_ordem, t.hora = '12::00' ORDEM2(R)*/",
+                           "/*ORDEM3(R) ORDER BY t.prioridade", "  , t.id_tabela_pcp ORDEM3(R)*/"}));
+
+    AlternaBlocoSQL(q, {"ORDEM2"}, true);
+    EXPECT_EQ(q.sql()[3], "/*ORDEM2(I)*/ ORDER BY t.numero_ordem, t.hora = '12:00' /*ORDEM2(F)*/");
+    EXPECT_EQ(q.sql().filter("(I)*/").size(), 1);
+    EXPECT_EQ(q.sql().size(), ordens().size());
+
+    // Back to the start: block 1 on, block 2 off.
+    AlternaBlocoSQL(q, {"ORDEM2"}, false);
+    AlternaBlocoSQL(q, {"ORDEM1"}, true);
+    EXPECT_EQ(q.sql(), ordens());
+}
+
+TEST(AlternaBlocoSQL, ColonsAreParametersOnlyWhileTheBlockIsActive) {
+    Query q;
+    q.add("SELECT 1 FROM dual WHERE 1 = 1");
+    q.add("/*LOTE(I)*/ AND id_lote = :lote /*LOTE(F)*/");
+    EXPECT_EQ(q.paramNames(), QStringList({"LOTE"}));
+    AlternaBlocoSQL(q, {"LOTE"}, false);
+    EXPECT_EQ(q.sql()[1], "/*LOTE(R) AND id_lote = ::lote LOTE(R)*/");
+    EXPECT_TRUE(q.paramNames().isEmpty());
+    AlternaBlocoSQL(q, {"LOTE"}, true);
+    EXPECT_EQ(q.sql()[1], "/*LOTE(I)*/ AND id_lote = :lote /*LOTE(F)*/");
+    EXPECT_EQ(q.paramNames(), QStringList({"LOTE"}));
+}
+
+TEST(AlternaBlocoSQL, SwitchesEveryBlockOfTheNameAndLeavesOthersAlone) {
+    const struct {
+        const char* caso;
+        QStringList antes;
+        QStringList blocos;
+        bool ativo;
+        QStringList depois;
+    } casos[] = {
+        {"already active", {"x /*A(I)*/ y /*A(F)*/"}, {"A"}, true, {"x /*A(I)*/ y /*A(F)*/"}},
+        {"already inactive", {"x /*A(R) y A(R)*/"}, {"A"}, false, {"x /*A(R) y A(R)*/"}},
+        {"no end mark", {"x /*A(R) y"}, {"A"}, true, {"x /*A(R) y"}},
+        {"unknown name", {"x /*A(R) y A(R)*/"}, {"B"}, true, {"x /*A(R) y A(R)*/"}},
+        {"two blocks of one name",
+         {"/*A(R) a A(R)*/ b /*A(R) c A(R)*/"},
+         {"A"},
+         true,
+         {"/*A(I)*/ a /*A(F)*/ b /*A(I)*/ c /*A(F)*/"}},
+        {"a name that prefixes another",
+         {"/*A(I)*/ a /*A(F)*/ /*AB(I)*/ b /*AB(F)*/"},
+         {"A"},
+         false,
+         {"/*A(R) a A(R)*/ /*AB(I)*/ b /*AB(F)*/"}},
+        {"empty block", {"/*A(R)A(R)*/"}, {"A"}, true, {"/*A(I)*//*A(F)*/"}},
+        {"empty statement", {}, {"A"}, true, {}},
+    };
+    for (const auto& c : casos) {
+        Query q;
+        q.sql() = c.antes;
+        AlternaBlocoSQL(q, c.blocos, c.ativo);
+        EXPECT_EQ(q.sql(), c.depois) << c.caso;
+    }
+}
+
+// Sets ClientName (or removes it) for one test and puts it back afterwards.
+class ClientNameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsSet("ClientName"))
+            saved_ = qgetenv("ClientName");
+    }
+    void TearDown() override {
+        if (saved_)
+            qputenv("ClientName", *saved_);
+        else
+            qunsetenv("ClientName");
+    }
+
+    static QString computador() {
+        char host[256] = {};
+        gethostname(host, sizeof host - 1);
+        return QString::fromLocal8Bit(host).left(15).toUpper();
+    }
+
+    std::optional<QByteArray> saved_;
+};
+
+TEST_F(ClientNameTest, UsesAUsableClientNameElseTheComputerName) {
+    const QString host = computador();
+    ASSERT_FALSE(host.isEmpty());
+    const struct {
+        std::optional<QByteArray> cliente;
+        QString esperado;
+    } casos[] = {
+        {std::nullopt, host},
+        {"", host},
+        {"     ", host},
+        {"Console", host},
+        {"MS Sans Serif", host},
+        {"ab", host},
+        {"abc", host},
+        {"  abc  ", host}, // 3 characters once trimmed
+        {"caixa?1", host},
+        {"caixa\xFF", host},
+        {"caixa\xC3\xBF", host}, // U+00FF in UTF-8
+        {"estac01", "ESTAC01"},
+        {"abcd", "ABCD"},
+        {"console", "CONSOLE"}, // the comparison is case-sensitive
+        {"balança-2", QString::fromUtf8("BALANÇA-2")},
+    };
+    for (const auto& c : casos) {
+        if (c.cliente)
+            qputenv("ClientName", *c.cliente);
+        else
+            qunsetenv("ClientName");
+        EXPECT_EQ(NomeEstacao(), c.esperado) << (c.cliente ? c.cliente->constData() : "(unset)");
+    }
+}
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "text_routines_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+TEST(HabilitaControles, LocksEditsReadOnlyAndDisablesTheOtherControls) {
+    application();
+    QWidget painel;
+    auto* edit = new QLineEdit(&painel);
+    auto* spin = new QSpinBox(&painel);
+    auto* data = new QDateEdit(&painel);
+    auto* combo = new QComboBox(&painel);
+    auto* texto = new QTextEdit(&painel);
+    auto* botao = new QPushButton(&painel);
+    auto* rapido = new QToolButton(&painel);
+    auto* marca = new QCheckBox(&painel);
+    auto* grade = new QTableView(&painel);
+    auto* rotulo = new QLabel(&painel);
+    auto* moldura = new QFrame(&painel);
+    auto* editInterno = new QLineEdit(moldura);
+    auto* botaoInterno = new QPushButton(moldura);
+    auto* radios = new QGroupBox(&painel);
+    auto* radio = new QRadioButton(radios);
+    auto* grupo = new QGroupBox(&painel);
+    auto* editNoGrupo = new QLineEdit(grupo);
+    auto* janela = new QDialog(&painel);
+    auto* botaoDaJanela = new QPushButton(janela);
+    QLineEdit* editDoSpin = spin->findChild<QLineEdit*>();
+    ASSERT_NE(editDoSpin, nullptr);
+
+    HabilitaControles(&painel, false);
+    for (QLineEdit* e : {edit, editInterno, editNoGrupo}) {
+        EXPECT_TRUE(e->isReadOnly());
+        EXPECT_TRUE(e->isEnabled());
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{spin, data, combo, texto, botao, rapido, marca, grade,
+                                                      botaoInterno, radios, radio})
+        EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+    for (QWidget* w : std::initializer_list<QWidget*>{rotulo, moldura, grupo, janela, botaoDaJanela})
+        EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
+    EXPECT_FALSE(editDoSpin->isReadOnly()); // the spin box is switched as a whole
+    EXPECT_FALSE(texto->isReadOnly());
+
+    HabilitaControles(&painel, true);
+    for (QLineEdit* e : {edit, editInterno, editNoGrupo})
+        EXPECT_FALSE(e->isReadOnly());
+    for (QWidget* w : painel.findChildren<QWidget*>())
+        EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
+}
+
+} // namespace
