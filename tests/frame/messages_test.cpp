@@ -1,0 +1,506 @@
+// Error and message presentation against a real server: the error presenter's operator texts, its
+// technical copy and the accounting-inconsistency list; the standard message dialog; the station prompt;
+// the error sound's player choice; and the application object's routing of escaping exceptions.
+
+#include "frame/abort.h"
+#include "frame/application.h"
+#include "frame/error_presenter.h"
+#include "frame/error_sound.h"
+#include "frame/error_texts.h"
+#include "frame/inconsistency_form.h"
+#include "frame/message_dialog.h"
+#include "frame/settings.h"
+#include "frame/station_prompt.h"
+#include "pg_test.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+// The hook QtTest uses to offer a key press to the window's short-cuts before the widget sees it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
+// Readable QString values in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& value, std::ostream* os) {
+    *os << '"' << value.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+using platform::db::Database;
+using platform::db::DbError;
+using platform::db::Query;
+using station::test::demoUsers;
+using station::test::ScratchDatabase;
+
+// Presses a key as the keyboard would: the window's short-cuts first, then the focused widget.
+void pressKey(QWidget* window, Qt::Key key) {
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    if (qt_sendShortcutOverrideEvent(target, 0, key, Qt::NoModifier, QString(), false, 1))
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// A click as the mouse gives it, through the application object.
+void mouseClick(QWidget* widget) {
+    const QPointF centre = QRectF(widget->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+QWidget* visibleTopLevel(const QString& objectName) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == objectName && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// Once the dialog is on screen (inside the modal call that follows), runs `act` on it; `act` must close
+// it. When it never shows, the test fails and whatever modal window is open is closed.
+void whenShown(const QString& objectName, std::function<void(QWidget*)> act, int triesLeft = 2000) {
+    QTimer::singleShot(triesLeft == 2000 ? 0 : 5, [=] {
+        if (QWidget* dialog = visibleTopLevel(objectName)) {
+            act(dialog);
+            return;
+        }
+        if (triesLeft > 0) {
+            whenShown(objectName, act, triesLeft - 1);
+            return;
+        }
+        ADD_FAILURE() << objectName.toStdString() << " was not shown";
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+}
+
+template <class T>
+T* child(QWidget* parent, const char* name) {
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// A database object "Data_Base" on a scratch copy of the ERP, as the library's statements reach it.
+class DatabaseTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto user = demoUsers().front();
+        database.open(
+            station::test::PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password));
+    }
+
+    long long count(const QString& sql) {
+        Query query;
+        query.add(sql);
+        query.open();
+        return query.result().value(0, 0).toLongLong();
+    }
+
+    void run(const QString& sql, const QVariantMap& params = {}) {
+        Query query;
+        query.add(sql);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            query.setParam(it.key(), it.value());
+        query.exec();
+    }
+
+    ScratchDatabase scratch;
+    Database database{QStringLiteral("Data_Base")};
+    frame::TF_Erro presenter;
+};
+
+using ErrorPresenterTest = DatabaseTest;
+
+TEST_F(ErrorPresenterTest, ShowsTheServersOperatorTextKeepsTheRawTextAndClosesOnEnter) {
+    run("create temporary table caixa_teste (numero integer primary key)");
+    run("insert into caixa_teste values (1)");
+    try {
+        run("insert into caixa_teste values (1)");
+        FAIL() << "the duplicate was accepted";
+    } catch (const DbError& error) {
+        bool shown = false;
+        whenShown("F_Erro", [&](QWidget* dialog) {
+            shown = true;
+            EXPECT_EQ(dialog, &presenter);
+            EXPECT_TRUE(presenter.Memo1->isReadOnly());
+            EXPECT_EQ(presenter.Memo1->toPlainText(),
+                      QStringLiteral("Registro duplicado: já existe um registro com numero = 1 (restrição "
+                                     "caixa_teste_pkey)."));
+            pressKey(dialog, Qt::Key_Return);
+        });
+        presenter.Translate(nullptr, error);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(presenter.result(), QDialog::Accepted);
+        EXPECT_FALSE(presenter.isVisible());
+        EXPECT_TRUE(presenter.sMensagemTecnica.startsWith(
+            QStringLiteral("duplicate key value violates unique constraint \"caixa_teste_pkey\"")))
+            << presenter.sMensagemTecnica.toStdString();
+        EXPECT_TRUE(presenter.sMensagemTecnica.contains(QStringLiteral("Key (numero)=(1) already exists")));
+    }
+}
+
+TEST_F(ErrorPresenterTest, CopiesEveryLineOfTheOperatorTextBetweenTheHeaders) {
+    // Texts the server does not recognise come back unchanged, lines and all.
+    const std::runtime_error error("Lote 12 encerrado.\nCaixa 3 não pesada.\nChame o supervisor.");
+    whenShown("F_Erro", [&](QWidget*) {
+        presenter.Copiarinformaestcnicas1->trigger();
+        mouseClick(presenter.SpeedButton1);
+    });
+    presenter.Translate(nullptr, error);
+
+    EXPECT_EQ(presenter.result(), QDialog::Accepted);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("****** Mensagem Exibida ******\n"
+                                                                "Lote 12 encerrado.\n"
+                                                                "Caixa 3 não pesada.\n"
+                                                                "Chame o supervisor.\n"
+                                                                "\n"
+                                                                "****** Mensagem Técnica ******\n"
+                                                                "Lote 12 encerrado.\n"
+                                                                "Caixa 3 não pesada.\n"
+                                                                "Chame o supervisor.\n"));
+}
+
+TEST_F(ErrorPresenterTest, AFailingTranslationLeavesTheHandlerWithoutShowing) {
+    database.close();
+    EXPECT_THROW(presenter.Translate(nullptr, std::runtime_error("qualquer erro")), DbError);
+    EXPECT_FALSE(presenter.isVisible());
+}
+
+class InconsistencyTest : public DatabaseTest {
+protected:
+    void registra(const QString& especie, const QString& documento, const QString& descricao) {
+        run("select orvex_fis_pkg_inconsistencia_contabil.registra_inconsistencia(1, :chave, :especie, "
+            ":documento, :descricao)",
+            {{"chave", "NF " + documento},
+             {"especie", especie},
+             {"documento", documento},
+             {"descricao", descricao}});
+    }
+    long long recorded() { return count("select count(*) from orvex_fis.inconsistencia_contabilizacao"); }
+    long long pending() { return count("select count(*) from orvex_fis.inconsistencia_contabil_pendente"); }
+};
+
+TEST_F(InconsistencyTest, WithoutRecordedRowsNothingIsShown) {
+    // Left by another session: neither recorded by this one nor cleared by it.
+    run("insert into orvex_fis.inconsistencia_contabil_pendente (id_sessao, chave) values ('outra', 'x')");
+
+    presenter.Translate(nullptr, std::runtime_error("ORA-20100: lançamento rejeitado (CTB_ONLINE)"));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(visibleTopLevel("F_ProcessarContabilizacaoInconsistencia"), nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_NE(widget->objectName(), "F_ProcessarContabilizacaoInconsistencia")
+            << "the form was not released";
+    EXPECT_FALSE(presenter.isVisible());
+    EXPECT_TRUE(presenter.sMensagemTecnica.isEmpty()) << "the error itself is not presented";
+    EXPECT_EQ(recorded(), 0);
+    EXPECT_EQ(pending(), 1);
+}
+
+TEST_F(InconsistencyTest, ListsTheRecordedRowsThenClearsThem) {
+    run("select orvex_pkg_orvex.set_empresa(1)");
+    registra("NFE", "200", QString(300, u'x'));
+    // Recorded earlier by an accounting routine, on one day: listed and cleared with the new one.
+    for (const char* especie : {"NFS", "CTE"})
+        run("insert into orvex_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
+            "documento,"
+            " descricao_erro) values (2, timestamp '2024-03-05 00:00:00', 'NF 7', :especie, '7', 'Histórico "
+            "ausente')",
+            {{"especie", especie}});
+
+    bool shown = false;
+    whenShown("F_ProcessarContabilizacaoInconsistencia", [&](QWidget* dialog) {
+        shown = true;
+        auto* form = static_cast<frame::TF_ProcessarContabilizacaoInconsistencia*>(dialog);
+        QTableWidget* grid = form->grdInconsistencia;
+        ASSERT_EQ(grid->columnCount(), 6);
+        QStringList titles;
+        for (int column = 0; column < 6; ++column)
+            titles << grid->horizontalHeaderItem(column)->text();
+        EXPECT_EQ(titles, QStringList({"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"}));
+        ASSERT_EQ(grid->rowCount(), 3);
+        // By date, then kind: the old rows first.
+        EXPECT_EQ(grid->item(0, 0)->text(), "2");
+        EXPECT_EQ(grid->item(0, 1)->text(), "05/03/2024");
+        EXPECT_EQ(grid->item(0, 3)->text(), "CTE");
+        EXPECT_EQ(grid->item(0, 5)->text(), "Histórico ausente");
+        EXPECT_EQ(grid->item(1, 3)->text(), "NFS");
+        EXPECT_EQ(grid->item(2, 0)->text(), "1");
+        EXPECT_EQ(grid->item(2, 2)->text(), "NF 200");
+        EXPECT_EQ(grid->item(2, 3)->text(), "NFE");
+        EXPECT_EQ(grid->item(2, 4)->text(), "200");
+        EXPECT_EQ(grid->item(2, 5)->text(), QString(250, u'x'));
+
+        const QString html = form->RelatorioHtml();
+        const QString hoje = QDate::currentDate().toString("dd/MM/yyyy");
+        EXPECT_TRUE(html.contains("Relação Inconsistências Contabilização"));
+        EXPECT_TRUE(html.contains("<b>Empresa:</b> FRIGORÍFICO SERRA AZUL LTDA")) << html.toStdString();
+        EXPECT_TRUE(html.contains("<b>Período:</b> " + hoje + " a " + hoje)) << html.toStdString();
+        EXPECT_TRUE(html.contains("<td>NF 200</td>"));
+        dialog->close();
+    });
+    presenter.Translate(nullptr, std::runtime_error("CTB_ONLINE"));
+
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(presenter.isVisible());
+    EXPECT_EQ(recorded(), 0);
+    EXPECT_EQ(pending(), 0);
+}
+
+TEST_F(InconsistencyTest, ClearsAlsoWhenListingFails) {
+    // The list's own statement (and only it) is refused while recording and deleting still work.
+    auto admin = scratch.connectAsAdmin();
+    admin.exec("create function public.leitura_permitida() returns boolean language plpgsql as $$ begin "
+               "if current_query() like '%descricao_erro, 1, 250%' then raise exception 'leitura recusada'; "
+               "end if; return true; end $$");
+    admin.exec(
+        "create or replace view orvex_fis.inconsistencia_contabilizacao as select "
+        "d.id_inconsistencia_contabilizacao, d.codigo_empresa, d.data, d.chave, d.especie, d.documento, "
+        "d.descricao_erro from orvex_fis.inconsistencia_contabilizacao_dados d "
+        "where d.sessao = orvex.id_sessao() and public.leitura_permitida()");
+    registra("NFE", "200", "Conta contábil não informada");
+
+    try {
+        presenter.Translate(nullptr, std::runtime_error("CTB_ONLINE"));
+        ADD_FAILURE() << "the listing's failure was swallowed";
+    } catch (const DbError& error) {
+        EXPECT_STREQ(error.what(), "leitura recusada");
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_NE(widget->objectName(), "F_ProcessarContabilizacaoInconsistencia")
+            << "the form was not released";
+    EXPECT_EQ(admin.scalar("select count(*) from orvex_fis.inconsistencia_contabilizacao_dados"), "0");
+    EXPECT_EQ(pending(), 0);
+}
+
+TEST(InconsistencyReport, EscapesValuesAndShowsAllCompanies) {
+    const QString html = frame::InconsistencyReportHtml("<Todas>", "01/02/2025 a 01/02/2025",
+                                                        {{"1", "01/02/2025", "A&B", "NFE", "<10>", "x < y"}});
+    EXPECT_TRUE(html.contains("<b>Empresa:</b> &lt;Todas&gt;"));
+    EXPECT_TRUE(html.contains("<td>A&amp;B</td>"));
+    EXPECT_TRUE(html.contains("<td>&lt;10&gt;</td>"));
+    EXPECT_TRUE(html.contains("<td>x &lt; y</td>"));
+}
+
+TEST(InconsistencyMarker, IsFoundAnywhereInTheMessageAndOnlyInUpperCase) {
+    EXPECT_TRUE(frame::IsAccountingInconsistency("CTB_ONLINE"));
+    EXPECT_TRUE(frame::IsAccountingInconsistency("ORA-20001: falha\nCTB_ONLINE: conta 3.1"));
+    EXPECT_FALSE(frame::IsAccountingInconsistency("ctb_online"));
+    EXPECT_FALSE(frame::IsAccountingInconsistency("CTB ONLINE"));
+}
+
+struct MessageCase {
+    const char* texto;
+    int tamanho;
+    bool som;
+    const char* mostrado;
+};
+
+class MostraMensagemTest : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(MostraMensagemTest, ShowsTheTrimmedTextInTheGivenSizeWithOkOnly) {
+    const MessageCase& c = GetParam();
+    bool shown = false;
+    whenShown("F_MensagemPadrao", [&](QWidget* dialog) {
+        shown = true;
+        auto* form = static_cast<frame::TF_MensagemPadrao*>(dialog);
+        EXPECT_EQ(form->lblMsg->text(), QString::fromUtf8(c.mostrado));
+        EXPECT_EQ(form->lblMsg->font().pointSize(), c.tamanho);
+        EXPECT_TRUE(form->lblMsg->font().bold());
+        EXPECT_TRUE(form->lblMsg->wordWrap());
+        EXPECT_EQ(form->DisparaSomErro, c.som);
+        EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_FALSE(form->btnSim->isVisible());
+        EXPECT_FALSE(form->btnNao->isVisible());
+        ASSERT_TRUE(form->btnOk->isVisible());
+        mouseClick(form->btnOk);
+    });
+    frame::MostraMensagem(QString::fromUtf8(c.texto), c.tamanho, c.som);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(visibleTopLevel("F_MensagemPadrao"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MostraMensagemTest,
+                         testing::Values(MessageCase{"\r\n\nCaixa fora do peso padrão!\r\n\n", 20, true,
+                                                     "Caixa fora do peso padrão!"},
+                                         MessageCase{"  Ordem encerrada.\nInforme outra ordem.  \n", 15,
+                                                     false, "Ordem encerrada.\nInforme outra ordem."},
+                                         MessageCase{"Etiqueta impressa", 27, false, "Etiqueta impressa"}));
+
+TEST(MostraMensagemFromWorker, RunsOnTheUserInterfaceThreadWhileTheWorkerWaits) {
+    bool returned = false;
+    QEventLoop loop;
+    whenShown("F_MensagemPadrao", [&](QWidget* dialog) {
+        EXPECT_EQ(dialog->thread(), QApplication::instance()->thread());
+        EXPECT_FALSE(returned);
+        mouseClick(static_cast<frame::TF_MensagemPadrao*>(dialog)->btnOk);
+    });
+    std::thread worker([&] {
+        frame::MostraMensagem("Balança sem comunicação", 18, false);
+        returned = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    EXPECT_TRUE(returned);
+}
+
+struct PromptCase {
+    const char* name;
+    bool question;      // Sim and Não shown; else OK alone
+    const char* answer; // button to click, or "Esc"
+    int modalResult;
+    int resultado;
+};
+
+class StationPromptTest : public testing::TestWithParam<PromptCase> {};
+
+TEST_P(StationPromptTest, AnswersWithTheButtonsModalResult) {
+    const PromptCase& c = GetParam();
+    frame::TF_ImpressaoEtiquetasMensagem prompt;
+    EXPECT_EQ(prompt.montagem_pallet, 0);
+    prompt.Panel1->setText("Confirma o estorno da caixa?");
+    prompt.Label1->clear();
+    prompt.SpeedButton2->setVisible(c.question);
+    prompt.SpeedButton3->setVisible(c.question);
+    prompt.SpeedButton1->setVisible(!c.question);
+    whenShown("F_ImpressaoEtiquetasMensagem", [&](QWidget* dialog) {
+        if (QString(c.answer) == "Esc")
+            pressKey(dialog, Qt::Key_Escape);
+        else
+            mouseClick(dialog->findChild<QPushButton*>(c.answer));
+    });
+    EXPECT_EQ(prompt.exec(), c.modalResult);
+    EXPECT_EQ(prompt.resultado, c.resultado);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StationPromptTest,
+                         testing::Values(PromptCase{"Sim", true, "SpeedButton2", QDialog::Accepted, 6},
+                                         PromptCase{"Nao", true, "SpeedButton3", QDialog::Rejected, 7},
+                                         PromptCase{"EscOnQuestion", true, "Esc", QDialog::Rejected, 7},
+                                         PromptCase{"Ok", false, "SpeedButton1", QDialog::Accepted, 1},
+                                         PromptCase{"EscWithNaoHidden", false, "Esc", QDialog::Rejected, 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StationPrompt, TheCaptionColourIsTheCallersAndTheButtonsAreTheSystemsOwn) {
+    frame::TF_ImpressaoEtiquetasMensagem prompt;
+    EXPECT_EQ(prompt.size(), QSize(896, 130));
+    EXPECT_TRUE(prompt.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(prompt.SpeedButton2->text(), "&Sim");
+    EXPECT_EQ(prompt.SpeedButton3->text(), "&Não");
+    EXPECT_EQ(prompt.SpeedButton1->text(), "&OK");
+    prompt.SetCorMensagem(Qt::blue);
+    EXPECT_EQ(prompt.Panel1->palette().color(QPalette::WindowText), QColor(Qt::blue));
+}
+
+TEST(ErrorSound, PlaysAnExistingFileWithTheFirstPlayerFound) {
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("Erro.wav");
+    QFile file(wav);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    struct Case {
+        QString file;
+        QStringList installed;
+        QString program;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {wav, {"paplay", "aplay"}, "/usr/bin/paplay", {wav}},
+        {wav, {"pw-play", "aplay"}, "/usr/bin/pw-play", {wav}},
+        {wav, {"aplay"}, "/usr/bin/aplay", {"-q", wav}},
+        {wav, {}, {}, {}},
+        {dir.filePath("Falta.wav"), {"paplay"}, {}, {}},
+        {dir.path(), {"paplay"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const auto command = frame::SoundPlayerCommand(c.file, [&](const QString& name) {
+            return c.installed.contains(name) ? "/usr/bin/" + name : QString();
+        });
+        EXPECT_EQ(command.program, c.program)
+            << c.file.toStdString() << " " << c.installed.join(',').toStdString();
+        EXPECT_EQ(command.arguments, c.arguments);
+    }
+}
+
+TEST(ErrorSound, TheFileComesFromTheSettings) {
+    QSettings settings(frame::LibrarySettings::fileName(), QSettings::IniFormat);
+    const QVariant kept = settings.value("sound/error_file");
+    settings.setValue("sound/error_file", "/sem/som/Erro.wav");
+    settings.sync();
+    EXPECT_EQ(frame::ErrorSoundFile(), "/sem/som/Erro.wav");
+    settings.remove("sound/error_file");
+    settings.sync();
+    EXPECT_TRUE(frame::ErrorSoundFile().endsWith("/label-station/Erro.wav"));
+    settings.setValue("sound/error_file", kept);
+}
+
+TEST(Application, RoutesAnExceptionFromAClickHandlerToTheHandlerAndAnAbortNowhere) {
+    auto* app = frame::TLibraryApplication::instance();
+    ASSERT_NE(app, nullptr);
+    struct Case {
+        std::function<void()> raise;
+        int calls;
+    };
+    const Case cases[] = {
+        {[] { throw std::runtime_error("falha ao gravar"); }, 1},
+        {[] { frame::Abort(); }, 0},
+    };
+    for (const Case& c : cases) {
+        QPushButton button("Grava");
+        button.resize(80, 30);
+        QObject::connect(&button, &QPushButton::clicked, c.raise);
+        int calls = 0;
+        app->setExceptionHandler([&](QObject* sender, const std::exception& error) {
+            ++calls;
+            EXPECT_EQ(sender, &button);
+            EXPECT_STREQ(error.what(), "falha ao gravar");
+        });
+        mouseClick(&button);
+        EXPECT_EQ(calls, c.calls);
+    }
+    app->setExceptionHandler({});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The sound file is one that does not exist, so the dialogs only beep.
+    QTemporaryDir config;
+    qputenv("LABEL_STATION_CONFIG", config.filePath("station.ini").toUtf8());
+    {
+        QSettings settings(config.filePath("station.ini"), QSettings::IniFormat);
+        settings.setValue("sound/error_file", config.filePath("Erro.wav"));
+    }
+    frame::TLibraryApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
