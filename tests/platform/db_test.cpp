@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace platform::db;
@@ -221,6 +222,39 @@ TEST_F(DbTest, ASecondSessionIsLikeTheFirst) {
     EXPECT_EQ(q.field("empresa").asString(), "2");
     EXPECT_EQ(q.field("cancelando").asString(), "0");
     EXPECT_EQ(q.field("datas").asString(), "ISO, DMY");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DbTest, CredentialsAreCheckedWithOnlyWhatWasTyped) {
+    const auto user = demoUsers().front();
+    const auto other = demoUsers().back();
+    // A password file and an environment password that would let anyone in must not count.
+    const std::string passfile = testing::TempDir() + "/everyone.pgpass";
+    std::ofstream(passfile) << "*:*:*:*:" << user.password << "\n";
+    setenv("PGPASSFILE", passfile.c_str(), 1);
+    setenv("PGPASSWORD", user.password.c_str(), 1);
+    const struct {
+        std::string name, password;
+        bool accepted;
+    } cases[] = {
+        {user.name, user.password, true},
+        {other.name, other.password, true},
+        {user.name, user.password + "x", false},
+        {user.name, "", false},
+        {user.name, other.password, false},
+        {"ninguem", user.password, false},
+        {"", user.password, false},
+    };
+    auto connection = database.connection();
+    for (const auto& c : cases)
+        EXPECT_EQ(connection->acceptsCredentials(c.name, c.password), c.accepted)
+            << c.name << "/" << c.password;
+    unsetenv("PGPASSWORD");
+    unsetenv("PGPASSFILE");
+    EXPECT_TRUE(connection->isOk()) << "the checking session leaves the station's alone";
 }
 
 } // namespace

@@ -110,40 +110,66 @@ Result Connection::execute(const std::string& sql, const std::vector<QVariant>& 
     return result;
 }
 
+namespace {
+
+// The options this session was opened with (host, port, database, user, ...), as keyword/value pairs.
+std::vector<std::pair<std::string, std::string>> optionsOf(PGconn* handle) {
+    std::vector<std::pair<std::string, std::string>> options;
+    PQconninfoOption* all = PQconninfo(handle);
+    for (PQconninfoOption* o = all; o && o->keyword; ++o)
+        if (o->val && *o->val)
+            options.emplace_back(o->keyword, o->val);
+    PQconninfoFree(all);
+    return options;
+}
+
+void setOption(std::vector<std::pair<std::string, std::string>>& options, const std::string& key,
+               const std::string& value) {
+    for (auto& [k, v] : options)
+        if (k == key) {
+            v = value;
+            return;
+        }
+    options.emplace_back(key, value);
+}
+
+PGconn* connectWith(const std::vector<std::pair<std::string, std::string>>& options) {
+    std::vector<const char*> keys, values;
+    for (const auto& [k, v] : options) {
+        keys.push_back(k.c_str());
+        values.push_back(v.c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    return PQconnectdbParams(keys.data(), values.data(), 0);
+}
+
+} // namespace
+
+bool Connection::acceptsCredentials(const std::string& user, const std::string& password) const {
+    // libpq reads an empty value as "not given" and would take PGPASSWORD instead; the server never
+    // accepts an empty password anyway.
+    if (!handle_ || user.empty() || password.empty())
+        return false;
+    auto options = optionsOf(handle_);
+    setOption(options, "user", user);
+    setOption(options, "password", password);
+    setOption(options, "passfile", "/dev/null");
+    setOption(options, "connect_timeout", "10");
+    PGconn* check = connectWith(options);
+    const bool accepted = check && PQstatus(check) == CONNECTION_OK && PQconnectionUsedPassword(check);
+    PQfinish(check);
+    return accepted;
+}
+
 std::shared_ptr<Connection> Connection::openLike(const std::vector<std::string>& customSettings) {
     if (!handle_)
         throw DbError("no connection to the server", "08003");
-    // The options this session was opened with (host, port, database, user, password, ...).
-    std::vector<std::string> keywords, values;
-    PQconninfoOption* options = PQconninfo(handle_);
-    for (PQconninfoOption* o = options; o && o->keyword; ++o) {
-        if (o->val && *o->val) {
-            keywords.emplace_back(o->keyword);
-            values.emplace_back(o->val);
-        }
-    }
-    PQconninfoFree(options);
+    auto options = optionsOf(handle_);
     // The password the server accepted, also when it came from a password file.
-    if (const char* password = PQpass(handle_); password && *password) {
-        bool found = false;
-        for (size_t i = 0; i < keywords.size(); ++i)
-            if (keywords[i] == "password") {
-                values[i] = password;
-                found = true;
-            }
-        if (!found) {
-            keywords.emplace_back("password");
-            values.emplace_back(password);
-        }
-    }
-    std::vector<const char*> k, v;
-    for (size_t i = 0; i < keywords.size(); ++i) {
-        k.push_back(keywords[i].c_str());
-        v.push_back(values[i].c_str());
-    }
-    k.push_back(nullptr);
-    v.push_back(nullptr);
-    PGconn* handle = PQconnectdbParams(k.data(), v.data(), 0);
+    if (const char* password = PQpass(handle_); password && *password)
+        setOption(options, "password", password);
+    PGconn* handle = connectWith(options);
     if (!handle || PQstatus(handle) != CONNECTION_OK) {
         DbError error = DbError::fromConnection(handle);
         PQfinish(handle);

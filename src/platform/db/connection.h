@@ -31,6 +31,12 @@ public:
     // variables such as the session's company, which the server cannot list) set again.
     std::shared_ptr<Connection> openLike(const std::vector<std::string>& customSettings = {});
 
+    // Whether the server accepts this user and password: a short second session to the same server and
+    // database with only these credentials (no password file, no environment password). A server that
+    // let the session in without asking for the password (trust or peer authentication) has checked
+    // nothing, so that counts as refused too. The password is never kept or logged.
+    bool acceptsCredentials(const std::string& user, const std::string& password) const;
+
     // Runs one statement; $1.. take the values in order. Throws DbError.
     Result execute(const std::string& sql, const std::vector<QVariant>& values = {});
 
