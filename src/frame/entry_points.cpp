@@ -3,6 +3,7 @@
 
 #include "frame/library.h"
 #include "login/login_form.h"
+#include "station/station_form.h"
 
 #define LABEL_STATION_EXPORT extern "C" __attribute__((visibility("default")))
 

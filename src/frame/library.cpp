@@ -3,6 +3,7 @@
 #include "application.h"
 #include "data_module.h"
 #include "error_presenter.h"
+#include "lookup_dialog.h"
 #include "platform/db/query.h"
 #include "shared_routines.h"
 
@@ -13,7 +14,7 @@ namespace frame {
 
 QDialog* F_PesquisaGlobal = nullptr;
 QDialog* F_PesquisaGlobal2 = nullptr;
-QDialog* F_PesquisaGlobal5 = nullptr;
+TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 QDialog* F_PesquisaGlobal5Report = nullptr;
 TF_Erro* F_Erro = nullptr;
 TDataModule_Library* DataModule_Library = nullptr;
@@ -57,7 +58,7 @@ void TLibrary::Load() {
     if (!F_PesquisaGlobal2)
         F_PesquisaGlobal2 = makeLookupDialog("F_PesquisaGlobal2");
     if (!F_PesquisaGlobal5)
-        F_PesquisaGlobal5 = makeLookupDialog("F_PesquisaGlobal5");
+        F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
     if (!F_PesquisaGlobal5Report)
         F_PesquisaGlobal5Report = makeLookupDialog("F_PesquisaGlobal5Report");
     if (!F_Erro)

@@ -13,11 +13,12 @@ namespace frame {
 
 class TDataModule_Library;
 class TF_Erro;
+class TF_PesquisaGlobal5;
 
 // The library's globals; null before Load and after LibExit.
 extern QDialog* F_PesquisaGlobal;
 extern QDialog* F_PesquisaGlobal2;
-extern QDialog* F_PesquisaGlobal5;
+extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
 extern QDialog* F_PesquisaGlobal5Report;
 extern TF_Erro* F_Erro;
 extern TDataModule_Library* DataModule_Library;

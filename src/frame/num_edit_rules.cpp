@@ -126,7 +126,8 @@ NumEditKeyOutcome NumEditRules::FilterKey(const NumEditState& state, QChar key, 
             return outcome;
         }
         if (separatorAt < 0) {
-            const int after = state.selectionLength > 0 ? state.selectionStart + state.selectionLength : state.cursor;
+            const int after =
+                state.selectionLength > 0 ? state.selectionStart + state.selectionLength : state.cursor;
             if (s.text.size() - after > decimals)
                 s.text.truncate(after + decimals);
         }
@@ -137,8 +138,8 @@ NumEditKeyOutcome NumEditRules::FilterKey(const NumEditState& state, QChar key, 
     // A digit (or a paste) where every decimal is already typed makes room by dropping the last one, unless
     // it would only be appended. Backspace and copy always pass; cut passes (with nothing selected it cuts
     // nothing, and it never adds characters).
-    if ((digit || key == kPaste) && separatorAt >= 0 && state.selectionLength == 0 && state.cursor > separatorAt &&
-        state.text.size() - separatorAt - 1 >= decimals) {
+    if ((digit || key == kPaste) && separatorAt >= 0 && state.selectionLength == 0 &&
+        state.cursor > separatorAt && state.text.size() - separatorAt - 1 >= decimals) {
         if (state.cursor >= state.text.size())
             return refuse();
         s.text.chop(1);

@@ -33,7 +33,9 @@ struct NumEditState {
     int selectionStart = 0;
     int selectionLength = 0;
 
-    bool allSelected() const { return !text.isEmpty() && selectionStart == 0 && selectionLength == text.size(); }
+    bool allSelected() const {
+        return !text.isEmpty() && selectionStart == 0 && selectionLength == text.size();
+    }
     friend bool operator==(const NumEditState&, const NumEditState&) = default;
 };
 

@@ -1,11 +1,492 @@
 #include "login_form.h"
 
+#include "frame/abort.h"
+#include "frame/message_dialog.h"
+#include "frame/shared_routines.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 namespace login {
 
+using frame::Abort;
+using platform::db::Query;
+
+QDialog* F_ImpressaoEtiquetas = nullptr;
+TF_ImpressaoEtiquetasLogin::StationFactory TF_ImpressaoEtiquetasLogin::createStation;
+
+namespace {
+
+// Rights in the order the login offers their process types.
+const struct {
+    const char* column;
+    const char* letter;
+} kRights[] = {
+    {"imprimir_etiqueta_desossa", "D"},     {"imprimir_etiqueta_miudos", "M"},
+    {"imprimir_etiqueta_tendal", "T"},      {"imprimir_etiqueta_embutidos", "E"},
+    {"imprimir_etiq_industrializado", "I"},
+};
+
+// Texts keep the ERP's carriage returns; a message box breaks the line there.
+QString shown(QString text) {
+    return text.replace(u'\r', u'\n');
+}
+
+void errorBox(QWidget* parent, const QString& text) {
+    QMessageBox::critical(parent, QStringLiteral("Erro"), shown(text), QMessageBox::Ok);
+}
+
+void warningBox(QWidget* parent, const QString& text) {
+    QMessageBox::warning(parent, QStringLiteral("Advertência"), shown(text), QMessageBox::Ok);
+}
+
+} // namespace
+
 TF_ImpressaoEtiquetasLogin::TF_ImpressaoEtiquetasLogin(QWidget* parent)
-    : QDialog(parent) {
+    : TCF_Login(parent, QStringLiteral("Database_Login_Etiqueta")) {
     setObjectName(QStringLiteral("F_ImpressaoEtiquetasLogin"));
     setWindowTitle(QStringLiteral("Login"));
+    Edit1->setReadOnly(true);
+    SpeedButton2->setToolTip(QStringLiteral("Loga o usuário"));
+    SpeedButton1->setToolTip(QStringLiteral("Fecha a tela"));
+
+    auto* lblLinha = new QLabel(QStringLiteral("Linha de Produção"), ClientArea);
+    lblLinha->setObjectName(QStringLiteral("lblLinha"));
+    DBLookupComboBox2 = new QComboBox(ClientArea);
+    DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
+    DBLookupComboBox2->installEventFilter(this);
+    lblProcessos = new QLabel(QStringLiteral("Processo"), ClientArea);
+    lblProcessos->setObjectName(QStringLiteral("lblProcessos"));
+    cmbProcessos = new QComboBox(ClientArea);
+    cmbProcessos->setObjectName(QStringLiteral("cmbProcessos"));
+    GroupBox1 = new QGroupBox(QStringLiteral("Porta Impressora"), ClientArea);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    ComboBox1 = new QComboBox(GroupBox1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->addItems({"TSPRN", "GENERIC", "PRN", "LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3"});
+    (new QVBoxLayout(GroupBox1))->addWidget(ComboBox1);
+
+    auto* grid = qobject_cast<QGridLayout*>(ClientArea->layout());
+    if (!grid) {
+        grid = new QGridLayout;
+        auto* column = qobject_cast<QBoxLayout*>(ClientArea->layout());
+        if (column)
+            column->addLayout(grid);
+        else
+            ClientArea->setLayout(grid);
+    }
+    const int row = grid->rowCount();
+    grid->addWidget(lblLinha, row, 0);
+    grid->addWidget(DBLookupComboBox2, row, 1);
+    grid->addWidget(lblProcessos, row + 1, 0);
+    grid->addWidget(cmbProcessos, row + 1, 1);
+    grid->addWidget(GroupBox1, row + 2, 0, 1, 2);
+
+    connect(DBLookupComboBox2, &QComboBox::activated, this, [this](int index) {
+        selectLine(index);
+        DBLookupComboBox2CloseUp();
+    });
+    connect(cmbProcessos, &QComboBox::activated, this, [this](int index) { Q_Processo.seek(index); });
+
+    Q_Direitos.add("SELECT /*PRG# 4901*/ f.imprimir_etiqueta_desossa, f.imprimir_etiqueta_miudos,");
+    Q_Direitos.add(
+        "       f.imprimir_etiqueta_tendal, f.imprimir_etiqueta_embutidos, f.imprimir_etiq_industrializado");
+    Q_Direitos.add("  FROM orvex_rh.funcionario f");
+    Q_Direitos.add(" WHERE f.username = USER");
+
+    Q_Linha.add("SELECT * FROM (");
+    Q_Linha.add("SELECT L.ID_LINHA_PRODUCAO, L.CODIGO_EMPRESA, L.DESCRICAO, L.TIPO_PROCESSO,");
+    Q_Linha.add("       L.CODIGO_ALMOXARIFADO_PRODUCAO, L.CODIGO_FABRICA, L.DESATIVAR_CONTROLE_PC_PRODUZ,");
+    Q_Linha.add("       L.PERMITE_SELECIONAR_OP, L.LOTE_ABATE_ETIQUETA_OP_DESTINO, L.INFORMAR_QTDE_PECAS,");
+    Q_Linha.add(
+        "       L.POSSUI_ETAPAS_PRODUCAO, L.LOCALIZA_OP_SAID_PROD_CODBARRA, L.IDENTIFICA_PRODUTO_PRODUZIR,");
+    Q_Linha.add("       L.PERMITE_ALT_DT_IMPRES_SD_PRD, L.ID_LAYOUT_ETQ_ENTRADA_DESOSSA, "
+                "L.UTILIZA_ESTEIRA_AUTOMATIZADA,");
+    Q_Linha.add("       L.OBRIGA_ORDEM_RECEBIMENTO_OP, L.UTILIZA_PRE_ETQ_QUANTIDADE,");
+    Q_Linha.add("       nvl(l.PRE_ETIQUETA_SAIDA_PRODUCAO,0) PRE_ETIQUETA_SAIDA_PRODUCAO, "
+                "L.FORNECEDOR_ESTEIRA_AUTOMAT,");
+    Q_Linha.add("       NVL(L.PRE_ETIQUETA_IDALFANUMERICO,0) PRE_ETIQUETA_IDALFANUMERICO");
+    Q_Linha.add("  FROM ORVEX_PCP.LINHA_PRODUCAO L, ORVEX_FIS.EMPRESA E, ORVEX_PCP.USUARIO_LINHA_PRODUCAO U");
+    Q_Linha.add(" WHERE L.CODIGO_EMPRESA = E.CODIGO_EMPRESA");
+    Q_Linha.add("   AND L.ATIVA = 1");
+    Q_Linha.add("   AND ORVEX.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1");
+    Q_Linha.add("   AND L.ID_LINHA_PRODUCAO = U.ID_LINHA_PRODUCAO");
+    Q_Linha.add("   AND U.USUARIO = TRIM(USER)");
+    Q_Linha.add("   AND L.TIPO_PROCESSO IN (SELECT CARACTER FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 0)");
+    Q_Linha.add(") LINHAS");
+    Q_Linha.add("ORDER BY DESCRICAO");
+
+    Q_LinhaPadrao.add("SELECT /*PRG# 4901*/ l.id_linha_producao, l.tipo_processo");
+    Q_LinhaPadrao.add(
+        "  FROM orvex_pcp.linha_producao l, orvex_fis.empresa e, orvex_pcp.usuario_linha_producao u");
+    Q_LinhaPadrao.add(" WHERE l.codigo_empresa = e.codigo_empresa");
+    Q_LinhaPadrao.add("   AND orvex.permissao_empresa(e.codigo_empresa) = 1");
+    Q_LinhaPadrao.add("   AND l.id_linha_producao = u.id_linha_producao");
+    Q_LinhaPadrao.add("   AND u.usuario = TRIM(USER)");
+    Q_LinhaPadrao.add("   AND l.tipo_processo IN (SELECT caracter FROM orvex.clausula_in WHERE chave = 0)");
+    Q_LinhaPadrao.add("   and l.codigo_empresa = :codigo_empresa");
+
+    Q_Processo.add("SELECT LP.ID_LINHA_PRODUCAO_PROCESSO, LP.ID_LINHA_PRODUCAO, P.ID_PROCESSO,");
+    Q_Processo.add("       SUBSTR(P.DESCRICAO, 1, 30) DESCRICAO_PROCESSO, LP.SEQUENCIA, LP.PESAGEM_ENTRADA,");
+    Q_Processo.add(
+        "       CASE LP.PESAGEM_ENTRADA WHEN 'A' THEN 'Automática' ELSE 'Manual' END DESCRICAO_ENTRADA,");
+    Q_Processo.add("       LP.PESAGEM_SAIDA,");
+    Q_Processo.add(
+        "       CASE LP.PESAGEM_SAIDA WHEN 'A' THEN 'Automática' ELSE 'Manual' END DESCRICAO_SAIDA,");
+    Q_Processo.add("       LP.AGRUPAR, LP.IMPRIMIR_ETIQUETA, LP.CODIGO_ALMOXARIFADO");
+    Q_Processo.add("  FROM ORVEX_PCP.PROCESSO P, ORVEX_PCP.LINHA_PRODUCAO_PROCESSO LP");
+    Q_Processo.add(" WHERE P.ID_PROCESSO = LP.ID_PROCESSO");
+    Q_Processo.add("   AND LP.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO");
+    Q_Processo.add("   AND LP.PESAGEM_SAIDA = 'M'");
+    Q_Processo.add(" ORDER BY LP.SEQUENCIA");
+
+    Q_DireitosUsuarioEstorno.add(
+        "SELECT /*PRG# 4901*/ p.codigo_empresa, p.tipo_permissao_estorno, p.forma_leitura,");
+    Q_DireitosUsuarioEstorno.add("       p.usuario");
+    Q_DireitosUsuarioEstorno.add("  FROM orvex_pcp.parametro_usuario_estorno p");
+    Q_DireitosUsuarioEstorno.add(" WHERE upper(p.usuario) = upper(user)");
+    Q_DireitosUsuarioEstorno.add("   AND p.codigo_empresa = :codigo_empresa");
+}
+
+QVariant TF_ImpressaoEtiquetasLogin::linha(const QString& coluna) const {
+    if (!Q_Linha.isOpen() || Q_Linha.eof())
+        return {};
+    return Q_Linha.value(coluna);
+}
+
+qlonglong TF_ImpressaoEtiquetasLogin::processoAtual() const {
+    if (!Q_Processo.isOpen() || Q_Processo.eof())
+        return 0;
+    return Q_Processo.field(QStringLiteral("ID_PROCESSO")).asInteger();
+}
+
+void TF_ImpressaoEtiquetasLogin::showEvent(QShowEvent* event) {
+    TCF_Login::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+        FormActivate();
+    }
+}
+
+bool TF_ImpressaoEtiquetasLogin::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && shown_)
+        FormActivate();
+    return TCF_Login::event(event);
+}
+
+bool TF_ImpressaoEtiquetasLogin::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBLookupComboBox2 && event->type() == QEvent::FocusOut)
+        DBLookupComboBox2Exit();
+    return TCF_Login::eventFilter(watched, event);
+}
+
+void TF_ImpressaoEtiquetasLogin::FormShow() {
+    ID_Local_Producao = -1;
+
+    Q_Direitos.open();
+    frame::LimpaClausulaIn(0);
+    if (!Q_Direitos.isEmpty())
+        for (const auto& right : kRights)
+            if (Q_Direitos.field(right.column).asInteger() == 1)
+                frame::InsereClausulaIn(0, QString::fromLatin1(right.letter));
+
+    Q_Linha.open();
+    fillLines();
+    AjustaProcessos();
+    UsandoLocalProducao = UsaProducaoPorLocal();
+
+    Q_LinhaPadrao.setParam(QStringLiteral("codigo_empresa"),
+                           linha(QStringLiteral("CODIGO_EMPRESA")).toLongLong());
+    Q_LinhaPadrao.open();
+    selectLineById(Q_LinhaPadrao.isEmpty() ? 0 : Q_LinhaPadrao.field("id_linha_producao").asInteger());
+
+    v_origem = linha(QStringLiteral("TIPO_PROCESSO")).toString();
+    ComboBox1->setCurrentIndex(0);
+
+    parametroPeriferico = devices::CarregaParametrosPerifericoPadrao(
+        static_cast<int>(linha(QStringLiteral("CODIGO_EMPRESA")).toLongLong()), frame::NomeEstacao());
+    ComboBox1->setEditText(parametroPeriferico.portaImpressora1);
+
+    arquivo_balanca = frame::BuscaConfiguracao(QStringLiteral("arquivo_balanca")).toString();
+}
+
+void TF_ImpressaoEtiquetasLogin::FormActivate() {
+    Edit1->setText(frame::UsuarioAtual());
+    Edit2->setFocus();
+}
+
+bool TF_ImpressaoEtiquetasLogin::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        B_OkClick();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        B_CancelClick();
+        return true;
+    }
+    return TCF_Login::FormKeyDown(event);
+}
+
+void TF_ImpressaoEtiquetasLogin::fillLines() {
+    filling_ = true;
+    DBLookupComboBox2->clear();
+    for (Q_Linha.first(); !Q_Linha.eof(); Q_Linha.next())
+        DBLookupComboBox2->addItem(Q_Linha.field("DESCRICAO").asString(),
+                                   Q_Linha.field("ID_LINHA_PRODUCAO").asInteger());
+    Q_Linha.first();
+    DBLookupComboBox2->setCurrentIndex(-1);
+    filling_ = false;
+}
+
+void TF_ImpressaoEtiquetasLogin::selectLine(int row) {
+    if (!Q_Linha.seek(row))
+        return;
+    DBLookupComboBox2->setCurrentIndex(row);
+    Q_LinhaAfterScroll();
+}
+
+void TF_ImpressaoEtiquetasLogin::selectLineById(qlonglong idLinha) {
+    const int row = DBLookupComboBox2->findData(idLinha);
+    if (row < 0) {
+        // No such line among the offered ones: nothing is selected and the data set stays where it is.
+        DBLookupComboBox2->setCurrentIndex(-1);
+        return;
+    }
+    selectLine(row);
+}
+
+void TF_ImpressaoEtiquetasLogin::Q_LinhaAfterScroll() {
+    AjustaProcessos();
+}
+
+void TF_ImpressaoEtiquetasLogin::DBLookupComboBox2CloseUp() {
+    v_origem = linha(QStringLiteral("TIPO_PROCESSO")).toString();
+    UsandoLocalProducao = UsaProducaoPorLocal();
+}
+
+void TF_ImpressaoEtiquetasLogin::DBLookupComboBox2Exit() {
+    DBLookupComboBox2CloseUp();
+    AjustaProcessos();
+}
+
+void TF_ImpressaoEtiquetasLogin::fillProcesses() {
+    cmbProcessos->clear();
+    for (Q_Processo.first(); !Q_Processo.eof(); Q_Processo.next())
+        cmbProcessos->addItem(Q_Processo.field("DESCRICAO_PROCESSO").asString(),
+                              Q_Processo.field("ID_PROCESSO").asInteger());
+    Q_Processo.first();
+    cmbProcessos->setCurrentIndex(Q_Processo.isEmpty() ? -1 : 0);
+}
+
+void TF_ImpressaoEtiquetasLogin::AjustaProcessos() {
+    QWidget* station = F_ImpressaoEtiquetas;
+    auto stationPart = [station](const char* name) {
+        return station ? station->findChild<QWidget*>(QString::fromLatin1(name)) : nullptr;
+    };
+    QWidget* pnlProcesso = stationPart("pnlProcesso");
+    QWidget* pnlProdutosProcessos = stationPart("pnlProdutosProcessos");
+    QWidget* B_SaldoProducao = stationPart("B_SaldoProducao");
+    QWidget* pnlEtiqueta = stationPart("pnlEtiqueta");
+    QWidget* Panel3 = stationPart("Panel3");
+
+    if (linha(QStringLiteral("POSSUI_ETAPAS_PRODUCAO")).toLongLong() != 1) {
+        lblProcessos->hide();
+        cmbProcessos->hide();
+        if (station) {
+            if (pnlProcesso)
+                pnlProcesso->hide();
+            if (pnlProdutosProcessos)
+                pnlProdutosProcessos->hide();
+            if (B_SaldoProducao)
+                B_SaldoProducao->show();
+            station->resize(1035 - (pnlProdutosProcessos ? pnlProdutosProcessos->width() : 0),
+                            station->height());
+        }
+    } else {
+        lblProcessos->show();
+        cmbProcessos->show();
+        Q_Processo.setParam(QStringLiteral("ID_LINHA_PRODUCAO"),
+                            linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
+        Q_Processo.open();
+        fillProcesses();
+        if (station) {
+            if (pnlProcesso)
+                pnlProcesso->show();
+            if (pnlProdutosProcessos)
+                pnlProdutosProcessos->show();
+            if (B_SaldoProducao)
+                B_SaldoProducao->hide();
+            if (auto* detalhe = station->findChild<QComboBox*>(QStringLiteral("cmbProcessoDetalhe")))
+                detalhe->setCurrentIndex(detalhe->findData(processoAtual()));
+            station->resize(1023, station->height());
+        }
+    }
+    if (station) {
+        if (pnlEtiqueta)
+            pnlEtiqueta->setVisible(linha(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")).toLongLong() ==
+                                    1);
+        if (Panel3) {
+            int height = 195;
+            if (pnlEtiqueta && pnlEtiqueta->isHidden())
+                height -= pnlEtiqueta->height();
+            if (pnlProcesso && pnlProcesso->isHidden())
+                height -= pnlProcesso->height();
+            Panel3->setFixedHeight(height);
+        }
+    }
+}
+
+bool TF_ImpressaoEtiquetasLogin::UsaProducaoPorLocal() {
+    try {
+        Query q;
+        q.add("SELECT /*PRG# 4901*/ nvl(p.producao_por_local,0)producao_por_local");
+        q.add("  FROM orvex_pcp.parametros p");
+        q.add(" WHERE p.codigo_empresa = :codigo_empresa");
+        q.setParam(QStringLiteral("codigo_empresa"), linha(QStringLiteral("CODIGO_EMPRESA")).toLongLong());
+        q.open();
+        return !q.isEmpty() && q.field("producao_por_local").asInteger() == 1;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TF_ImpressaoEtiquetasLogin::BuscaLocalProducao() {
+    try {
+        Query q;
+        q.add("SELECT /*PRG# 4901*/ l.id_local_producao, (l.id_local_producao||' - '||l.descricao)descricao");
+        q.add(
+            "  FROM orvex_pcp.parametros p, orvex_pcp.local_producao_usuario lu, orvex_pcp.local_producao l");
+        q.add(" WHERE p.id_parametros = lu.id_parametros");
+        q.add("   AND lu.id_local_producao = l.id_local_producao");
+        q.add("   AND p.codigo_empresa = :codigo_empresa");
+        q.add("   AND UPPER(lu.usuario) = UPPER(USER)");
+        q.add(" ORDER BY id_local_producao");
+        q.setParam(QStringLiteral("codigo_empresa"), linha(QStringLiteral("CODIGO_EMPRESA")).toLongLong());
+        q.open();
+        if (!q.isEmpty()) {
+            ID_Local_Producao = static_cast<int>(q.field("id_local_producao").asInteger());
+            return true;
+        }
+    } catch (const std::exception&) {
+        // A failing lookup counts as no place.
+    }
+    ID_Local_Producao = -1;
+    return false;
+}
+
+void TF_ImpressaoEtiquetasLogin::Q_DireitosUsuarioEstornoBeforeOpen() {
+    Q_DireitosUsuarioEstorno.setParam(QStringLiteral("codigo_empresa"),
+                                      linha(QStringLiteral("CODIGO_EMPRESA")).toLongLong());
+}
+
+void TF_ImpressaoEtiquetasLogin::ValidaLinhasUsuario() {
+    if (Q_Linha.isEmpty()) {
+        warningBox(this, QStringLiteral("O Usuário sem permissão para esta operação ! "));
+        Abort();
+    }
+}
+
+void TF_ImpressaoEtiquetasLogin::ValidaOrdemAtiva() {
+    Query q;
+    q.add("SELECT DISTINCT H.ID_TABELA_PCP ");
+    q.add("  FROM ORVEX_PCP.HISTORICO_HORAS_TABELA_PCP H, ");
+    q.add("       ORVEX_PCP.TABELA_PCP T ");
+    q.add(" WHERE T.ID_TABELA_PCP = H.ID_TABELA_PCP ");
+    q.add("   AND H.SITUACAO IN ('A','S') ");
+    q.add("   AND T.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO ");
+    q.add("   AND T.DATA_ENCERRAMENTO IS NULL ");
+    q.add("   AND H.DATA_FIM IS NULL          ");
+    q.setParam(QStringLiteral("ID_LINHA_PRODUCAO"), linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
+    q.open();
+    if (q.isEmpty()) {
+        frame::MostraMensagem(
+            QStringLiteral(
+                "Não é possível iniciar a pesagem! \rNão existe Ordem de Produção ativa  para a linha ") +
+                linha(QStringLiteral("ID_LINHA_PRODUCAO")).toString() + QStringLiteral(" - ") +
+                linha(QStringLiteral("DESCRICAO")).toString() + QStringLiteral(" !"),
+            27, true);
+        Abort();
+    }
+}
+
+void TF_ImpressaoEtiquetasLogin::ValidaLocalProducao() {
+    if (UsandoLocalProducao && !BuscaLocalProducao()) {
+        errorBox(this, QStringLiteral("Nenhhum \"Local de Produção\" cadastrado para o usuário ") +
+                           Edit1->text() +
+                           QStringLiteral(".\r Informe o Local de Produção nos Parâmetros para continuar !"));
+        QDialog* station = F_ImpressaoEtiquetas;
+        F_ImpressaoEtiquetas = nullptr;
+        delete station;
+        reject();
+        Abort();
+    }
+}
+
+void TF_ImpressaoEtiquetasLogin::B_OkClick() {
+    v_origem = linha(QStringLiteral("TIPO_PROCESSO")).toString();
+    UsandoLocalProducao = UsaProducaoPorLocal();
+
+    // The chosen printer port is stored on every attempt, before the password is checked.
+    {
+        Query q;
+        q.add("update orvex_pcp.parametro_balanca ");
+        q.add("   set porta_impressora_1 = :porta_impressora_1 ");
+        q.add(" where id_parametro_balanca = :id_parametro_balanca");
+        q.setParam(QStringLiteral("porta_impressora_1"), ComboBox1->currentText());
+        q.setParam(QStringLiteral("id_parametro_balanca"),
+                   parametroPeriferico.id_parametro_balanca.toLongLong());
+        q.exec();
+    }
+
+    if (!frame::ConectaUsuario(Database_Login, Edit1->text(), Edit2->text())) {
+        conectou = 0;
+        errorBox(this, QStringLiteral("Senha e usuário não combinam !"));
+        current_user.clear();
+        Edit2->setFocus();
+        return;
+    }
+
+    Q_DireitosUsuarioEstornoBeforeOpen();
+    Q_DireitosUsuarioEstorno.open();
+    conectou = 1;
+    current_user = Edit1->text();
+    {
+        Query q;
+        q.add("SELECT /*PRG# 4901*/ user_id id FROM all_users");
+        q.add("WHERE  username = :usuario ");
+        q.setParam(QStringLiteral("usuario"), current_user);
+        q.open();
+        codigo_user = q.isEmpty() ? QString() : q.field("id").asString();
+    }
+
+    ValidaLinhasUsuario();
+    ValidaOrdemAtiva();
+
+    if (!createStation)
+        throw std::logic_error("no station screen to open");
+    F_ImpressaoEtiquetas = createStation(this);
+    ValidaLocalProducao();
+
+    QDialog* station = F_ImpressaoEtiquetas;
+    station->exec();
+    F_ImpressaoEtiquetas = nullptr;
+    delete station;
+    accept();
+}
+
+void TF_ImpressaoEtiquetasLogin::B_CancelClick() {
+    Database_Login.close();
+    reject();
 }
 
 } // namespace login

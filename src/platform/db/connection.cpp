@@ -146,20 +146,21 @@ PGconn* connectWith(const std::vector<std::pair<std::string, std::string>>& opti
 
 } // namespace
 
-bool Connection::acceptsCredentials(const std::string& user, const std::string& password) const {
+std::shared_ptr<Connection> Connection::openAs(const std::string& user, const std::string& password) const {
     // libpq reads an empty value as "not given" and would take PGPASSWORD instead; the server never
     // accepts an empty password anyway.
     if (!handle_ || user.empty() || password.empty())
-        return false;
+        return nullptr;
     auto options = optionsOf(handle_);
     setOption(options, "user", user);
     setOption(options, "password", password);
     setOption(options, "passfile", "/dev/null");
     setOption(options, "connect_timeout", "10");
     PGconn* check = connectWith(options);
-    const bool accepted = check && PQstatus(check) == CONNECTION_OK && PQconnectionUsedPassword(check);
+    if (check && PQstatus(check) == CONNECTION_OK && PQconnectionUsedPassword(check))
+        return std::shared_ptr<Connection>(new Connection(check, true));
     PQfinish(check);
-    return accepted;
+    return nullptr;
 }
 
 std::shared_ptr<Connection> Connection::openLike(const std::vector<std::string>& customSettings) {

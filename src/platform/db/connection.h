@@ -35,7 +35,11 @@ public:
     // database with only these credentials (no password file, no environment password). A server that
     // let the session in without asking for the password (trust or peer authentication) has checked
     // nothing, so that counts as refused too. The password is never kept or logged.
-    bool acceptsCredentials(const std::string& user, const std::string& password) const;
+    bool acceptsCredentials(const std::string& user, const std::string& password) const {
+        return openAs(user, password) != nullptr;
+    }
+    // The same check, keeping the new session when the server accepted the credentials; null otherwise.
+    std::shared_ptr<Connection> openAs(const std::string& user, const std::string& password) const;
 
     // Runs one statement; $1.. take the values in order. Throws DbError.
     Result execute(const std::string& sql, const std::vector<QVariant>& values = {});

@@ -55,6 +55,11 @@ void Database::bind(PGconn* handle) {
     connection_ = Connection::borrow(handle);
 }
 
+void Database::adopt(std::shared_ptr<Connection> connection) {
+    close();
+    connection_ = std::move(connection);
+}
+
 void Database::close() {
     connection_.reset();
 }

@@ -29,6 +29,8 @@ public:
     void open(const std::string& conninfo);
     // Binds a session lent from outside; afterConnect does not run, and close() leaves it open.
     void bind(PGconn* handle);
+    // Takes a session opened elsewhere (owned by it); afterConnect does not run.
+    void adopt(std::shared_ptr<Connection> connection);
     void close();
     bool connected() const { return connection_ != nullptr; }
 

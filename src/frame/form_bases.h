@@ -1,0 +1,143 @@
+#pragma once
+
+// The bases the library's screens are built on: a form with a white tool-bar panel
+// (TF_Global_Form5), the single-record screen with its exit button (TF_Single_Form5), the small OK/Cancel
+// dialog (TFilter5) and the login dialog (TCF_Login).
+//
+// Descendants put their controls into ClientArea and their tool buttons into ToolBar1. Handlers are
+// virtual; a descendant that overrides one runs the base's first. Key handling follows the forms' key
+// preview: FormKeyDown sees every key before the focused control does, FormKeyPress sees the keys the
+// control left alone (Enter from edits, combo boxes and grids) and moves the focus on Enter.
+
+#include "platform/db/database.h"
+
+#include <QDialog>
+#include <QString>
+
+class QAction;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace frame {
+
+// The objectName of the single-record screen shown last; empty when none (cleared when one is destroyed).
+extern QString NomeFormAtivo;
+
+// Letter case an edit forces on what is typed or pasted into it.
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+void SetCharCase(QLineEdit* edit, TEditCharCase charCase);
+
+// Checks a user name and password against the database's own accounts: `database` (disconnected first,
+// its parameters replaced by USERNAME and PASSWORD) opens a session of its own on the server and database
+// of "Data_Base" as that user. True when it is connected afterwards; every failure, an empty password and
+// a server that did not ask for the password included, is false and leaves it disconnected.
+bool ConectaUsuario(platform::db::Database& database, const QString& usuario, const QString& senha);
+
+// The database account a typed user name names: account names do not depend on letter case for the
+// operator ("SUPERVISOR" is the account supervisor), so the one account whose name matches without regard
+// to case, else the name as typed.
+QString NomeDaConta(const QString& usuario);
+
+class TF_Global_Form5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Global_Form5(QWidget* parent = nullptr);
+
+    QFrame* Panel_ToolBar;
+    QFrame* Panel_TopToolBar;
+    QFrame* Bevel_Panel;
+    QToolBar* ToolBar1;
+    // Where descendants put their controls, below the tool bar.
+    QWidget* ClientArea;
+
+protected:
+    // A form with a single border keeps the size it first shows with; a sizeable one can be resized.
+    void SetSizeable(bool sizeable) { sizeable_ = sizeable; }
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool sizeable_ = false;
+    bool shownOnce_ = false;
+};
+
+class TF_Single_Form5 : public TF_Global_Form5 {
+    Q_OBJECT
+public:
+    explicit TF_Single_Form5(QWidget* parent = nullptr);
+    ~TF_Single_Form5() override;
+
+    QToolButton* B_Sair;
+    QMenu* PopupMenu1;
+    QAction* Sair1;
+
+    virtual void B_SairClick();
+    virtual void Sair1Click();
+    // Runs at the end of the constructor (lets pending events run once). A descendant with its own
+    // FormCreate calls it at the end of its own constructor; the base's has run already by then.
+    virtual void FormCreate();
+    virtual void FormShow();
+    // Runs from the destructor (a descendant's from its own destructor).
+    virtual void FormDestroy();
+    // Key preview: true when the key is consumed before the focused control sees it.
+    virtual bool FormKeyDown(QKeyEvent* event);
+    // Enter moves the focus to the next control, or to the next column of a grid (the last wraps to the
+    // first); a multi-line text keeps its Enter. True when the key is consumed.
+    virtual bool FormKeyPress(QKeyEvent* event);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class TFilter5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFilter5(QWidget* parent = nullptr);
+
+    QToolBar* ToolBar1;
+    QToolButton* SpeedButton2; // "&OK"
+    QToolButton* SpeedButton1; // "&Cancela"
+    QWidget* ClientArea;
+
+    // Leave the active control (its exit handling runs) and close with OK.
+    virtual void SpeedButton2Click();
+    // Leave the active control and close with Cancel.
+    virtual void SpeedButton1Click();
+    // Key preview: true when the key is consumed before the focused control sees it.
+    virtual bool FormKeyDown(QKeyEvent* event);
+    // As TF_Single_Form5's, only when a control has the focus; a refused focus move is ignored.
+    virtual bool FormKeyPress(QKeyEvent* event);
+
+protected:
+    // Centre on the screen when first shown.
+    bool Centred = false;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool shownOnce_ = false;
+};
+
+class TCF_Login : public TFilter5 {
+    Q_OBJECT
+public:
+    // `databaseName` names the second database object (the login's is "Database_Login_Etiqueta").
+    explicit TCF_Login(QWidget* parent = nullptr,
+                       const QString& databaseName = QStringLiteral("Database_Login"));
+
+    QLabel* Image1;
+    QLabel* Label1;   // "Digite o nome e a Senha do Usuário"
+    QLabel* Label2;   // "Usuário"
+    QLabel* Label3;   // "Senha"
+    QLineEdit* Edit1; // user name
+    QLineEdit* Edit2; // password: shown as "*", typed in lower case
+    // The credential check's own session (ConectaUsuario); disconnected when the dialog goes.
+    platform::db::Database Database_Login;
+};
+
+} // namespace frame

@@ -1,0 +1,520 @@
+// The peripheral port routines on real devices: pseudo-terminals stand in for scales and barcode readers
+// (reached as COM names through a port map of the test's own), a local QTcpServer for a TCP scale, and a
+// scratch copy of the ERP receives a detected port. The operator's message boxes are answered and
+// recorded.
+
+#include "devices/peripheral_parameters.h"
+#include "devices/peripheral_ports.h"
+#include "pg_test.h"
+#include "platform/db/database.h"
+#include "platform/serial/packet_framer.h"
+#include "platform/serial/port_names.h"
+#include "pty.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSerialPort>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& value, std::ostream* os) {
+    *os << '"' << value.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+using namespace devices;
+using platform::serial::assignedPortName;
+using platform::serial::assignPortName;
+using platform::serial::PacketFramer;
+using station::test::PseudoTerminal;
+
+const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
+
+QString indisponivel(const QString& dispositivo) {
+    return QStringLiteral("Porta de Comunicação parametrizada \"") + dispositivo +
+           QStringLiteral("\" não existe ou está indisponível.");
+}
+
+// Answers every message box shown while it lives, and records what it said.
+class MessageCatcher {
+public:
+    struct Shown {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+
+    MessageCatcher() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (!box || !box->isVisible())
+                    continue;
+                shown.push_back({box->windowTitle(), box->text(), box->icon()});
+                box->done(QMessageBox::Ok);
+            }
+        });
+        timer_.start();
+    }
+
+    std::vector<Shown> shown;
+
+private:
+    QTimer timer_;
+};
+
+// Every COM name of the test points into a folder of its own, where nothing exists until a device is
+// plugged in; PORT.INI goes to the same folder.
+class PeripheralPorts : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("LABEL_STATION_CONFIG", dir.filePath("station.ini").toLocal8Bit());
+        qputenv("LABEL_STATION_PORTS", dir.filePath("ports.ini").toLocal8Bit());
+        QSettings map(dir.filePath("ports.ini"), QSettings::IniFormat);
+        for (int n = 1; n <= 20; ++n)
+            map.setValue(QStringLiteral("ports/COM%1").arg(n), devicePath(n));
+    }
+    void TearDown() override {
+        qunsetenv("LABEL_STATION_CONFIG");
+        qunsetenv("LABEL_STATION_PORTS");
+    }
+
+    QString devicePath(int com) const { return dir.filePath(QStringLiteral("com%1").arg(com)); }
+
+    // A device on COMn.
+    PseudoTerminal& plug(int com) {
+        auto& device = devices[com];
+        device = std::make_unique<PseudoTerminal>();
+        EXPECT_TRUE(QFile::link(device->slavePath(), devicePath(com)));
+        return *device;
+    }
+
+    // Reads what the port received, waiting a bounded while for it.
+    static QByteArray readPort(QSerialPort& port, qsizetype expected) {
+        QByteArray data;
+        const QDeadlineTimer deadline(10000);
+        while (data.size() < expected && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            data += port.readAll();
+        }
+        return data;
+    }
+
+    static TParametrizacaoPeriferico scale(const QString& porta) {
+        TParametrizacaoPeriferico p;
+        p.Parametrizado = true;
+        p.PortaComunicacao = porta;
+        p.BitsSegundos = 9600;
+        p.BitsDados = 8;
+        p.BitsParada = 1;
+        return p;
+    }
+
+    QTemporaryDir dir;
+    std::map<int, std::unique_ptr<PseudoTerminal>> devices;
+    MessageCatcher messages;
+};
+
+TEST_F(PeripheralPorts, ScaleSettingsFollowTheRecord) {
+    const struct {
+        qint32 bitsSegundos;
+        qint32 bitsDados;
+        double bitsParada;
+        TParidadePeriferico paridade;
+        TControleFluxo fluxo;
+        qint32 rate;
+        QSerialPort::DataBits data;
+        QSerialPort::StopBits stop;
+        QSerialPort::Parity parity;
+        QSerialPort::FlowControl flow;
+    } cases[] = {
+        {4800, 7, 2.0, ppPar, cfHardware, 4800, QSerialPort::Data7, QSerialPort::TwoStop,
+         QSerialPort::EvenParity, QSerialPort::HardwareControl},
+        {115200, 5, 1.5, ppImpar, cfSoftware, 115200, QSerialPort::Data5, QSerialPort::OneAndHalfStop,
+         QSerialPort::OddParity, QSerialPort::SoftwareControl},
+        {256000, 6, 1.0, ppMarca, cfNenhum, 256000, QSerialPort::Data6, QSerialPort::OneStop,
+         QSerialPort::MarkParity, QSerialPort::NoFlowControl},
+        // Rates and data bits outside the lists leave the port's; stop bits other than 1 and 1.5 are 2.
+        {1000, 9, 1.7, ppEspaco, cfNenhum, 1200, QSerialPort::Data8, QSerialPort::TwoStop,
+         QSerialPort::SpaceParity, QSerialPort::NoFlowControl},
+        {0, 0, 0, ppNenhum, cfNenhum, 1200, QSerialPort::Data8, QSerialPort::TwoStop, QSerialPort::NoParity,
+         QSerialPort::NoFlowControl},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bitsSegundos);
+        QSerialPort port;
+        port.setBaudRate(1200);
+        port.setDataBits(QSerialPort::Data8);
+        TParametrizacaoPeriferico p = scale(QString());
+        p.BitsSegundos = c.bitsSegundos;
+        p.BitsDados = c.bitsDados;
+        p.BitsParada = c.bitsParada;
+        p.Paridade = c.paridade;
+        p.ControleFluxo = c.fluxo;
+        // Without a device name the settings are applied and nothing is opened.
+        EXPECT_FALSE(AbrePortaBalanca(&port, p));
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_EQ(port.baudRate(), c.rate);
+        EXPECT_EQ(port.dataBits(), c.data);
+        EXPECT_EQ(port.stopBits(), c.stop);
+        EXPECT_EQ(port.parity(), c.parity);
+        EXPECT_EQ(port.flowControl(), c.flow);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(PeripheralPorts, ScalePortOpensOnItsDeviceWithEmptyBuffers) {
+    PseudoTerminal& device = plug(3);
+    device.send("stale frame");
+    QSerialPort port;
+    ASSERT_TRUE(AbrePortaBalanca(&port, scale("COM3")));
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(assignedPortName(port), "COM3");
+    device.send("\x02"
+                "E020.350\x03");
+    EXPECT_EQ(readPort(port, 10), QByteArray("\x02"
+                                             "E020.350\x03"));
+    port.write("\x05");
+    ASSERT_TRUE(port.waitForBytesWritten(5000));
+    EXPECT_EQ(device.receive(), "\x05");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(PeripheralPorts, MissingOrBusyDevicesAreReported) {
+    plug(4);
+    QSerialPort holder;
+    assignPortName(holder, "COM4");
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+
+    for (const char* porta : {"COM9", "COM4"}) {
+        SCOPED_TRACE(porta);
+        messages.shown.clear();
+        QSerialPort port;
+        EXPECT_FALSE(AbrePortaBalanca(&port, scale(porta)));
+        EXPECT_FALSE(port.isOpen());
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].caption, kAdvertencia);
+        EXPECT_EQ(messages.shown[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(messages.shown[0].text, indisponivel(porta));
+        EXPECT_FALSE(PortaExiste(porta));
+    }
+    holder.close();
+    EXPECT_TRUE(PortaExiste("COM4"));
+    EXPECT_TRUE(PortaExiste("com4"));
+    EXPECT_FALSE(PortaExiste(""));
+}
+
+TEST_F(PeripheralPorts, AnUnknownComponentIsReported) {
+    QObject other;
+    EXPECT_FALSE(AbrePortaBalanca(&other, scale("COM1")));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, kAdvertencia);
+    // The carriage return of the text is its line break on screen.
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("Dispositivo desconhecido.\nEntre em contato com o suporte técnico!"));
+    FechaPorta(&other);
+    FechaPorta(nullptr);
+}
+
+TEST_F(PeripheralPorts, PortIniIsWrittenOnCloseAndReadBackWithoutParameters) {
+    EXPECT_EQ(DiretorioTemporario(), dir.path() + u'/');
+    plug(2);
+
+    QSerialPort reader;
+    reader.setObjectName("ComPortLeitor");
+    PacketFramer framer;
+    TParametrizacaoPeriferico p;
+    p.Parametrizado = true;
+    p.PortaComunicacaoLeitor = "COM2";
+    p.BitsSegundosLeitor = 19200;
+    p.BitsDadosLeitor = 7;
+    p.BitsParadaLeitor = 2;
+    p.ParidadeLeitor = ppPar;
+    p.ControleFluxoLeitor = cfNenhum;
+    ASSERT_TRUE(AbrePortaLeitor(&reader, &framer, p));
+    FechaPorta(&reader);
+    EXPECT_FALSE(reader.isOpen());
+
+    const QString ini = dir.filePath("PORT.INI");
+    ASSERT_TRUE(QFile::exists(ini));
+    {
+        QSettings written(ini, QSettings::IniFormat);
+        written.beginGroup("ComPortLeitor");
+        EXPECT_EQ(written.value("Port").toString(), "COM2");
+        EXPECT_EQ(written.value("BaudRate").toString(), "19200");
+        EXPECT_EQ(written.value("DataBits").toString(), "7");
+        EXPECT_EQ(written.value("StopBits").toString(), "2");
+        EXPECT_EQ(written.value("Parity").toString(), "Even");
+        EXPECT_EQ(written.value("FlowControl").toString(), "None");
+    }
+
+    // A workstation without parameters opens the reader PORT.INI names, with its settings.
+    QSerialPort again;
+    again.setObjectName("ComPortLeitor");
+    PacketFramer framer2;
+    std::vector<QByteArray> packets;
+    QObject::connect(&framer2, &PacketFramer::packetReceived,
+                     [&](const QByteArray& b) { packets.push_back(b); });
+    ASSERT_TRUE(AbrePortaLeitor(&again, &framer2, TParametrizacaoPeriferico{}));
+    EXPECT_EQ(assignedPortName(again), "COM2");
+    EXPECT_EQ(again.baudRate(), 19200);
+    EXPECT_EQ(again.parity(), QSerialPort::EvenParity);
+    devices[2]->send("123\r\n");
+    const QDeadlineTimer deadline(10000);
+    while (packets.empty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Without parameters the reader strings are empty: each read is a packet.
+    EXPECT_EQ(packets, (std::vector<QByteArray>{"123\r\n"}));
+
+    // A scale without parameters takes its section's settings and opens nothing.
+    {
+        QSettings written(ini, QSettings::IniFormat);
+        written.setValue("ComPortBalanca/Port", "COM5");
+        written.setValue("ComPortBalanca/BaudRate", "Custom");
+        written.setValue("ComPortBalanca/CustomBaudRate", "31250");
+    }
+    QSerialPort scalePort;
+    scalePort.setObjectName("ComPortBalanca");
+    EXPECT_FALSE(AbrePortaBalanca(&scalePort, TParametrizacaoPeriferico{}));
+    EXPECT_EQ(assignedPortName(scalePort), "COM5");
+    EXPECT_EQ(scalePort.baudRate(), 31250);
+    EXPECT_TRUE(messages.shown.empty());
+
+    // An explicit folder is used as given; a blank one means the working folder.
+    QTemporaryDir other;
+    GravaConfiguracaoPorta(&scalePort, other.path(), "OUTRO.INI");
+    EXPECT_EQ(QSettings(other.filePath("OUTRO.INI"), QSettings::IniFormat).value("ComPortBalanca/Port"),
+              "COM5");
+    GravaConfiguracaoPorta(&scalePort, "  ", "OUTRO.INI");
+    EXPECT_TRUE(QFile::exists(dir.filePath("OUTRO.INI")));
+}
+
+TEST_F(PeripheralPorts, TheWorkingFolderIsCreated) {
+    qputenv("LABEL_STATION_CONFIG", dir.filePath("a/b/station.ini").toLocal8Bit());
+    EXPECT_EQ(DiretorioTemporario(), dir.filePath("a/b") + u'/');
+    EXPECT_TRUE(QDir(dir.filePath("a/b")).exists());
+}
+
+TEST_F(PeripheralPorts, ReaderFramesByItsStringsAndKeepsItsRateOutsideTheList) {
+    PseudoTerminal& device = plug(6);
+    QSerialPort reader;
+    reader.setBaudRate(4800);
+    PacketFramer framer;
+    std::vector<QByteArray> packets;
+    QObject::connect(&framer, &PacketFramer::packetReceived,
+                     [&](const QByteArray& b) { packets.push_back(b); });
+    TParametrizacaoPeriferico p;
+    p.Parametrizado = true;
+    p.PortaComunicacaoLeitor = "COM6";
+    p.StringInicioLeitor = "";
+    p.StringFimLeitor = "\r\n";
+    p.BitsSegundosLeitor = 115200; // a scale rate, not a reader's
+    p.BitsDadosLeitor = 8;
+    p.BitsParadaLeitor = 1;
+    ASSERT_TRUE(AbrePortaLeitor(&reader, &framer, p));
+    EXPECT_EQ(reader.baudRate(), 4800);
+    EXPECT_EQ(framer.device(), &reader);
+    device.send("7891234010018\r\n0000100105000010050003\r\n");
+    const QDeadlineTimer deadline(10000);
+    while (packets.size() < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(packets, (std::vector<QByteArray>{"7891234010018", "0000100105000010050003"}));
+
+    p.PortaComunicacaoLeitor = "COM8";
+    QSerialPort missing;
+    EXPECT_FALSE(AbrePortaLeitor(&missing, &framer, p));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, kAdvertencia);
+    EXPECT_EQ(messages.shown[0].text, indisponivel("COM8"));
+}
+
+TEST_F(PeripheralPorts, TestingADeviceReturnsWhatItSent) {
+    plug(1).send("\x02"
+                 "E020.350\x03");
+    plug(2); // silent
+    QSerialPort port;
+    // A framer on the port (as the station's) must not take the test's bytes.
+    PacketFramer framer;
+    framer.setDevice(&port);
+    int packets = 0;
+    QObject::connect(&framer, &PacketFramer::packetReceived, [&] { ++packets; });
+
+    EXPECT_EQ(TestaPortaBalanca(&port, "COM1"), QString("\x02"
+                                                        "E020.350\x03"));
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(assignedPortName(port), "COM1");
+    EXPECT_EQ(TestaPortaBalanca(&port, "COM2"), "");
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(TestaPortaBalanca(&port, "COM9"), "");
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(packets, 0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(PeripheralPorts, TcpScaleConnectsToItsServer) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QTcpSocket socket;
+    TParametrizacaoPeriferico p;
+    p.Parametrizado = true;
+    p.balancaComunicacao = "I";
+    p.balancaIP = "127.0.0.1";
+    p.balancaIpPorta = static_cast<qint16>(server.serverPort());
+    EXPECT_FALSE(AbrePortaBalanca(&socket, p)); // a socket's result is always false
+    EXPECT_TRUE(VerificaConexaoBalancaIP(&socket));
+    // The connection was accepted while the check ran; wait only if it was not.
+    if (!server.hasPendingConnections())
+        server.waitForNewConnection(5000);
+    QTcpSocket* scale = server.nextPendingConnection();
+    ASSERT_NE(scale, nullptr);
+    scale->write("\x02"
+                 "E020.350\x03");
+    ASSERT_TRUE(scale->waitForBytesWritten(5000));
+    EXPECT_TRUE(socket.waitForReadyRead(5000));
+    EXPECT_EQ(socket.readAll(), "\x02"
+                                "E020.350\x03");
+
+    FechaPorta(&socket);
+    EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(PeripheralPorts, TcpScaleThatDoesNotAnswerIsReported) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    QTcpSocket socket;
+    TParametrizacaoPeriferico p;
+    p.Parametrizado = true;
+    p.balancaIP = "127.0.0.1";
+    p.balancaIpPorta = static_cast<qint16>(closedPort);
+    EXPECT_FALSE(AbrePortaBalanca(&socket, p));
+    EXPECT_FALSE(VerificaConexaoBalancaIP(&socket));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, kAdvertencia);
+    EXPECT_EQ(messages.shown[0].text, indisponivel(QStringLiteral("127.0.0.1:%1").arg(closedPort)));
+}
+
+// Detection saves what it finds through the ERP's routine, so these run on a scratch copy of the ERP.
+class ScaleDetection : public PeripheralPorts {
+protected:
+    void SetUp() override {
+        PeripheralPorts::SetUp();
+        const auto user = station::test::demoUsers().front();
+        database.open(
+            station::test::PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password));
+    }
+
+    std::string storedPort(int item) {
+        return scratch.connectAsAdmin()
+            .scalar("SELECT porta FROM orvex_pcp.parametro_balanca_item WHERE id_parametro_balanca_item = $1",
+                    {std::to_string(item)})
+            .value_or("<null>");
+    }
+
+    // The default scale of ESTACAO-DEMO, configured on `porta`, with detection on.
+    TParametrizacaoPeriferico configured(const std::string& porta) {
+        scratch.connectAsAdmin().exec(
+            "UPDATE orvex_pcp.parametro_balanca_item SET porta = $1, detectar_porta_serial = 1 "
+            "WHERE id_parametro_balanca_item = 11",
+            {porta});
+        return CarregaParametrosPerifericoPadrao(1, "ESTACAO-DEMO");
+    }
+
+    station::test::ScratchDatabase scratch;
+    platform::db::Database database{QStringLiteral("Data_Base")};
+};
+
+TEST_F(ScaleDetection, AScaleOnAnotherComNameIsSaved) {
+    const TParametrizacaoPeriferico p = configured("COM3");
+    ASSERT_EQ(p.detectar_porta_serial, 1);
+    plug(3); // the configured device is there, silent
+    plug(7).send("\x02"
+                 "E020.350\x03");
+    QSerialPort port;
+    assignPortName(port, p.PortaComunicacao);
+    DetectaPortaBalanca(p, &port);
+
+    EXPECT_EQ(storedPort(11), "COM7");
+    EXPECT_EQ(CarregaParametrosPerifericoPadrao(1, "ESTACAO-DEMO").PortaComunicacao, "COM7");
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(assignedPortName(port), "COM7");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ScaleDetection, AScaleOnThePortsOwnDeviceIsNeverSaved) {
+    // The record says COM3, the port is on COM1 and the scale answers there: nothing is saved.
+    const TParametrizacaoPeriferico p = configured("COM3");
+    plug(1).send("\x02"
+                 "E020.350\x03");
+    QSerialPort port;
+    assignPortName(port, "COM1");
+    DetectaPortaBalanca(p, &port);
+    EXPECT_EQ(storedPort(11), "COM3");
+    EXPECT_EQ(assignedPortName(port), "COM1");
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ScaleDetection, NoScaleAnywhereIsReported) {
+    const TParametrizacaoPeriferico p = configured("COM3");
+    plug(3);
+    plug(5);
+    QSerialPort port;
+    assignPortName(port, "COM3");
+    DetectaPortaBalanca(p, &port);
+    EXPECT_EQ(storedPort(11), "COM3");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está "
+                             "ligada e conectada na Estação de Trabalho!!"));
+}
+
+TEST_F(ScaleDetection, DetectionOffLeavesThePortAlone) {
+    TParametrizacaoPeriferico p = configured("COM3");
+    p.detectar_porta_serial = 0;
+    plug(7).send("\x02"
+                 "E020.350\x03");
+    QSerialPort port;
+    assignPortName(port, "COM3");
+    DetectaPortaBalanca(p, &port);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(assignedPortName(port), "COM3");
+    EXPECT_EQ(storedPort(11), "COM3");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ScaleDetection, SavingABlankNameDoesNothing) {
+    const TParametrizacaoPeriferico p = configured("COM3");
+    SalvaPortaSerialBalanca(p, "   ");
+    EXPECT_EQ(storedPort(11), "COM3");
+    SalvaPortaSerialBalanca(p, "COM12");
+    EXPECT_EQ(storedPort(11), "COM12");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

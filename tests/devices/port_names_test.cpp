@@ -1,0 +1,179 @@
+// Port names and the workstation's port map, and a port's settings in an INI section.
+
+#include "platform/serial/port_names.h"
+#include "platform/serial/port_settings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSerialPort>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::serial::PortNames;
+
+namespace {
+
+class PortMap : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        mapFile = dir.filePath("ports.ini");
+        qputenv("LABEL_STATION_PORTS", mapFile.toLocal8Bit());
+    }
+    void TearDown() override { qunsetenv("LABEL_STATION_PORTS"); }
+
+    void writeMap(const QByteArray& text) {
+        QFile file(mapFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    QTemporaryDir dir;
+    QString mapFile;
+};
+
+TEST_F(PortMap, NamesMapToDevices) {
+    writeMap("[ports]\n"
+             "COM1=/dev/ttyUSB0\n"
+             "com3 = /dev/ttyACM1\n"
+             "LPT2=/dev/usb/lp7\n"
+             "COM4=\n");
+    EXPECT_EQ(PortNames::mapFileName(), mapFile);
+    const struct {
+        const char* name;
+        const char* device;
+    } cases[] = {
+        {"COM1", "/dev/ttyUSB0"}, // mapped
+        {"com1", "/dev/ttyUSB0"}, // any letter case
+        {"COM3", "/dev/ttyACM1"}, // key written in lower case
+        {"COM4", "/dev/ttyS3"},   // an empty entry falls back to the default
+        {"COM2", "/dev/ttyS1"},   // default
+        {"COM20", "/dev/ttyS19"}, // last COM name
+        {"COM21", "COM21"},       // not a port name: unchanged
+        {"COM0", "COM0"},         //
+        {"COM01", "COM01"},       //
+        {"LPT1", "/dev/usb/lp0"}, // default
+        {"lpt2", "/dev/usb/lp7"}, // mapped
+        {"LPT4", "/dev/usb/lp3"}, // last LPT name
+        {"LPT5", "LPT5"},         //
+        {"/dev/ttyUSB3", "/dev/ttyUSB3"},
+        {"/tmp/scale", "/tmp/scale"},
+        {"127.0.0.1:9100", "127.0.0.1:9100"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PortNames::devicePath(QString::fromLatin1(c.name)), QString::fromLatin1(c.device));
+    }
+}
+
+TEST_F(PortMap, WithoutAMapFileDefaultsApply) {
+    EXPECT_EQ(PortNames::devicePath("COM7"), "/dev/ttyS6");
+    EXPECT_EQ(PortNames::devicePath("LPT3"), "/dev/usb/lp2");
+}
+
+TEST_F(PortMap, APortKeepsTheNameItWasGiven) {
+    writeMap("[ports]\nCOM5=/tmp/no-such-scale\n");
+    QSerialPort port;
+    platform::serial::assignPortName(port, "COM5");
+    EXPECT_EQ(port.portName(), "/tmp/no-such-scale");
+    EXPECT_EQ(platform::serial::assignedPortName(port), "COM5");
+    // A name set on the port directly wins over the one assigned before.
+    port.setPortName("/dev/ttyS9");
+    EXPECT_EQ(platform::serial::assignedPortName(port), port.portName());
+}
+
+TEST_F(PortMap, SettingsRoundTripThroughTheIniSection) {
+    const QString iniPath = dir.filePath("PORT.INI");
+    const struct {
+        qint32 rate;
+        QSerialPort::DataBits data;
+        QSerialPort::StopBits stop;
+        QSerialPort::Parity parity;
+        QSerialPort::FlowControl flow;
+        const char* rateText;
+        const char* stopText;
+        const char* parityText;
+        const char* flowText;
+    } cases[] = {
+        {9600, QSerialPort::Data8, QSerialPort::OneStop, QSerialPort::NoParity, QSerialPort::NoFlowControl,
+         "9600", "1", "None", "None"},
+        {256000, QSerialPort::Data7, QSerialPort::TwoStop, QSerialPort::EvenParity,
+         QSerialPort::HardwareControl, "256000", "2", "Even", "Hardware"},
+        {31250, QSerialPort::Data5, QSerialPort::OneAndHalfStop, QSerialPort::MarkParity,
+         QSerialPort::SoftwareControl, "Custom", "1.5", "Mark", "Software"},
+        {110, QSerialPort::Data6, QSerialPort::OneStop, QSerialPort::OddParity, QSerialPort::NoFlowControl,
+         "110", "1", "Odd", "None"},
+        {4800, QSerialPort::Data8, QSerialPort::OneStop, QSerialPort::SpaceParity, QSerialPort::NoFlowControl,
+         "4800", "1", "Space", "None"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        QFile::remove(iniPath);
+        QSerialPort written;
+        written.setObjectName("ComPortBalanca");
+        platform::serial::assignPortName(written, "COM3");
+        written.setBaudRate(c.rate);
+        written.setDataBits(c.data);
+        written.setStopBits(c.stop);
+        written.setParity(c.parity);
+        written.setFlowControl(c.flow);
+        {
+            QSettings ini(iniPath, QSettings::IniFormat);
+            platform::serial::savePortSettings(written, ini);
+        }
+        {
+            QSettings raw(iniPath, QSettings::IniFormat);
+            raw.beginGroup("ComPortBalanca");
+            EXPECT_EQ(raw.value("Port").toString(), "COM3");
+            EXPECT_EQ(raw.value("BaudRate").toString(), c.rateText);
+            EXPECT_EQ(raw.value("StopBits").toString(), c.stopText);
+            EXPECT_EQ(raw.value("Parity").toString(), c.parityText);
+            EXPECT_EQ(raw.value("FlowControl").toString(), c.flowText);
+            EXPECT_EQ(raw.value("DataBits").toString(), QString::number(int(c.data)));
+        }
+        QSerialPort read;
+        read.setObjectName("ComPortBalanca");
+        QSettings ini(iniPath, QSettings::IniFormat);
+        platform::serial::loadPortSettings(read, ini);
+        EXPECT_EQ(platform::serial::assignedPortName(read), "COM3");
+        EXPECT_EQ(read.portName(), "ttyS2");
+        EXPECT_EQ(read.baudRate(), c.rate);
+        EXPECT_EQ(read.dataBits(), c.data);
+        EXPECT_EQ(read.stopBits(), c.stop);
+        EXPECT_EQ(read.parity(), c.parity);
+        EXPECT_EQ(read.flowControl(), c.flow);
+    }
+}
+
+TEST_F(PortMap, AnotherPortsSectionAndMissingKeysLeaveSettingsAlone) {
+    const QString iniPath = dir.filePath("PORT.INI");
+    QFile file(iniPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[ComPortLeitor]\nPort=COM2\nBaudRate=19200\nParity=Bogus\n");
+    file.close();
+
+    QSerialPort scale;
+    scale.setObjectName("ComPortBalanca");
+    scale.setBaudRate(4800);
+    QSettings ini(iniPath, QSettings::IniFormat);
+    platform::serial::loadPortSettings(scale, ini);
+    EXPECT_EQ(scale.baudRate(), 4800);
+
+    QSerialPort reader;
+    reader.setObjectName("ComPortLeitor");
+    reader.setParity(QSerialPort::OddParity);
+    platform::serial::loadPortSettings(reader, ini);
+    EXPECT_EQ(platform::serial::assignedPortName(reader), "COM2");
+    EXPECT_EQ(reader.baudRate(), 19200);
+    EXPECT_EQ(reader.parity(), QSerialPort::OddParity);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,182 @@
+// The numeric edit's rules without a widget: the key filter, reading and writing the number, the range.
+
+#include "frame/num_edit_rules.h"
+
+#include <gtest/gtest.h>
+
+using frame::kBackspace;
+using frame::kCopy;
+using frame::kCut;
+using frame::kPaste;
+using frame::NumberFormat;
+using frame::NumEditKeyOutcome;
+using frame::NumEditRules;
+using frame::NumEditState;
+
+namespace {
+
+// The text an edit ends up with: the outcome's state, then its character typed over the selection (or at
+// the caret). Backspace and the clipboard keys only say whether they pass.
+struct Typed {
+    QString text;
+    int cursor;
+};
+Typed apply(const NumEditKeyOutcome& outcome) {
+    NumEditState s = outcome.state;
+    if (outcome.type.isNull() || outcome.type == kBackspace || outcome.type == kCopy ||
+        outcome.type == kCut || outcome.type == kPaste)
+        return {s.text, s.cursor};
+    const int at = s.selectionLength > 0 ? s.selectionStart : s.cursor;
+    s.text.replace(at, s.selectionLength, outcome.type);
+    return {s.text, at + 1};
+}
+
+NumEditState caret(const char* text, int cursor) {
+    return {QString::fromUtf8(text), cursor, cursor, 0};
+}
+NumEditState selected(const char* text, int start, int length) {
+    return {QString::fromUtf8(text), start + length, start, length};
+}
+
+struct KeyCase {
+    const char* what;
+    NumEditState before;
+    QChar key;
+    int decimals;
+    const char* text; // after the key
+    int cursor;
+    bool beep;
+    QChar passes = {}; // the control key handed on to the edit, when one is
+};
+
+TEST(NumEditRulesTest, KeyFilterWithThePointAsDecimalSeparator) {
+    const QChar point = u'.';
+    const KeyCase cases[] = {
+        {"every decimal typed, caret at the end: refused", caret("1.250", 5), u'7', 3, "1.250", 5, true},
+        {"every decimal typed, caret before the last digit: it makes room", caret("1.250", 4), u'7', 3,
+         "1.257", 5, false},
+        {"every decimal typed, caret just after the separator", caret("1.250", 2), u'7', 3, "1.725", 3,
+         false},
+        {"caret before the separator: typed as usual", caret("1.250", 1), u'7', 3, "17.250", 2, false},
+        {"a selected decimal is replaced", selected("1.250", 4, 1), u'7', 3, "1.257", 5, false},
+        {"decimals still missing", caret("1.25", 4), u'7', 3, "1.257", 5, false},
+        {"minus gives a positive number its sign", caret("12", 2), u'-', 2, "-12", 3, false},
+        {"minus again takes it away", caret("-12", 3), u'-', 2, "12", 2, false},
+        {"minus keeps the caret among the digits", caret("1.250", 2), u'-', 3, "-1.250", 3, false},
+        {"minus on zero changes nothing", caret("0.00", 4), u'-', 2, "0.00", 4, false},
+        {"minus over the whole text is typed", selected("12.50", 0, 5), u'-', 2, "-", 1, false},
+        {"nothing in front of the sign", caret("-12", 0), u'5', 2, "-12", 0, true},
+        {"not even the separator", caret("-12", 0), u'.', 2, "-12", 0, true},
+        {"but the sign itself toggles there", caret("-12", 0), u'-', 2, "12", 0, false},
+        {"a selection from the start replaces the sign", selected("-12", 0, 1), u'5', 2, "512", 1, false},
+        {"separator already there: caret jumps behind it", caret("12.50", 0), u'.', 2, "12.50", 3, false},
+        {"comma is the decimal separator too", caret("12.50", 1), u',', 2, "12.50", 3, false},
+        {"separator over the whole text is typed", selected("12.50", 0, 5), u'.', 2, ".", 1, false},
+        {"new separator cuts the digits beyond the decimals", caret("12345", 1), u'.', 2, "1.23", 2, false},
+        {"new separator with few digits after it cuts nothing", caret("12345", 3), u',', 2, "123.45", 4,
+         false},
+        {"no decimals: no separator", caret("12", 2), u',', 0, "12", 2, true},
+        {"no decimals: not the point either", caret("12", 2), u'.', 0, "12", 2, true},
+        {"letters are refused", caret("12", 2), u'a', 2, "12", 2, true},
+        {"blanks are refused", caret("12", 1), u' ', 2, "12", 1, true},
+        {"plus is refused", caret("12", 0), u'+', 2, "12", 0, true},
+        {"backspace always passes", caret("1.250", 5), kBackspace, 3, "1.250", 5, false, kBackspace},
+        {"copy passes and keeps every digit", caret("1.250", 5), kCopy, 3, "1.250", 5, false, kCopy},
+        {"cut passes", caret("1.250", 5), kCut, 3, "1.250", 5, false, kCut},
+        {"paste at the end of full decimals is refused", caret("1.250", 5), kPaste, 3, "1.250", 5, true},
+        {"paste elsewhere passes", caret("1.250", 0), kPaste, 3, "1.250", 0, false, kPaste},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NumEditKeyOutcome outcome = NumEditRules::FilterKey(c.before, c.key, c.decimals, point);
+        const Typed typed = apply(outcome);
+        EXPECT_EQ(typed.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(typed.cursor, c.cursor);
+        EXPECT_EQ(outcome.beep, c.beep);
+        if (outcome.beep) {
+            EXPECT_EQ(outcome.state, c.before) << "a refused key changes nothing";
+        }
+        if (!c.passes.isNull()) {
+            EXPECT_EQ(outcome.type, c.passes);
+        }
+    }
+}
+
+TEST(NumEditRulesTest, TheCommaAsDecimalSeparatorTurnsThePointIntoIt) {
+    // The default format: "," decimal separator; "." typed is the same key.
+    const NumEditKeyOutcome outcome = NumEditRules::FilterKey(caret("125", 1), u'.', 3, u',');
+    EXPECT_EQ(apply(outcome).text, "1,25");
+    EXPECT_EQ(NumEditRules::FilterKey(caret("1,250", 5), u'7', 3, u',').beep, true);
+    // With "," in force a "." already in the text is no separator: the comma may still be typed.
+    EXPECT_EQ(apply(NumEditRules::FilterKey(caret("1.2", 3), u',', 3, u',')).text, "1.2,");
+}
+
+TEST(NumEditRulesTest, TextToValueKeepsDigitsAndTheFirstSeparator) {
+    const struct {
+        const char* text;
+        QChar separator;
+        double value;
+    } cases[] = {
+        {"1.2.3", u'.', 1.23},  {"1.250,75", u',', 1250.75},
+        {"-12,5", u',', -12.5}, {"12-3", u',', 123},
+        {" 7 ", u',', 7},       {"", u',', 0},
+        {"abc", u',', 0},       {"-", u',', 0},
+        {",", u',', 0},         {",5", u',', 0.5},
+        {"5,", u',', 5},        {"R$ -3", u',', 3},
+        {"1e5", u'.', 15},      {"0,001", u',', 0.001},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(NumEditRules::TextToValue(QString::fromUtf8(c.text), c.separator), c.value)
+            << c.text;
+    EXPECT_EQ(NumEditRules::TextToValue("NumEdit1", u',', "NumEdit1"), 0) << "the design-time placeholder";
+    EXPECT_EQ(NumEditRules::TextToValue("15", u',', "NumEdit1"), 15);
+}
+
+TEST(NumEditRulesTest, FixedAndDisplayTexts) {
+    const NumberFormat brazil{u',', u'.'};
+    const NumberFormat station{u'.', u','};
+    EXPECT_EQ(NumEditRules::FixedText(1234.5, 3, u','), "1234,500");
+    EXPECT_EQ(NumEditRules::FixedText(-0.0, 2, u','), "0,00");
+    EXPECT_EQ(NumEditRules::FixedText(2.0005, 0, u'.'), "2");
+
+    const struct {
+        double value;
+        int decimals;
+        bool separators;
+        NumberFormat format;
+        const char* text;
+    } cases[] = {
+        {1234567.891, 3, true, brazil, "1.234.567,891"},
+        {1234567.891, 3, false, brazil, "1234567,891"},
+        {-1234.5, 2, true, station, "-1,234.50"},
+        {-123456, 0, true, station, "-123,456"},
+        {123, 0, true, station, "123"},
+        {999.999, 2, true, brazil, "1.000,00"},
+        {0, 2, true, brazil, "0,00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumEditRules::DisplayText(c.value, c.decimals, c.separators, c.format), c.text) << c.text;
+}
+
+TEST(NumEditRulesTest, RangeBothZeroMeansAnyValue) {
+    EXPECT_TRUE(NumEditRules::InRange(-5, 0, 0));
+    EXPECT_TRUE(NumEditRules::InRange(1e9, 0, 0));
+    EXPECT_TRUE(NumEditRules::InRange(1, 1, 10));
+    EXPECT_TRUE(NumEditRules::InRange(10, 1, 10));
+    EXPECT_FALSE(NumEditRules::InRange(0.999, 1, 10));
+    EXPECT_FALSE(NumEditRules::InRange(10.001, 1, 10));
+    EXPECT_FALSE(NumEditRules::InRange(1, -5, 0)) << "only both bounds 0 switch the check off";
+    EXPECT_TRUE(NumEditRules::InRange(-1, -5, 0));
+}
+
+TEST(NumEditRulesTest, TheNumberFormatInForceIsProcessWide) {
+    EXPECT_EQ(frame::NumberFormatInForce().decimalSeparator, u',');
+    EXPECT_EQ(frame::NumberFormatInForce().thousandSeparator, u'.');
+    frame::SetNumberFormat({u'.', u','});
+    EXPECT_EQ(frame::NumberFormatInForce().decimalSeparator, u'.');
+    EXPECT_EQ(frame::NumberFormatInForce().thousandSeparator, u',');
+    frame::SetNumberFormat({});
+    EXPECT_EQ(frame::NumberFormatInForce().decimalSeparator, u',');
+}
+
+} // namespace

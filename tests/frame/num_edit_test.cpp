@@ -1,0 +1,287 @@
+// The numeric edit on screen (offscreen): typing through key events, reading the value, leaving it out of
+// range, the click that selects all, and how it draws the number when it is not being edited.
+
+#include "frame/num_edit.h"
+#include "frame/num_edit_rules.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& value, std::ostream* os) {
+    *os << '"' << value.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+using frame::TNumEdit;
+
+class CountingNumEdit : public TNumEdit {
+public:
+    using TNumEdit::TNumEdit;
+    int beeps = 0;
+
+protected:
+    void Beep() override { ++beeps; }
+};
+
+Qt::Key keyOf(QChar c) {
+    if (c == u'-')
+        return Qt::Key_Minus;
+    if (c == u',')
+        return Qt::Key_Comma;
+    if (c == u'.')
+        return Qt::Key_Period;
+    if (c == u'\b')
+        return Qt::Key_Backspace;
+    if (c.isDigit())
+        return Qt::Key(Qt::Key_0 + c.digitValue());
+    return Qt::Key(c.toUpper().unicode());
+}
+
+// Types the characters into the widget as the keyboard would, one press and release each.
+void type(QWidget* widget, const QString& characters) {
+    for (const QChar c : characters) {
+        QKeyEvent press(QEvent::KeyPress, keyOf(c), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, keyOf(c), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// A window with the numeric edit and a plain edit after it, shown and active.
+class NumEditTest : public testing::Test {
+protected:
+    void SetUp() override {
+        frame::SetNumberFormat({});
+        auto* layout = new QVBoxLayout(&window);
+        edit = new CountingNumEdit(&window);
+        edit->setObjectName("NumEdit1");
+        other = new QLineEdit(&window);
+        other->setObjectName("Edit1");
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        window.resize(240, 80);
+        window.show();
+        window.activateWindow();
+        QApplication::processEvents();
+    }
+    void TearDown() override { frame::SetNumberFormat({}); }
+
+    void focusEdit() {
+        edit->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(edit->hasFocus());
+    }
+
+    QWidget window;
+    CountingNumEdit* edit;
+    QLineEdit* other;
+};
+
+TEST_F(NumEditTest, StartsRightAlignedWithTwoDecimalsAndSeparatorsAndReadsZero) {
+    TNumEdit fresh;
+    EXPECT_EQ(fresh.Decimals(), 2);
+    EXPECT_EQ(fresh.Alignment(), TNumEdit::taRightJustify);
+    EXPECT_TRUE(fresh.ShowSeparator());
+    EXPECT_EQ(fresh.Value(), 0);
+    EXPECT_EQ(fresh.MinValue(), 0);
+    EXPECT_EQ(fresh.MaxValue(), 0);
+    fresh.setObjectName("NumEditPeso");
+    fresh.setText("NumEditPeso");
+    EXPECT_EQ(fresh.Value(), 0) << "the design-time placeholder reads as 0";
+}
+
+TEST_F(NumEditTest, ValueAndDecimalsWriteFixedNotationInTheFormatInForce) {
+    edit->SetDecimals(3);
+    edit->SetValue(1234.5);
+    EXPECT_EQ(edit->text(), "1234,500");
+    edit->SetDecimals(0);
+    EXPECT_EQ(edit->text(), "1235");
+    EXPECT_EQ(edit->Value(), 1235);
+
+    frame::SetNumberFormat({u'.', u','}); // the station's format
+    edit->setText("1.2.3");
+    EXPECT_DOUBLE_EQ(edit->Value(), 1.23);
+    edit->SetDecimals(3);
+    EXPECT_EQ(edit->text(), "1.230");
+}
+
+TEST_F(NumEditTest, TypingAWeightWithTheStationsFormat) {
+    frame::SetNumberFormat({u'.', u','});
+    edit->SetDecimals(3);
+    edit->SetValue(1.25);
+    focusEdit();
+    EXPECT_EQ(edit->selectedText(), "1.250") << "entering selects all";
+
+    edit->setCursorPosition(5);
+    type(edit, "7");
+    EXPECT_EQ(edit->text(), "1.250");
+    EXPECT_EQ(edit->beeps, 1);
+
+    edit->setCursorPosition(4);
+    type(edit, "7");
+    EXPECT_EQ(edit->text(), "1.257");
+    EXPECT_DOUBLE_EQ(edit->Value(), 1.257);
+
+    type(edit, "-");
+    EXPECT_EQ(edit->text(), "-1.257");
+    EXPECT_EQ(edit->cursorPosition(), 6);
+    type(edit, "-");
+    EXPECT_EQ(edit->text(), "1.257");
+
+    edit->selectAll();
+    type(edit, "12,5x");
+    EXPECT_EQ(edit->text(), "12.5") << "the comma typed is the point in force; the letter beeps";
+    EXPECT_EQ(edit->beeps, 2);
+    type(edit, "\b\b");
+    EXPECT_EQ(edit->text(), "12");
+    EXPECT_EQ(edit->Value(), 12);
+}
+
+TEST_F(NumEditTest, CountsRefuseTheDecimalSeparator) {
+    edit->SetDecimals(0);
+    edit->SetValue(12);
+    focusEdit();
+    edit->setCursorPosition(2);
+    type(edit, ",.");
+    EXPECT_EQ(edit->text(), "12");
+    EXPECT_EQ(edit->beeps, 2);
+}
+
+TEST_F(NumEditTest, ReadOnlyIgnoresTyping) {
+    edit->SetValue(5);
+    edit->setReadOnly(true);
+    focusEdit();
+    type(edit, "9-");
+    EXPECT_EQ(edit->Value(), 5);
+}
+
+TEST_F(NumEditTest, LeavingOutOfRangeCallsTheHandlerAndKeepsTheFocus) {
+    edit->SetMinValue(1);
+    edit->SetMaxValue(10);
+    int calls = 0;
+    edit->OnOutOfRange = [&](TNumEdit* sender) {
+        EXPECT_EQ(sender, edit);
+        ++calls;
+    };
+
+    const struct {
+        double value;
+        bool stays;
+    } cases[] = {{20, true}, {0.5, true}, {1, false}, {10, false}, {5.5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        calls = 0;
+        edit->SetValue(c.value);
+        focusEdit();
+        other->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(calls, c.stays ? 1 : 0);
+        EXPECT_EQ(edit->hasFocus(), c.stays);
+        if (c.stays) {
+            EXPECT_EQ(edit->selectedText(), edit->text());
+        }
+    }
+    EXPECT_EQ(edit->beeps, 0);
+
+    edit->OnOutOfRange = nullptr;
+    edit->SetValue(11);
+    focusEdit();
+    other->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(edit->beeps, 1) << "without a handler it beeps";
+    EXPECT_TRUE(edit->hasFocus());
+
+    edit->SetMinValue(0);
+    edit->SetMaxValue(0);
+    other->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(other->hasFocus()) << "both bounds 0: any value leaves";
+}
+
+TEST_F(NumEditTest, AClickThatFocusesSelectsAllAndTheNextPlacesTheCaret) {
+    edit->SetValue(123.45);
+    other->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QPoint middle = edit->rect().center();
+    // As the mouse gives it (a spontaneous click is what focuses a control).
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), "123,45");
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_FALSE(edit->hasSelectedText());
+}
+
+// The columns where the rendered control has dark (text) pixels, inside its frame.
+struct Ink {
+    int first, last;
+};
+Ink inkColumns(QWidget* widget, int* darkest = nullptr) {
+    QImage image(widget->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    widget->render(&image);
+    int first = -1, last = -1, lightest = 255;
+    for (int x = 4; x < image.width() - 4; ++x)
+        for (int y = 4; y < image.height() - 4; ++y) {
+            const int grey = qGray(image.pixel(x, y));
+            if (grey < 200) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+            lightest = std::min(lightest, grey);
+        }
+    if (darkest)
+        *darkest = lightest;
+    return {first, last};
+}
+
+TEST_F(NumEditTest, DrawsTheFormattedNumberWhereTheAlignmentSaysWhenNotFocused) {
+    edit->SetValue(1234.5);
+    edit->setFixedWidth(220);
+    other->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_FALSE(edit->hasFocus());
+    const int width = edit->width();
+
+    edit->SetAlignment(TNumEdit::taRightJustify);
+    const auto right = inkColumns(edit);
+    edit->SetAlignment(TNumEdit::taLeftJustify);
+    const auto left = inkColumns(edit);
+    edit->SetAlignment(TNumEdit::taCenter);
+    const auto centre = inkColumns(edit);
+
+    ASSERT_GE(left.first, 0) << "something is drawn";
+    EXPECT_LT(left.first, width / 4);
+    EXPECT_GT(right.last, width * 3 / 4);
+    EXPECT_LT(right.first - left.first, right.last - left.first);
+    EXPECT_NEAR((centre.first + centre.last) / 2, width / 2, 6);
+    EXPECT_NEAR(right.last - right.first, left.last - left.first, 1) << "the same text moved";
+
+    // "1.234,50" with separators is wider than "1234,50" without.
+    edit->SetShowSeparator(false);
+    const auto plain = inkColumns(edit);
+    EXPECT_LT(plain.last - plain.first, left.last - left.first);
+
+    int enabledInk = 0, disabledInk = 0;
+    inkColumns(edit, &enabledInk);
+    edit->setEnabled(false);
+    inkColumns(edit, &disabledInk);
+    EXPECT_GT(disabledInk, enabledInk) << "grey text when disabled";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
