@@ -1,5 +1,9 @@
 // The library's exported entry points, with C linkage, in the order a host calls them:
 // load -> DBSync -> Ex_F_ImpressaoEtiquetasLogin (any number of times) -> LibExit -> unload.
+//
+// The library builds its globals and its application object when the host first calls it rather than
+// in a load-time constructor: the order of a shared library's static initialisers is not fixed, and one
+// that ran after such a constructor would undo what it built.
 
 #include "frame/library.h"
 #include "login/login_form.h"
@@ -9,11 +13,15 @@
 
 namespace {
 
-// Library load and unload: the globals are built when the host loads the library and the application
-// object goes with it when the host unloads it.
-__attribute__((constructor)) void libraryLoaded() {
+void ensureLoaded() {
+    if (!login::TF_ImpressaoEtiquetasLogin::createStation)
+        login::TF_ImpressaoEtiquetasLogin::createStation = [](QWidget* owner) {
+            return new station::TF_ImpressaoEtiquetas(owner);
+        };
     frame::TLibrary::Load();
 }
+
+// The application object and the forms the library still owns go when the host unloads the library.
 __attribute__((destructor)) void libraryUnloaded() {
     frame::TLibrary::Unload();
 }
@@ -23,11 +31,13 @@ __attribute__((destructor)) void libraryUnloaded() {
 // Binds the library to the host's open session (argument 2). Arguments 1 and 3 are not used. A database
 // error (the session parameter table missing, say) propagates to the host as a C++ exception.
 LABEL_STATION_EXPORT void DBSync(void* /*unused*/, PGconn* hostSession, void* /*unused*/) {
+    ensureLoaded();
     frame::TLibrary::DBSync(hostSession);
 }
 
 // Opens the operator login; modal returns when it closes, modeless at once.
 LABEL_STATION_EXPORT void Ex_F_ImpressaoEtiquetasLogin(void* /*unused*/, bool modal) {
+    ensureLoaded();
     frame::TLibrary::ExLogin(modal, [] { return new login::TF_ImpressaoEtiquetasLogin; });
 }
 

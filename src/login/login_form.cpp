@@ -84,12 +84,16 @@ TF_ImpressaoEtiquetasLogin::TF_ImpressaoEtiquetasLogin(QWidget* parent)
         else
             ClientArea->setLayout(grid);
     }
+    // Below the base's user and password, in its label and edit columns.
     const int row = grid->rowCount();
-    grid->addWidget(lblLinha, row, 0);
-    grid->addWidget(DBLookupComboBox2, row, 1);
-    grid->addWidget(lblProcessos, row + 1, 0);
-    grid->addWidget(cmbProcessos, row + 1, 1);
-    grid->addWidget(GroupBox1, row + 2, 0, 1, 2);
+    grid->addWidget(lblLinha, row, 1);
+    grid->addWidget(DBLookupComboBox2, row, 2);
+    grid->addWidget(lblProcessos, row + 1, 1);
+    grid->addWidget(cmbProcessos, row + 1, 2);
+    grid->addWidget(GroupBox1, row + 2, 1, 1, 2);
+    grid->setColumnStretch(2, 1);
+    DBLookupComboBox2->setMinimumWidth(260);
+    setMinimumWidth(480);
 
     connect(DBLookupComboBox2, &QComboBox::activated, this, [this](int index) {
         selectLine(index);

@@ -2,12 +2,13 @@
 // parameter rows, opens the login modally and modelessly, and releases the library.
 
 #include "pg_test.h"
+#include "widget_test.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace station::test;
 
@@ -31,7 +32,6 @@ protected:
         login = reinterpret_cast<LoginEntry>(dlsym(library, "Ex_F_ImpressaoEtiquetasLogin"));
         libExit = reinterpret_cast<ExitEntry>(dlsym(library, "LibExit"));
         ASSERT_TRUE(dbSync && login && libExit);
-        ASSERT_NE(QApplication::instance(), nullptr) << "the library makes its application object";
     }
     static void TearDownTestSuite() {
         if (libExit)
@@ -45,8 +45,15 @@ protected:
         host = PQconnectdb(
             PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password).c_str());
         ASSERT_EQ(PQstatus(host), CONNECTION_OK);
+        // The library builds its globals and application object when it is first called.
+        dbSync(nullptr, host, nullptr);
+        ASSERT_NE(QApplication::instance(), nullptr) << "the library makes its application object";
+        watchdog = std::make_unique<ModalWatchdog>();
     }
-    void TearDown() override { PQfinish(host); }
+    void TearDown() override {
+        watchdog.reset();
+        PQfinish(host);
+    }
 
     void run(const char* sql) {
         PGresult* r = PQexec(host, sql);
@@ -68,6 +75,7 @@ protected:
     static inline ExitEntry libExit = nullptr;
     ScratchDatabase scratch;
     PGconn* host = nullptr;
+    std::unique_ptr<ModalWatchdog> watchdog;
 };
 
 TEST_F(EntryPoints, DBSyncConsumesTheHostsSessionRows) {
@@ -94,24 +102,30 @@ TEST_F(EntryPoints, ModalLoginOpensOnlyWithinThreeHoursOfTheServerClock) {
     for (const auto& c : cases) {
         run(c.serverZone);
         QString seen;
-        QTimer::singleShot(50, [&seen] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (!w->isVisible())
-                    continue;
+        // Whichever the modal call opens, the warning or the login, is read and closed from inside it.
+        const auto acting = whenShown(
+            [] {
+                QWidget* modal = QApplication::activeModalWidget();
+                return modal && (qobject_cast<QMessageBox*>(modal) ||
+                                 modal->objectName() == "F_ImpressaoEtiquetasLogin")
+                           ? modal
+                           : nullptr;
+            },
+            [&seen](QWidget* w) {
                 if (auto* box = qobject_cast<QMessageBox*>(w)) {
                     seen = "warning: " + box->text();
                     box->done(QMessageBox::Ok);
-                } else if (w->objectName() == "F_ImpressaoEtiquetasLogin") {
+                } else {
                     seen = "login: " + w->windowTitle();
                     w->close();
                 }
-            }
-        });
+            });
         login(nullptr, true);
         EXPECT_TRUE(seen.startsWith(QString::fromUtf8(c.expected)))
             << c.serverZone << " showed " << seen.toStdString();
-        if (seen.startsWith("warning"))
+        if (seen.startsWith("warning")) {
             EXPECT_EQ(seen, QString::fromUtf8("warning: ") + QString::fromUtf8(kWarning));
+        }
         EXPECT_FALSE(loginExists()) << "the modal login is freed";
     }
 }

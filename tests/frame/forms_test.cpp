@@ -8,6 +8,7 @@
 #include "pg_test.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "widget_test.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,10 +26,6 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-// The hook QtTest uses to offer a key press to the window's short-cuts before the widget sees it.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text, bool autorep, ushort count);
-
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& value, std::ostream* os) {
     *os << '"' << value.toStdString() << '"';
@@ -41,13 +38,7 @@ using frame::NomeFormAtivo;
 
 // Presses a key as the keyboard would: the window's short-cuts first, then the focused widget.
 void pressKey(QWidget* window, Qt::Key key, const QString& text = {}) {
-    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
-    if (qt_sendShortcutOverrideEvent(target, 0, key, Qt::NoModifier, text, false, 1))
-        return;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
+    station::test::pressKey(window->focusWidget() ? window->focusWidget() : window, key, Qt::NoModifier, text);
 }
 
 void typeText(QWidget* window, const QString& text) {
@@ -55,10 +46,10 @@ void typeText(QWidget* window, const QString& text) {
         pressKey(window, Qt::Key(c.toUpper().unicode()), QString(c));
 }
 
+// Shows the window and waits (boundedly) until it is the active one, so that focus and short-cuts work.
 void showActive(QWidget* window) {
-    window->show();
-    window->activateWindow();
-    QApplication::processEvents();
+    EXPECT_TRUE(station::test::activateWindow(window)) << window->objectName().toStdString()
+                                                       << " did not become active";
 }
 
 // A single-record screen with two edits, a grid of three columns and a memo.
@@ -295,5 +286,6 @@ TEST(LoginBaseTest, ConectaUsuarioChecksTheAccountsOwnPassword) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    station::test::installModalWatchdogForEveryTest();
     return RUN_ALL_TESTS();
 }

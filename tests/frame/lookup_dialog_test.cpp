@@ -8,6 +8,7 @@
 #include "pg_test.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "widget_test.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,10 +24,6 @@
 #include <gtest/gtest.h>
 #include <set>
 
-// The hook QtTest uses to offer a key press to the window's short-cuts before the widget sees it.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text, bool autorep, ushort count);
-
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& value, std::ostream* os) {
     *os << '"' << value.toStdString() << '"';
@@ -40,55 +37,34 @@ using frame::pgWordSearch;
 using frame::TF_PesquisaGlobal5;
 using station::test::ScratchDatabase;
 
-// Runs `act` once `ready` finds the window it waits for on screen (inside the modal call that follows).
-// When it never shows, the test fails and the modal window is closed.
-void whenShown(std::function<QWidget*()> ready, std::function<void(QWidget*)> act, int triesLeft = 2000) {
-    QTimer::singleShot(0, [=] {
-        if (QWidget* window = ready()) {
-            act(window);
-            return;
-        }
-        if (triesLeft > 0) {
-            whenShown(ready, act, triesLeft - 1);
-            return;
-        }
-        ADD_FAILURE() << "the window was not shown";
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-}
+using station::test::pressKey;
+using station::test::waitUntil;
+using station::test::WhenShown;
 
-// Acts on the lookup dialog once it is on screen and active; a dialog the act leaves open is a failure
-// and is closed, so that the modal call returns.
-void whenShown(TF_PesquisaGlobal5& dialog, std::function<void(QWidget*)> act) {
-    whenShown(
-        [&dialog]() -> QWidget* { return dialog.isVisible() && dialog.isActiveWindow() ? &dialog : nullptr; },
+// Acts on the lookup dialog once it is on screen (inside the modal call that follows), made active; a
+// dialog the act leaves open is a failure and is closed, so that the modal call returns. When it never
+// shows, the test fails and the open dialogs are closed.
+[[nodiscard]] WhenShown whenShown(TF_PesquisaGlobal5& dialog, std::function<void(QWidget*)> act) {
+    return station::test::whenShown(
+        [&dialog]() -> QWidget* { return dialog.isVisible() ? &dialog : nullptr; },
         [&dialog, act](QWidget* window) {
+            EXPECT_TRUE(station::test::activateWindow(&dialog)) << "the dialog did not become active";
             act(window);
             if (dialog.isVisible()) {
                 ADD_FAILURE() << "the dialog was left open";
-                dialog.reject();
+                station::test::forceClose(&dialog);
             }
         });
 }
 
-// Presses a key as the keyboard would: the window's short-cuts first, then the widget.
-void pressKey(QWidget* target, Qt::Key key) {
-    if (qt_sendShortcutOverrideEvent(target, 0, key, Qt::NoModifier, QString(), false, 1))
-        return;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
-
 // Closes the next message box and keeps its text.
-void answerMessageBox(QString* text) {
-    whenShown([]() -> QWidget* { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
-              [text](QWidget* box) {
-                  *text = static_cast<QMessageBox*>(box)->text();
-                  static_cast<QMessageBox*>(box)->done(QMessageBox::Ok);
-              });
+[[nodiscard]] WhenShown answerMessageBox(QString* text) {
+    return station::test::whenShown(
+        []() -> QWidget* { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+        [text](QWidget* box) {
+            *text = static_cast<QMessageBox*>(box)->text();
+            static_cast<QMessageBox*>(box)->done(QMessageBox::Ok);
+        });
 }
 
 // The demonstration products plus a few with awkward names, seen through a select with a number, a date
@@ -137,7 +113,7 @@ protected:
     QStringList search(const QString& column, const QString& operador,
                        QRadioButton* TF_PesquisaGlobal5::*letterCase, const QString& word) {
         QStringList rows;
-        whenShown(dialog, [&](QWidget*) {
+        const auto acting = whenShown(dialog, [&](QWidget*) {
             chooseSearch(column, operador, dialog.*letterCase, word);
             dialog.B_Localiza->click();
             if (!dialog.isVisible())
@@ -218,9 +194,9 @@ TEST_F(LookupTest, AWordThatIsNoNumberOrDateForItsColumnIsToldAndNotSearched) {
         SCOPED_TRACE(c.word);
         QString message;
         QStringList rows;
-        whenShown(dialog, [&](QWidget*) {
+        const auto acting = whenShown(dialog, [&](QWidget*) {
             chooseSearch(QString::fromUtf8(c.column), "=", dialog.RadioMaiuscula, QString::fromUtf8(c.word));
-            answerMessageBox(&message);
+            const auto answering = answerMessageBox(&message);
             dialog.B_Localiza->click();
             rows = codes();
             dialog.B_Cancela->click();
@@ -232,8 +208,8 @@ TEST_F(LookupTest, AWordThatIsNoNumberOrDateForItsColumnIsToldAndNotSearched) {
 }
 
 TEST_F(LookupTest, EnterInTheSearchTextSearchesAndOneRowIsChosenAtOnce) {
-    whenShown(dialog, [&](QWidget*) {
-        EXPECT_TRUE(dialog.Word_Search->hasFocus());
+    const auto acting = whenShown(dialog, [&](QWidget*) {
+        EXPECT_TRUE(waitUntil([&] { return dialog.Word_Search->hasFocus(); }));
         EXPECT_EQ(dialog.ComboBox1->currentText(), "Descrição") << "DefaultField 2";
         EXPECT_EQ(dialog.ComboBox2->currentText(), "Contendo") << "DefaultOperator 3";
         EXPECT_FALSE(dialog.B_Localiza->isEnabled()) << "nothing to search yet";
@@ -249,14 +225,14 @@ TEST_F(LookupTest, EnterInTheSearchTextSearchesAndOneRowIsChosenAtOnce) {
 }
 
 TEST_F(LookupTest, EnterInTheGridAndDoubleClickChooseTheCurrentRow) {
-    whenShown(dialog, [&](QWidget*) {
+    const auto acting = whenShown(dialog, [&](QWidget*) {
         dialog.DBGrid1->setFocus();
         dialog.DBGrid1->setCurrentIndex(dialog.DataSource1->index(2, 1));
         dialog.OK1->trigger();
     });
     EXPECT_EQ(dialog.Open(kProducts, 2, 1, 3, pgWordSearch, "Código").toString(), "9003");
 
-    whenShown(dialog, [&](QWidget*) {
+    const auto actingAgain = whenShown(dialog, [&](QWidget*) {
         const QModelIndex cell = dialog.DataSource1->index(4, 2);
         dialog.DBGrid1->setCurrentIndex(cell);
         const QPoint at = dialog.DBGrid1->visualRect(cell).center();
@@ -273,12 +249,12 @@ TEST_F(LookupTest, EnterInTheGridAndDoubleClickChooseTheCurrentRow) {
 }
 
 TEST_F(LookupTest, CancelGivesNull) {
-    whenShown(dialog, [&](QWidget*) { dialog.Cancela1->trigger(); });
+    const auto acting = whenShown(dialog, [&](QWidget*) { dialog.Cancela1->trigger(); });
     EXPECT_TRUE(dialog.Open(kProducts, 2, 1, 3, pgWordSearch).isNull());
 }
 
 TEST_F(LookupTest, TheRowIdColumnIsHiddenAndNotSearchable) {
-    whenShown(dialog, [&](QWidget*) {
+    const auto acting = whenShown(dialog, [&](QWidget*) {
         EXPECT_EQ(dialog.windowTitle(), "Pesquisa ");
         EXPECT_TRUE(dialog.DBGrid1->isColumnHidden(0));
         for (int c = 1; c < 5; ++c)
@@ -300,7 +276,7 @@ TEST_F(LookupTest, TheRowIdColumnIsHiddenAndNotSearchable) {
 }
 
 TEST_F(LookupTest, ASearchColumnMustBeOneOfTheResultsOwn) {
-    whenShown(dialog, [&](QWidget*) {
+    const auto acting = whenShown(dialog, [&](QWidget*) {
         const QStringList before = codes();
         const QStringList statement = dialog.Query.sql();
         dialog.ComboBox1->setEditable(true);
@@ -328,7 +304,7 @@ TEST_F(LookupTest, ClickingAColumnTitleSortsAndKeepsTheSearch) {
             list << QString::fromStdString(r.text(i, "codigo_produto"));
         return list;
     };
-    whenShown(dialog, [&](QWidget*) {
+    const auto acting = whenShown(dialog, [&](QWidget*) {
         EXPECT_EQ(codes(), expected("", "descricao")) << "OrderField";
         dialog.DBGrid1->horizontalHeader()->sectionClicked(4); // Validade
         EXPECT_EQ(codes(), expected("", "sequencial_produto"));
@@ -349,7 +325,7 @@ TEST_F(LookupTest, AColumnNameWithQuotesIsStillOneName) {
     const QString sql = QStringLiteral(
         "SELECT codigo_produto AS \"Cód\"\"igo\", descricao AS \"x\"\" OR 1=1 --\" FROM orvex_ven.produto "
         "WHERE sequencial_produto >= 9000");
-    whenShown(dialog, [&](QWidget*) {
+    const auto acting = whenShown(dialog, [&](QWidget*) {
         dialog.DBGrid1->horizontalHeader()->sectionClicked(0);
         EXPECT_EQ(dialog.DataSource1->rowCount(), 8);
         EXPECT_EQ(dialog.DataSource1->index(7, 0).data().toString(), "9123");
@@ -360,12 +336,12 @@ TEST_F(LookupTest, AColumnNameWithQuotesIsStillOneName) {
 }
 
 TEST_F(LookupTest, TheGridOnlyStyleHidesTheSearchBar) {
-    whenShown(dialog, [&](QWidget*) {
+    const auto acting = whenShown(dialog, [&](QWidget*) {
         EXPECT_FALSE(dialog.Panel1->isVisible());
         EXPECT_FALSE(dialog.B_Localiza->isVisible());
         EXPECT_FALSE(dialog.Localizar1->isEnabled());
         EXPECT_EQ(dialog.Tag, 0);
-        EXPECT_TRUE(dialog.DBGrid1->hasFocus());
+        EXPECT_TRUE(waitUntil([&] { return dialog.DBGrid1->hasFocus(); }));
         dialog.Word_Search->setText("9001");
         dialog.B_LocalizaClick();
         EXPECT_EQ(dialog.DataSource1->rowCount(), 8) << "no search in this style";
@@ -373,7 +349,7 @@ TEST_F(LookupTest, TheGridOnlyStyleHidesTheSearchBar) {
     });
     EXPECT_EQ(dialog.Open(kProducts, 2, 1, 1, pgSingle, "Código").toString(), "9001");
 
-    whenShown(dialog, [&](QWidget*) {
+    const auto actingAgain = whenShown(dialog, [&](QWidget*) {
         EXPECT_TRUE(dialog.Panel1->isVisible());
         EXPECT_TRUE(dialog.B_Localiza->isVisible());
         EXPECT_TRUE(dialog.Localizar1->isEnabled());
@@ -387,7 +363,7 @@ TEST_F(LookupTest, AFailingSortPropagatesKeepsTheRowsAndRestoresTheCursor) {
     const QString sql =
         QStringLiteral("SELECT codigo_produto, CAST('{}' AS json) AS dados FROM orvex_ven.produto "
                        "WHERE sequencial_produto >= 9000");
-    whenShown(dialog, [&](QWidget*) {
+    const auto acting = whenShown(dialog, [&](QWidget*) {
         const QStringList statement = dialog.Query.sql();
         EXPECT_THROW(dialog.DBGrid1TitleClick(1), platform::db::DbError); // json has no ordering
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -399,7 +375,7 @@ TEST_F(LookupTest, AFailingSortPropagatesKeepsTheRowsAndRestoresTheCursor) {
 }
 
 TEST_F(LookupTest, AnEmptyResultReturnsNullOnOk) {
-    whenShown(dialog, [&](QWidget*) {
+    const auto acting = whenShown(dialog, [&](QWidget*) {
         EXPECT_EQ(dialog.DataSource1->rowCount(), 0);
         dialog.B_OK->click();
     });
@@ -411,5 +387,6 @@ TEST_F(LookupTest, AnEmptyResultReturnsNullOnOk) {
 int main(int argc, char** argv) {
     frame::TLibraryApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    station::test::installModalWatchdogForEveryTest();
     return RUN_ALL_TESTS();
 }

@@ -14,6 +14,7 @@
 #include "pg_test.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "widget_test.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -34,10 +35,6 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-// The hook QtTest uses to offer a key press to the window's short-cuts before the widget sees it.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text, bool autorep, ushort count);
-
 // Readable QString values in failure messages.
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& value, std::ostream* os) {
@@ -52,16 +49,12 @@ using platform::db::DbError;
 using platform::db::Query;
 using station::test::demoUsers;
 using station::test::ScratchDatabase;
+using station::test::visibleTopLevel;
+using station::test::WhenShown;
 
 // Presses a key as the keyboard would: the window's short-cuts first, then the focused widget.
 void pressKey(QWidget* window, Qt::Key key) {
-    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
-    if (qt_sendShortcutOverrideEvent(target, 0, key, Qt::NoModifier, QString(), false, 1))
-        return;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
+    station::test::pressKey(window->focusWidget() ? window->focusWidget() : window, key);
 }
 
 // A click as the mouse gives it, through the application object.
@@ -75,29 +68,15 @@ void mouseClick(QWidget* widget) {
     QApplication::sendEvent(widget, &release);
 }
 
-QWidget* visibleTopLevel(const QString& objectName) {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == objectName && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-// Once the dialog is on screen (inside the modal call that follows), runs `act` on it; `act` must close
-// it. When it never shows, the test fails and whatever modal window is open is closed.
-void whenShown(const QString& objectName, std::function<void(QWidget*)> act, int triesLeft = 2000) {
-    QTimer::singleShot(triesLeft == 2000 ? 0 : 5, [=] {
-        if (QWidget* dialog = visibleTopLevel(objectName)) {
-            act(dialog);
-            return;
-        }
-        if (triesLeft > 0) {
-            whenShown(objectName, act, triesLeft - 1);
-            return;
-        }
-        ADD_FAILURE() << objectName.toStdString() << " was not shown";
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
+// Once the dialog is on screen (inside the modal call that follows), makes it active and runs `act` on it;
+// `act` must close it. When it never shows, the test fails and the open dialogs are closed.
+[[nodiscard]] WhenShown whenShown(const QString& objectName, std::function<void(QWidget*)> act) {
+    return station::test::whenShown([objectName] { return visibleTopLevel(objectName); },
+                                    [act](QWidget* dialog) {
+                                        EXPECT_TRUE(station::test::activateWindow(dialog))
+                                            << dialog->objectName().toStdString() << " did not become active";
+                                        act(dialog);
+                                    });
 }
 
 template <class T>
@@ -146,7 +125,7 @@ TEST_F(ErrorPresenterTest, ShowsTheServersOperatorTextKeepsTheRawTextAndClosesOn
         FAIL() << "the duplicate was accepted";
     } catch (const DbError& error) {
         bool shown = false;
-        whenShown("F_Erro", [&](QWidget* dialog) {
+        const auto acting = whenShown("F_Erro", [&](QWidget* dialog) {
             shown = true;
             EXPECT_EQ(dialog, &presenter);
             EXPECT_TRUE(presenter.Memo1->isReadOnly());
@@ -169,7 +148,7 @@ TEST_F(ErrorPresenterTest, ShowsTheServersOperatorTextKeepsTheRawTextAndClosesOn
 TEST_F(ErrorPresenterTest, CopiesEveryLineOfTheOperatorTextBetweenTheHeaders) {
     // Texts the server does not recognise come back unchanged, lines and all.
     const std::runtime_error error("Lote 12 encerrado.\nCaixa 3 não pesada.\nChame o supervisor.");
-    whenShown("F_Erro", [&](QWidget*) {
+    const auto acting = whenShown("F_Erro", [&](QWidget*) {
         presenter.Copiarinformaestcnicas1->trigger();
         mouseClick(presenter.SpeedButton1);
     });
@@ -236,7 +215,7 @@ TEST_F(InconsistencyTest, ListsTheRecordedRowsThenClearsThem) {
             {{"especie", especie}});
 
     bool shown = false;
-    whenShown("F_ProcessarContabilizacaoInconsistencia", [&](QWidget* dialog) {
+    const auto acting = whenShown("F_ProcessarContabilizacaoInconsistencia", [&](QWidget* dialog) {
         shown = true;
         auto* form = static_cast<frame::TF_ProcessarContabilizacaoInconsistencia*>(dialog);
         QTableWidget* grid = form->grdInconsistencia;
@@ -328,7 +307,7 @@ class MostraMensagemTest : public testing::TestWithParam<MessageCase> {};
 TEST_P(MostraMensagemTest, ShowsTheTrimmedTextInTheGivenSizeWithOkOnly) {
     const MessageCase& c = GetParam();
     bool shown = false;
-    whenShown("F_MensagemPadrao", [&](QWidget* dialog) {
+    const auto acting = whenShown("F_MensagemPadrao", [&](QWidget* dialog) {
         shown = true;
         auto* form = static_cast<frame::TF_MensagemPadrao*>(dialog);
         EXPECT_EQ(form->lblMsg->text(), QString::fromUtf8(c.mostrado));
@@ -357,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MostraMensagemTest,
 TEST(MostraMensagemFromWorker, RunsOnTheUserInterfaceThreadWhileTheWorkerWaits) {
     bool returned = false;
     QEventLoop loop;
-    whenShown("F_MensagemPadrao", [&](QWidget* dialog) {
+    const auto acting = whenShown("F_MensagemPadrao", [&](QWidget* dialog) {
         EXPECT_EQ(dialog->thread(), QApplication::instance()->thread());
         EXPECT_FALSE(returned);
         mouseClick(static_cast<frame::TF_MensagemPadrao*>(dialog)->btnOk);
@@ -391,7 +370,7 @@ TEST_P(StationPromptTest, AnswersWithTheButtonsModalResult) {
     prompt.SpeedButton2->setVisible(c.question);
     prompt.SpeedButton3->setVisible(c.question);
     prompt.SpeedButton1->setVisible(!c.question);
-    whenShown("F_ImpressaoEtiquetasMensagem", [&](QWidget* dialog) {
+    const auto acting = whenShown("F_ImpressaoEtiquetasMensagem", [&](QWidget* dialog) {
         if (QString(c.answer) == "Esc")
             pressKey(dialog, Qt::Key_Escape);
         else
@@ -502,5 +481,6 @@ int main(int argc, char** argv) {
     }
     frame::TLibraryApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    station::test::installModalWatchdogForEveryTest();
     return RUN_ALL_TESTS();
 }

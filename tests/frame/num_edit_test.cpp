@@ -3,14 +3,17 @@
 
 #include "frame/num_edit.h"
 #include "frame/num_edit_rules.h"
+#include "widget_test.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
@@ -22,6 +25,8 @@ QT_END_NAMESPACE
 namespace {
 
 using frame::TNumEdit;
+using station::test::giveFocus;
+using station::test::waitUntil;
 
 class CountingNumEdit : public TNumEdit {
 public:
@@ -69,17 +74,12 @@ protected:
         layout->addWidget(edit);
         layout->addWidget(other);
         window.resize(240, 80);
-        window.show();
-        window.activateWindow();
-        QApplication::processEvents();
+        // Activation comes through the window system's queue: wait for it before anything about focus.
+        ASSERT_TRUE(station::test::activateWindow(&window)) << "the window did not become active";
     }
     void TearDown() override { frame::SetNumberFormat({}); }
 
-    void focusEdit() {
-        edit->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        ASSERT_TRUE(edit->hasFocus());
-    }
+    void focusEdit() { ASSERT_TRUE(giveFocus(edit, Qt::TabFocusReason)); }
 
     QWidget window;
     CountingNumEdit* edit;
@@ -209,12 +209,11 @@ TEST_F(NumEditTest, LeavingOutOfRangeCallsTheHandlerAndKeepsTheFocus) {
 
 TEST_F(NumEditTest, AClickThatFocusesSelectsAllAndTheNextPlacesTheCaret) {
     edit->SetValue(123.45);
-    other->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
+    ASSERT_TRUE(giveFocus(other, Qt::TabFocusReason));
     const QPoint middle = edit->rect().center();
     // As the mouse gives it (a spontaneous click is what focuses a control).
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, middle);
-    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
     EXPECT_EQ(edit->selectedText(), "123,45");
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, middle);
     EXPECT_FALSE(edit->hasSelectedText());
@@ -245,12 +244,19 @@ Ink inkColumns(QWidget* widget, int* darkest = nullptr) {
 }
 
 TEST_F(NumEditTest, DrawsTheFormattedNumberWhereTheAlignmentSaysWhenNotFocused) {
-    edit->SetValue(1234.5);
-    edit->setFixedWidth(220);
-    other->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
+    // Positions are judged against the control's own contents and the text's width in its own font,
+    // whatever fonts the machine has.
+    const QString shown = QStringLiteral("1.234.567,50"), plainShown = QStringLiteral("1234567,50");
+    const QFontMetrics metrics(edit->font());
+    const int textWidth = metrics.horizontalAdvance(shown);
+    edit->SetValue(1234567.5);
+    edit->setFixedWidth(std::max(220, 2 * textWidth + 60)); // room enough to tell the alignments apart
+    ASSERT_TRUE(giveFocus(other, Qt::TabFocusReason));
     ASSERT_FALSE(edit->hasFocus());
-    const int width = edit->width();
+    const QRect contents = edit->contentsRect();
+    // Where the text may start or end, at most, from the side it is aligned to (frame, margins, bearing).
+    const int slack = (contents.width() - textWidth) / 4;
+    ASSERT_GT(slack, 8);
 
     edit->SetAlignment(TNumEdit::taRightJustify);
     const auto right = inkColumns(edit);
@@ -260,16 +266,21 @@ TEST_F(NumEditTest, DrawsTheFormattedNumberWhereTheAlignmentSaysWhenNotFocused) 
     const auto centre = inkColumns(edit);
 
     ASSERT_GE(left.first, 0) << "something is drawn";
-    EXPECT_LT(left.first, width / 4);
-    EXPECT_GT(right.last, width * 3 / 4);
+    ASSERT_GE(right.first, 0);
+    ASSERT_GE(centre.first, 0);
+    EXPECT_LT(left.first - contents.left(), slack);
+    EXPECT_LT(contents.right() - right.last, slack);
     EXPECT_LT(right.first - left.first, right.last - left.first);
-    EXPECT_NEAR((centre.first + centre.last) / 2, width / 2, 6);
+    EXPECT_NEAR((centre.first + centre.last) / 2, contents.center().x(), slack / 2);
     EXPECT_NEAR(right.last - right.first, left.last - left.first, 1) << "the same text moved";
+    EXPECT_NEAR(left.last - left.first, textWidth, textWidth / 8) << "the text with its separators";
 
-    // "1.234,50" with separators is wider than "1234,50" without.
+    // "1.234.567,50" with separators is wider than "1234567,50" without, by the separators' width.
     edit->SetShowSeparator(false);
     const auto plain = inkColumns(edit);
     EXPECT_LT(plain.last - plain.first, left.last - left.first);
+    EXPECT_NEAR((left.last - left.first) - (plain.last - plain.first),
+                textWidth - metrics.horizontalAdvance(plainShown), 2);
 
     int enabledInk = 0, disabledInk = 0;
     inkColumns(edit, &enabledInk);
@@ -283,5 +294,6 @@ TEST_F(NumEditTest, DrawsTheFormattedNumberWhereTheAlignmentSaysWhenNotFocused) 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    station::test::installModalWatchdogForEveryTest();
     return RUN_ALL_TESTS();
 }

@@ -10,6 +10,7 @@
 #include "login/login_form.h"
 #include "pg_test.h"
 #include "station/station_form.h"
+#include "widget_test.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -61,6 +62,7 @@ protected:
     static void SetUpTestSuite() {
         setenv("ClientName", "ESTACAO-DEMO", 1);
         frame::TLibrary::Load();
+        installModalWatchdogForEveryTest();
         TF_ImpressaoEtiquetasLogin::createStation = [](QWidget* owner) {
             return new station::TF_ImpressaoEtiquetas(owner);
         };

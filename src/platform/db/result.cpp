@@ -85,6 +85,11 @@ QDateTime parseServerDateTime(const QString& text) {
         when = QDateTime(QDate::fromString(s, Qt::ISODate), QTime(0, 0));
     } else {
         s.replace(u' ', u'T');
+        // Beyond milliseconds the fraction is cut, not rounded: a clock read from the server must not land
+        // after the moment it was read.
+        const qsizetype point = s.indexOf(u'.');
+        if (point >= 0 && s.size() > point + 4)
+            s.truncate(point + 4);
         when = QDateTime::fromString(s, Qt::ISODateWithMs);
         if (!when.isValid())
             when = QDateTime::fromString(s, Qt::ISODate);
