@@ -1,3 +1,4 @@
+#include "platform/db/result.h"
 #include "platform/db/sql_text.h"
 
 #include <gtest/gtest.h>
@@ -42,3 +43,19 @@ TEST(SqlText, UnterminatedQuoteOrCommentIsCopiedAsItIs) {
 }
 
 } // namespace
+
+TEST(ServerDateTime, FractionsBeyondMillisecondsAreCutNeverRoundedUp) {
+    // A clock read from the server must not come out later than the moment it was read.
+    const struct {
+        const char* text;
+        QDateTime expected;
+    } cases[] = {
+        {"2026-12-15 08:30:00.999999", QDateTime(QDate(2026, 12, 15), QTime(8, 30, 0, 999))},
+        {"2026-12-15 23:59:59.9996", QDateTime(QDate(2026, 12, 15), QTime(23, 59, 59, 999))},
+        {"2026-12-15 08:30:00.1236", QDateTime(QDate(2026, 12, 15), QTime(8, 30, 0, 123))},
+        {"2026-12-15 08:30:00", QDateTime(QDate(2026, 12, 15), QTime(8, 30))},
+        {"2026-12-15", QDateTime(QDate(2026, 12, 15), QTime(0, 0))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::db::parseServerDateTime(c.text), c.expected) << c.text;
+}
