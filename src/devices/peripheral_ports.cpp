@@ -1,5 +1,6 @@
 #include "peripheral_ports.h"
 
+#include "frame/message_dialog.h"
 #include "frame/settings.h"
 #include "platform/db/query.h"
 #include "platform/serial/packet_framer.h"
@@ -43,11 +44,9 @@ void Espera(int ms, const std::function<void(QEventLoop&)>& ligaFim = {}) {
 constexpr char kHostBalanca[] = "balancaIP";
 constexpr char kPortaBalanca[] = "balancaIpPorta";
 
-// The captions and texts the operator sees; a carriage return in a text is a line break.
+// The captions and texts the operator sees.
 void Advertencia(const QString& texto) {
-    QMessageBox caixa(QMessageBox::Warning, QStringLiteral(".:: Advertência ::."),
-                      QString(texto).replace(u'\r', u'\n'), QMessageBox::Ok, QApplication::activeWindow());
-    caixa.exec();
+    frame::CaixaMensagem(QMessageBox::Warning, QStringLiteral(".:: Advertência ::."), texto);
 }
 
 QString TextoPortaIndisponivel(const QString& dispositivo) {
@@ -343,12 +342,10 @@ void DetectaPortaBalanca(const TParametrizacaoPeriferico& parametros, QSerialPor
     }
 
     if (lido.isEmpty()) {
-        QMessageBox caixa(
+        frame::CaixaMensagem(
             QMessageBox::Warning, QStringLiteral("Aviso"),
             QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada "
-                           "e conectada na Estação de Trabalho!!"),
-            QMessageBox::Ok, QApplication::activeWindow());
-        caixa.exec();
+                           "e conectada na Estação de Trabalho!!"));
         return;
     }
     if (!encontrada.isEmpty() && encontrada != parametros.PortaComunicacao)

@@ -4,6 +4,7 @@
 #include "data_module.h"
 #include "error_presenter.h"
 #include "lookup_dialog.h"
+#include "message_dialog.h"
 #include "platform/db/query.h"
 #include "shared_routines.h"
 
@@ -131,9 +132,8 @@ void TLibrary::ExLogin(bool modal, const FormFactory& createLogin) {
     }
     const QDateTime local = QDateTime::currentDateTime();
     if (!ClockWithinTolerance(server, local)) {
-        QMessageBox::warning(nullptr, QString(),
-                             QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
-                             QMessageBox::Ok);
+        CaixaMensagem(QMessageBox::Warning, QString(),
+                      QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     } else {
         login->exec();
     }

@@ -84,4 +84,10 @@ void MostraMensagem(const QString& texto, int tamanho, bool som) {
     form.exec();
 }
 
+void CaixaMensagem(QMessageBox::Icon icone, const QString& titulo, const QString& texto, QWidget* parent) {
+    QMessageBox caixa(icone, titulo, QString(texto).replace(u'\r', u'\n'), QMessageBox::Ok,
+                      parent ? parent : QApplication::activeWindow());
+    caixa.exec();
+}
+
 } // namespace frame

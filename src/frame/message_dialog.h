@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMessageBox>
 
 class QLabel;
 class QPushButton;
@@ -33,5 +34,10 @@ protected:
 // it. Safe to call from a worker thread: the dialog then runs on the user-interface thread, which the
 // caller waits for.
 void MostraMensagem(const QString& texto, int tamanho, bool som);
+
+// A plain message box (warning, error, information) with one OK button, over `parent` or else the active
+// window; the carriage returns of the ERP's texts break the line.
+void CaixaMensagem(QMessageBox::Icon icone, const QString& titulo, const QString& texto,
+                   QWidget* parent = nullptr);
 
 } // namespace frame

@@ -1,5 +1,6 @@
 #include "authorization_dialogs.h"
 
+#include "frame/message_dialog.h"
 #include "frame/shared_routines.h"
 
 #include <QEvent>
@@ -120,8 +121,8 @@ void TF_VerificaSenha::SpeedButton2Click() {
         return;
     }
     Conectou = false;
-    QMessageBox::critical(this, QStringLiteral("Erro"), QStringLiteral("Senha e usuário não combinam !"),
-                          QMessageBox::Ok);
+    frame::CaixaMensagem(QMessageBox::Critical, QStringLiteral("Erro"),
+                         QStringLiteral("Senha e usuário não combinam !"), this);
     Senha->setFocus();
 }
 

@@ -35,17 +35,12 @@ const struct {
     {"imprimir_etiq_industrializado", "I"},
 };
 
-// Texts keep the ERP's carriage returns; a message box breaks the line there.
-QString shown(QString text) {
-    return text.replace(u'\r', u'\n');
-}
-
 void errorBox(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, QStringLiteral("Erro"), shown(text), QMessageBox::Ok);
+    frame::CaixaMensagem(QMessageBox::Critical, QStringLiteral("Erro"), text, parent);
 }
 
 void warningBox(QWidget* parent, const QString& text) {
-    QMessageBox::warning(parent, QStringLiteral("Advertência"), shown(text), QMessageBox::Ok);
+    frame::CaixaMensagem(QMessageBox::Warning, QStringLiteral("Advertência"), text, parent);
 }
 
 } // namespace
