@@ -233,6 +233,139 @@ TEST_F(FramedPort, DetachingFromAHandlerStopsDelivery) {
     EXPECT_EQ(packets.size(), 1u);
 }
 
+// The framing rules on bytes fed straight in, where every way a device may split its stream into reads
+// can be tried: the frames must not depend on where the reads end.
+struct StreamCase {
+    const char* name;
+    QByteArray start;
+    QByteArray stop;
+    bool includeDelimiters;
+    int maxPacketSize;
+    QByteArray stream;
+    std::vector<QByteArray> expected;
+};
+
+const std::vector<StreamCase>& streamCases() {
+    static const std::vector<StreamCase> cases = {
+        {"a lost stop restarts the packet at the next start",
+         "\x02",
+         "\x03",
+         true,
+         64,
+         "\x02"
+         "E1\x02"
+         "E2\x03",
+         {"\x02"
+          "E2\x03"}},
+        {"good frames around a lost stop",
+         "\x02",
+         "\x03",
+         false,
+         64,
+         "\x02"
+         "A\x03\x02"
+         "B\x02"
+         "C\x03"
+         "x\x02"
+         "D\x03",
+         {"A", "C", "D"}},
+        {"multi-byte start and stop, noise with half a start",
+         "<<",
+         "\r\n",
+         false,
+         64,
+         "x<<12<<34\r\n<x<<56\r\n",
+         {"34", "56"}},
+        {"an overflow keeps the frame after the last start",
+         "\x02",
+         "\x03",
+         true,
+         16,
+         "\x02" + QByteArray(20, 'x') +
+             "\x02"
+             "E1\x03\x02"
+             "E2\x03",
+         {"\x02"
+          "E1\x03",
+          "\x02"
+          "E2\x03"}},
+        {"an overlong frame is dropped even when its stop arrives",
+         "\x02",
+         "\x03",
+         true,
+         16,
+         "\x02" + QByteArray(20, 'x') +
+             "\x03\x02"
+             "E1\x03",
+         {"\x02"
+          "E1\x03"}},
+        {"a frame of exactly the maximum size is kept",
+         "\x02",
+         "\x03",
+         false,
+         8,
+         "\x02"
+         "123456\x03\x02"
+         "1234567\x03\x02"
+         "E\x03",
+         {"123456", "E"}},
+        {"only a stop: an overlong packet is skipped through its stop",
+         "",
+         "\r\n",
+         false,
+         6,
+         "1234\r\n123456789\r\n56\r\n",
+         {"1234", "56"}},
+        {"only a start: a packet ends at the next start",
+         "<<",
+         "",
+         false,
+         5,
+         "x<<123<<45678<<9<<",
+         {"123", "9"}},
+    };
+    return cases;
+}
+
+std::vector<QByteArray> framesOf(const StreamCase& c, const std::vector<QByteArray>& reads) {
+    PacketFramer framer;
+    framer.setStartString(c.start);
+    framer.setStopString(c.stop);
+    framer.setIncludeDelimiters(c.includeDelimiters);
+    framer.setMaxPacketSize(c.maxPacketSize);
+    std::vector<QByteArray> frames;
+    QObject::connect(&framer, &PacketFramer::packetReceived,
+                     [&](const QByteArray& packet) { frames.push_back(packet); });
+    for (const QByteArray& read : reads)
+        framer.feed(read);
+    return frames;
+}
+
+TEST(PacketFraming, CutsByteStreamsIntoFrames) {
+    for (const StreamCase& c : streamCases())
+        EXPECT_EQ(framesOf(c, {c.stream}), c.expected) << c.name;
+}
+
+TEST(PacketFraming, TheFramesDoNotDependOnWhereReadsEnd) {
+    for (const StreamCase& c : streamCases()) {
+        SCOPED_TRACE(c.name);
+        const QByteArray& s = c.stream;
+        std::vector<QByteArray> bytes;
+        for (char b : s)
+            bytes.emplace_back(1, b);
+        EXPECT_EQ(framesOf(c, bytes), c.expected) << "byte by byte";
+        // Every pair of cut points (the same twice is one cut); the first failure is enough to see.
+        bool same = true;
+        for (qsizetype i = 1; i < s.size() && same; ++i) {
+            for (qsizetype j = i; j < s.size() && same; ++j) {
+                const auto frames = framesOf(c, {s.left(i), s.mid(i, j - i), s.mid(j)});
+                same = frames == c.expected;
+                EXPECT_EQ(frames, c.expected) << "reads end at " << i << " and " << j;
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

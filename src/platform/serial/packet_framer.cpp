@@ -12,19 +12,24 @@ void PacketFramer::setDevice(QIODevice* device) {
         disconnect(readyReadConnection_);
     readyReadConnection_ = {};
     device_ = device;
-    buffer_.clear();
+    clear();
     if (device)
         readyReadConnection_ = connect(device, &QIODevice::readyRead, this, &PacketFramer::readDevice);
 }
 
 void PacketFramer::setStartString(const QByteArray& start) {
     start_ = start;
-    buffer_.clear();
+    clear();
 }
 
 void PacketFramer::setStopString(const QByteArray& stop) {
     stop_ = stop;
+    clear();
+}
+
+void PacketFramer::clear() {
     buffer_.clear();
+    skippingToStop_ = false;
 }
 
 void PacketFramer::readDevice() {
@@ -62,40 +67,70 @@ void PacketFramer::feed(const QByteArray& data) {
         if (!self || device_ != source)
             return;
     }
-    if (buffer_.size() > maxPacketSize_)
-        buffer_.clear();
+    dropOverlongPacket();
 }
 
 bool PacketFramer::takePacket(QByteArray& packet) {
-    // From here on the buffer begins with the start string (when there is one).
-    if (!start_.isEmpty()) {
-        const qsizetype begin = buffer_.indexOf(start_);
-        if (begin < 0) {
-            // Keep only what could be the beginning of a start string split across reads.
-            buffer_.remove(0, qMax<qsizetype>(0, buffer_.size() - (start_.size() - 1)));
-            return false;
+    for (;;) {
+        // From here on the buffer begins with the start string (when there is one).
+        if (!start_.isEmpty()) {
+            const qsizetype begin = buffer_.indexOf(start_);
+            if (begin < 0) {
+                // Keep only what could be the beginning of a start string split across reads.
+                buffer_.remove(0, qMax<qsizetype>(0, buffer_.size() - (start_.size() - 1)));
+                return false;
+            }
+            buffer_.remove(0, begin);
         }
-        buffer_.remove(0, begin);
-    }
-    const qsizetype bodyBegin = start_.size();
+        const qsizetype bodyBegin = start_.size();
 
-    if (!stop_.isEmpty()) {
-        const qsizetype end = buffer_.indexOf(stop_, bodyBegin);
+        // The packet's end: its stop string, or with only a start string the next start string.
+        qsizetype end = -1;
+        qsizetype packetEnd = -1;
+        if (!stop_.isEmpty()) {
+            end = buffer_.indexOf(stop_, bodyBegin);
+            if (!start_.isEmpty()) {
+                // The last start string that ends before the stop (or before the end of what has come).
+                const qsizetype searchFrom = (end < 0 ? buffer_.size() : end) - start_.size();
+                const qsizetype restart =
+                    searchFrom < bodyBegin ? -1 : buffer_.lastIndexOf(start_, searchFrom);
+                if (restart >= bodyBegin) {
+                    buffer_.remove(0, restart);
+                    continue;
+                }
+            }
+            if (end >= 0)
+                packetEnd = end + stop_.size();
+        } else {
+            end = buffer_.indexOf(start_, bodyBegin);
+            packetEnd = end;
+        }
         if (end < 0)
             return false;
-        const qsizetype packetEnd = end + stop_.size();
+
+        const bool skipped = skippingToStop_;
+        skippingToStop_ = false;
+        if (skipped || packetEnd > maxPacketSize_) {
+            buffer_.remove(0, packetEnd);
+            continue;
+        }
         packet = includeDelimiters_ ? buffer_.left(packetEnd) : buffer_.mid(bodyBegin, end - bodyBegin);
         buffer_.remove(0, packetEnd);
         return true;
     }
+}
 
-    // Start string only: the next start string closes the packet.
-    const qsizetype next = buffer_.indexOf(start_, bodyBegin);
-    if (next < 0)
-        return false;
-    packet = includeDelimiters_ ? buffer_.left(next) : buffer_.mid(bodyBegin, next - bodyBegin);
-    buffer_.remove(0, next);
-    return true;
+void PacketFramer::dropOverlongPacket() {
+    // With only a start string the buffer may also hold the beginning of the next start string, which
+    // is not part of the packet.
+    const qsizetype nextStartPart = stop_.isEmpty() ? start_.size() - 1 : 0;
+    if (buffer_.size() - nextStartPart <= maxPacketSize_)
+        return;
+    // Keep what could be the beginning of the string that ends the garbage: the next start string, or
+    // without one the stop string that ends the overlong packet.
+    const qsizetype keep = start_.isEmpty() ? stop_.size() - 1 : start_.size() - 1;
+    buffer_.remove(0, buffer_.size() - keep);
+    skippingToStop_ = start_.isEmpty();
 }
 
 } // namespace platform::serial

@@ -13,7 +13,9 @@ namespace platform::serial {
 //
 // Framing rules:
 //   start and stop set   bytes before a start string are dropped; a packet runs from a start string to
-//                        the first stop string after it.
+//                        the first stop string after it. A start string before that stop means the
+//                        packet's stop was lost on the line: the packet starts again there, so a lost
+//                        byte costs one frame and never merges two.
 //   only the stop set    a packet is everything up to the next stop string.
 //   only the start set   a packet runs from a start string to the next one (it is complete when the
 //                        next start string arrives).
@@ -21,8 +23,11 @@ namespace platform::serial {
 // Whether the start and stop strings are part of the delivered packet is a setting: scale frames keep
 // them, barcode reads drop them.
 //
-// A packet that grows beyond maxPacketSize without completing is garbage (a wrong stop string, a device
-// speaking another format): the buffer is dropped and framing starts again with the next bytes.
+// A packet longer than maxPacketSize (counted with its start and stop strings) is garbage (a wrong stop
+// string, a device speaking another format) and is never delivered: as soon as the packet being received
+// grows beyond the limit its bytes are dropped (what could begin a start string is kept), and without a
+// start string the bytes up to the next stop string are skipped. The frames delivered do not depend on how
+// the device splits its stream into reads.
 //
 // Handlers may process events while they handle a packet, so the framer can be entered again from
 // inside its own signal: each packet leaves the buffer before it is delivered, and a device detached
@@ -57,7 +62,7 @@ public:
     // Feeds bytes as if the device had delivered them.
     void feed(const QByteArray& data);
     // Forgets the bytes of an incomplete packet.
-    void clear() { buffer_.clear(); }
+    void clear();
     // Bytes received and not yet delivered.
     const QByteArray& pending() const { return buffer_; }
 
@@ -66,14 +71,20 @@ signals:
 
 private:
     void readDevice();
-    // Takes the next complete packet out of the buffer; false when there is none yet.
+    // Takes the next complete packet out of the buffer, dropping overlong ones; false when there is none
+    // yet. Afterwards the buffer holds at most one unfinished packet.
     bool takePacket(QByteArray& packet);
+    // Drops the unfinished packet when it has grown beyond the limit.
+    void dropOverlongPacket();
 
     QPointer<QIODevice> device_;
     QMetaObject::Connection readyReadConnection_;
     QByteArray start_;
     QByteArray stop_;
     QByteArray buffer_;
+    // Only without a start string: the head of the buffer is the rest of an overlong packet, to be dropped
+    // with its stop string.
+    bool skippingToStop_ = false;
     bool includeDelimiters_ = false;
     bool discardNulls_ = false;
     int maxPacketSize_ = defaultMaxPacketSize;
