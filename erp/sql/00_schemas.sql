@@ -51,10 +51,13 @@ BEGIN
 END $$;
 
 -- A text that names the current backend session and is never reused by a later one: the process id
--- plus the moment the backend started. Session-private tables key their rows with it.
+-- plus the moment the backend started, in microseconds since 1970 UTC. Written as a number, the key
+-- does not change when the session changes its TimeZone or DateStyle. Session-private tables key
+-- their rows with it.
 CREATE OR REPLACE FUNCTION orvex.id_sessao()
 RETURNS text LANGUAGE sql STABLE PARALLEL SAFE
 AS $$
-  SELECT pg_backend_pid()::text || '@' || to_char(a.backend_start, 'YYYYMMDDHH24MISSUS')
-    FROM pg_catalog.pg_stat_get_activity(pg_backend_pid()) a
+  SELECT pg_catalog.pg_backend_pid()::text || '@'
+         || (EXTRACT(epoch FROM a.backend_start) * 1000000)::bigint::text
+    FROM pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) a
 $$;

@@ -35,10 +35,14 @@ CREATE TABLE IF NOT EXISTS orvex.clausula_in_dados (
 CREATE INDEX IF NOT EXISTS clausula_in_dados_sessao_chave ON orvex.clausula_in_dados (sessao, chave);
 
 -- One element of a list of the current session (key CHAVE; element NUMERO, DATA or CARACTER).
-CREATE OR REPLACE VIEW orvex.clausula_in AS
+-- Station users reach the lists only through this view. It hides the session key, so a row written
+-- through it always carries the writer's own session; the security barrier keeps a caller's own
+-- conditions (a failing cast, a function of theirs) from seeing other sessions' rows first.
+CREATE OR REPLACE VIEW orvex.clausula_in WITH (security_barrier) AS
 SELECT d.chave, d.numero, d.data, d.caracter
   FROM orvex.clausula_in_dados d
- WHERE d.sessao = orvex.id_sessao();
+ WHERE d.sessao = orvex.id_sessao()
+  WITH CASCADED CHECK OPTION;
 
 -- Connection parameters that the host application leaves for the library in its own session, read and
 -- then deleted by the library. Session-private like the lists above; the view orvex.orvex_session shows
@@ -52,11 +56,12 @@ CREATE TABLE IF NOT EXISTS orvex.orvex_session_dados (
 );
 CREATE INDEX IF NOT EXISTS orvex_session_dados_sessao ON orvex.orvex_session_dados (sessao);
 
--- One connection parameter of the current session.
-CREATE OR REPLACE VIEW orvex.orvex_session AS
+-- One connection parameter of the current session (private as orvex.clausula_in is).
+CREATE OR REPLACE VIEW orvex.orvex_session WITH (security_barrier) AS
 SELECT d.name, d.c_value, d.n_value
   FROM orvex.orvex_session_dados d
- WHERE d.sessao = orvex.id_sessao();
+ WHERE d.sessao = orvex.id_sessao()
+  WITH CASCADED CHECK OPTION;
 
 -- =====================================================================================================
 -- orvex_fis, orvex_fin, orvex_rh: companies, customers, employees
@@ -85,11 +90,12 @@ CREATE TABLE IF NOT EXISTS orvex_fis.inconsistencia_contabilizacao_dados (
 CREATE INDEX IF NOT EXISTS inconsistencia_contabilizacao_dados_sessao
     ON orvex_fis.inconsistencia_contabilizacao_dados (sessao);
 
-CREATE OR REPLACE VIEW orvex_fis.inconsistencia_contabilizacao AS
+CREATE OR REPLACE VIEW orvex_fis.inconsistencia_contabilizacao WITH (security_barrier) AS
 SELECT d.id_inconsistencia_contabilizacao, d.codigo_empresa, d.data, d.chave, d.especie, d.documento,
        d.descricao_erro
   FROM orvex_fis.inconsistencia_contabilizacao_dados d
- WHERE d.sessao = orvex.id_sessao();
+ WHERE d.sessao = orvex.id_sessao()
+  WITH CASCADED CHECK OPTION;
 
 -- A customer.
 CREATE TABLE IF NOT EXISTS orvex_fin.cliente (

@@ -1,6 +1,9 @@
 -- The ERP's server routines that the station calls, and the trigger on the box record. An ERP package
 -- OWNER.PKG is the schema owner_pkg; its variables are session settings named <schema>.<variable>.
--- Every routine runs with the caller's rights. Texts an operator may see are Portuguese.
+-- Routines that write tables station users may not write themselves run with their owner's rights
+-- (SECURITY DEFINER, with a search path that callers cannot bend); they name the operator with
+-- session_user, the login that called them, and check the rights an operator needs on the server.
+-- Every other routine runs with the caller's rights. Texts an operator may see are Portuguese.
 -- Loading the file again changes nothing.
 
 CREATE SCHEMA IF NOT EXISTS orvex_pkg_orvex;
@@ -168,7 +171,7 @@ END $$;
 -- Adds a pending inconsistency to this session's list (used by accounting routines).
 CREATE OR REPLACE FUNCTION orvex_fis_pkg_inconsistencia_contabil.registra_inconsistencia(
     p_codigo_empresa numeric, p_chave text, p_especie text, p_documento text, p_descricao_erro text)
-RETURNS void LANGUAGE sql
+RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
   INSERT INTO orvex_fis.inconsistencia_contabil_pendente
          (codigo_empresa, chave, especie, documento, descricao_erro)
@@ -178,7 +181,7 @@ $$;
 -- Records this session's pending inconsistencies into orvex_fis.inconsistencia_contabilizacao, in the
 -- order they were found, and takes them off the pending list (so recording twice adds nothing).
 CREATE OR REPLACE FUNCTION orvex_fis_pkg_inconsistencia_contabil.grava_inconsistencia()
-RETURNS void LANGUAGE sql
+RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
   WITH pendentes AS (
     DELETE FROM orvex_fis.inconsistencia_contabil_pendente
@@ -194,7 +197,7 @@ $$;
 
 -- Clears this session's pending inconsistencies that were not recorded.
 CREATE OR REPLACE FUNCTION orvex_fis_pkg_inconsistencia_contabil.zera_inconsistencia()
-RETURNS void LANGUAGE sql
+RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
   DELETE FROM orvex_fis.inconsistencia_contabil_pendente WHERE id_sessao = orvex.id_sessao()
 $$;
@@ -206,7 +209,7 @@ $$;
 -- Stores the serial port detected for a scale item, as given.
 CREATE OR REPLACE FUNCTION orvex_pcp_pkg_parametro_balanca_item.setar_porta_serial_balanca(
     p_id_parametro_balanca_item numeric, p_porta text)
-RETURNS void LANGUAGE plpgsql
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
   UPDATE orvex_pcp.parametro_balanca_item
@@ -219,7 +222,7 @@ END $$;
 
 -- Stamps the layout's last use with the server time; an unknown layout id changes nothing.
 CREATE OR REPLACE FUNCTION orvex_ven_pkg_layout_exp.setar_data_utilizacao(p_id_layout_exp numeric)
-RETURNS void LANGUAGE sql
+RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
   UPDATE orvex_ven.layout_exp SET data_utilizacao = LOCALTIMESTAMP WHERE id_layout_exp = p_id_layout_exp
 $$;
@@ -270,9 +273,10 @@ $$;
 
 -- Removes the box's manufacturing-process records: the deboning weighings that an automatic process
 -- generated from the box (orvex_pec.pesagem_desossa with pesagem_gerada_processo_autom = 1), with their
--- process-output links (orvex_pcp.saida_producao_processos). Weighings made by hand stay.
-CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.apagar_processos_fabricacao(p_id_lote_entrada numeric)
-RETURNS void LANGUAGE sql
+-- process-output links (orvex_pcp.saida_producao_processos). Weighings made by hand stay. Unchecked:
+-- for the reversal (apagar_processos_fabricacao) and the print cancellation, never granted to users.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.apaga_processos_da_caixa(p_id_lote_entrada numeric)
+RETURNS void LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
   DELETE FROM orvex_pcp.saida_producao_processos s
    USING orvex_pec.pesagem_desossa d
@@ -284,6 +288,109 @@ AS $$
      AND d.pesagem_gerada_processo_autom = 1;
 $$;
 
+-- Reversal rights are rows of orvex_pcp.parametro_usuario_estorno for the login (session_user, not a
+-- role it may have taken on) and a company: kind 'T' reverses any box, kind 'U' only the last one; a
+-- row without a reading form (forma_leitura empty) is a reversal not configured, which the station
+-- refuses as well. Refusals raise SQLSTATE 42501 (insufficient privilege) so that they read as the
+-- missing right they are.
+
+-- The login's reversal kind in the company ('T' or 'U'), or null when it has none.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.tipo_direito_estorno(p_codigo_empresa numeric)
+RETURNS text LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+  SELECT max(p.tipo_permissao_estorno::text)
+    FROM orvex_pcp.parametro_usuario_estorno p
+   WHERE upper(p.usuario) = upper(session_user::text)
+     AND p.codigo_empresa = p_codigo_empresa
+     AND p.tipo_permissao_estorno IN ('T', 'U')
+     AND coalesce(btrim(p.forma_leitura), '') <> ''
+$$;
+
+-- Refuses a login that may reverse in no company at all, before it learns anything about a box.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.exige_algum_direito_estorno()
+RETURNS void LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM orvex_pcp.parametro_usuario_estorno p
+                  WHERE upper(p.usuario) = upper(session_user::text)
+                    AND p.tipo_permissao_estorno IN ('T', 'U')
+                    AND coalesce(btrim(p.forma_leitura), '') <> '') THEN
+    RAISE EXCEPTION 'Estorno não permitido: o usuário % não possui permissão de Estorno Produção.', session_user
+      USING ERRCODE = 'insufficient_privilege';
+  END IF;
+END $$;
+
+-- Refuses the reversal of the box unless the login may reverse it. Kind 'T': any box of the company
+-- (the company of the box's line). Kind 'U', the last weighing only, as far as the server can tell
+-- it: with the motive of the company's production parameters (checked when p_confere_motivo), a box
+-- recorded no longer ago than the parameters' time limit (limite_tempo_estorno_etiqueta, 5 s when
+-- null) plus a minute for the time between the station's own check and this call, and not one made
+-- from a pre-label. Which workstation calls is not known to the server (the station names itself),
+-- so "the newest box of this workstation" is left to the station.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.exige_direito_estorno(
+    caixa orvex_pcp.lote_entrada, p_id_motivo_estorno numeric, p_confere_motivo boolean)
+RETURNS void LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+  folga_segundos constant integer := 60;
+  empresa bigint;
+  tipo text;
+  motivo_ultima bigint;
+  limite_segundos integer;
+BEGIN
+  SELECT l.codigo_empresa INTO empresa
+    FROM orvex_pcp.linha_producao l
+   WHERE l.id_linha_producao = caixa.id_linha_producao;
+  tipo := orvex_pcp_pkg_lote_entrada.tipo_direito_estorno(empresa);
+  IF tipo IS NULL THEN
+    RAISE EXCEPTION 'Estorno não permitido: o usuário % não possui permissão de Estorno Produção na empresa %.',
+                    session_user, coalesce(empresa::text, '')
+      USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  IF tipo = 'T' THEN
+    RETURN;
+  END IF;
+
+  SELECT p.id_motivo_estorno, coalesce(p.limite_tempo_estorno_etiqueta, 5)
+    INTO motivo_ultima, limite_segundos
+    FROM orvex_pcp.parametros p
+   WHERE p.codigo_empresa = empresa;
+  limite_segundos := coalesce(limite_segundos, 5);
+  IF p_confere_motivo AND (coalesce(motivo_ultima, 0) = 0 OR p_id_motivo_estorno IS DISTINCT FROM motivo_ultima) THEN
+    RAISE EXCEPTION 'Estorno não permitido: o usuário % só pode estornar a última etiqueta, com o motivo de estorno dos parâmetros da produção.',
+                    session_user
+      USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  IF caixa.data_etiqueta IS NULL
+     OR EXTRACT(epoch FROM LOCALTIMESTAMP - caixa.data_etiqueta) > limite_segundos + folga_segundos THEN
+    RAISE EXCEPTION 'Estorno não permitido: o usuário % só pode estornar a última etiqueta, dentro de % segundos.',
+                    session_user, limite_segundos
+      USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  IF EXISTS (SELECT 1 FROM orvex_pcp.producao_automatica a WHERE a.id_lote_entrada = caixa.id_lote_entrada) THEN
+    RAISE EXCEPTION 'Estorno não permitido: a etiqueta % foi gerada através da Pré-Etiqueta e o usuário % só pode estornar a última etiqueta.',
+                    caixa.numero_caixa, session_user
+      USING ERRCODE = 'insufficient_privilege';
+  END IF;
+END $$;
+
+-- The reversal's removal of the box's process records (apaga_processos_da_caixa), for a login that may
+-- reverse the box. An unknown box has nothing to remove.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.apagar_processos_fabricacao(p_id_lote_entrada numeric)
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+  caixa orvex_pcp.lote_entrada%ROWTYPE;
+BEGIN
+  PERFORM orvex_pcp_pkg_lote_entrada.exige_algum_direito_estorno();
+  SELECT * INTO caixa FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_entrada;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  PERFORM orvex_pcp_pkg_lote_entrada.exige_direito_estorno(caixa, NULL, false);
+  PERFORM orvex_pcp_pkg_lote_entrada.apaga_processos_da_caixa(p_id_lote_entrada);
+END $$;
+
 -- Before a box record is deleted. Always: its internal labels are free again (they carry the box id
 -- without a key). While the session cancels the box's print (v_cancelando_impressao = 1) also: the
 -- box's lot account bookings and process records go, and the cancellation is recorded with its motive,
@@ -291,14 +398,14 @@ $$;
 -- second-copy log follow the table's keys (removed or released); any other row that points at the box
 -- keeps an ordinary delete from happening.
 CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.tg_lote_entrada_exclusao()
-RETURNS trigger LANGUAGE plpgsql
+RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
   UPDATE orvex_pcp.etiqueta_interna SET id_lote_entrada = NULL WHERE id_lote_entrada = OLD.id_lote_entrada;
 
   IF orvex_pcp_pkg_lote_entrada.cancelando_impressao() THEN
     DELETE FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = OLD.id_lote_entrada;
-    PERFORM orvex_pcp_pkg_lote_entrada.apagar_processos_fabricacao(OLD.id_lote_entrada);
+    PERFORM orvex_pcp_pkg_lote_entrada.apaga_processos_da_caixa(OLD.id_lote_entrada);
 
     INSERT INTO orvex_pcp.cancelamento_impressao
            (id_lote_entrada, numero_caixa, sequencial_produto, id_tabela_pcp, id_item_tabela_pcp, peso,
@@ -306,7 +413,7 @@ BEGIN
     VALUES (OLD.id_lote_entrada, OLD.numero_caixa, OLD.sequencial_produto, OLD.id_tabela_pcp,
             OLD.id_item_tabela_pcp, OLD.peso,
             nullif(current_setting('orvex_pcp_pkg_lote_entrada.v_motivo_nao_impressao', true), ''),
-            current_user, LOCALTIMESTAMP, OLD.nome_terminal);
+            session_user, LOCALTIMESTAMP, OLD.nome_terminal);
   END IF;
   RETURN OLD;
 END $$;
@@ -326,15 +433,17 @@ CREATE TRIGGER lote_entrada_exclusao
 -- as complete) is left as it is.
 CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.estorna_lote_entrada(
     p_id_lote_entrada numeric, p_id_motivo_estorno numeric)
-RETURNS void LANGUAGE plpgsql
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
   caixa orvex_pcp.lote_entrada%ROWTYPE;
 BEGIN
+  PERFORM orvex_pcp_pkg_lote_entrada.exige_algum_direito_estorno();
   SELECT * INTO caixa FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_entrada FOR UPDATE;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'Etiqueta não encontrada para estorno (lote de entrada %).', p_id_lote_entrada;
   END IF;
+  PERFORM orvex_pcp_pkg_lote_entrada.exige_direito_estorno(caixa, p_id_motivo_estorno, true);
   IF p_id_motivo_estorno IS NULL
      OR NOT EXISTS (SELECT 1 FROM orvex_pcp.motivo_estorno_producao m
                      WHERE m.id_motivo_estorno = p_id_motivo_estorno) THEN
@@ -353,7 +462,7 @@ BEGIN
 
   INSERT INTO orvex_pcp.estorno_lote_entrada
          (id_lote_entrada, id_motivo_estorno, usuario, data, id_pallet, producao_anterior)
-  VALUES (caixa.id_lote_entrada, p_id_motivo_estorno, current_user, LOCALTIMESTAMP, caixa.id_pallet,
+  VALUES (caixa.id_lote_entrada, p_id_motivo_estorno, session_user, LOCALTIMESTAMP, caixa.id_pallet,
           caixa.producao);
 END $$;
 
@@ -387,7 +496,7 @@ CREATE OR REPLACE FUNCTION orvex_pcp_pkg_conta_corrente_lote.incluir(
     p_observacao          text,
     p_entrada_saida       text,
     p_estorno             numeric)
-RETURNS void LANGUAGE plpgsql
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
   IF p_id_lote_entrada IS NULL THEN
@@ -406,7 +515,7 @@ BEGIN
   VALUES (nextval('orvex_pcp.sq_conta_corrente_lote'), p_id_lote_entrada, LOCALTIMESTAMP, p_id_pallet,
           p_id_ordem_venda, p_id_item_pedido_lote, p_id_tabela_pcp, p_id_item_tabela_pcp, p_sequencial_produto,
           p_codigo_almoxarifado, p_numero_caixa, p_data_movimento, p_peso, p_id_documento, p_tipo_movimento,
-          p_especie_movimento, p_observacao, upper(p_entrada_saida), coalesce(p_estorno, 0), current_user);
+          p_especie_movimento, p_observacao, upper(p_entrada_saida), coalesce(p_estorno, 0), session_user);
 END $$;
 
 ------------------------------------------------------------------------------------------------------
@@ -417,7 +526,7 @@ END $$;
 -- done (situacao 'C'); an order without items, with an open or paused item, or unknown stays as it is.
 -- Closing sets situacao 'E' (encerrada), the closing date, and ends the order's running hour histories.
 CREATE OR REPLACE FUNCTION orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(p_id_tabela_pcp numeric)
-RETURNS void LANGUAGE plpgsql
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
   PERFORM 1 FROM orvex_pcp.tabela_pcp t
@@ -503,7 +612,7 @@ $$;
 -- address's), the server time and the user. Refused for an unknown pallet or address.
 CREATE OR REPLACE FUNCTION orvex_pcp_pkg_pallet.alocar_pallet(
     p_id_pallet numeric, p_id_endereco numeric, p_id_camara numeric)
-RETURNS void LANGUAGE plpgsql
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
   camara_endereco bigint;
@@ -524,6 +633,6 @@ BEGIN
      SET id_endereco_almoxarifado = p_id_endereco,
          id_camara = coalesce(p_id_camara, camara_endereco),
          data_alocacao = LOCALTIMESTAMP,
-         usuario_alocacao = current_user
+         usuario_alocacao = session_user
    WHERE id_pallet = p_id_pallet;
 END $$;

@@ -1,5 +1,10 @@
 -- Rights of the station's users. Every operator's login role is a member of orvex_user, which may read
--- and write the ERP tables the station uses, draw its sequences and run its routines.
+-- the ERP tables the station uses, but write only where a station statement writes, and only the kind
+-- of write (and the columns) it makes. Writes that need more, or that act on an operator's right, go
+-- through server routines that run with the owner's rights and check that right for the login
+-- (30_routines.sql). Who recorded a row and when is the server's to say (40_server_rules.sql).
+--
+-- Loading again gives the same rights: everything is first taken away, then granted anew.
 
 DO $$
 BEGIN
@@ -8,27 +13,92 @@ BEGIN
   END IF;
 END $$;
 
+-- Reading: every table and view of the ERP's schemas. Routines: none yet, and none for PUBLIC either,
+-- since PostgreSQL lets everyone run a new function unless told otherwise.
 DO $$
 DECLARE
   s text;
 BEGIN
   FOR s IN SELECT nspname FROM pg_namespace WHERE nspname LIKE 'orvex%' ORDER BY nspname LOOP
     EXECUTE format('GRANT USAGE ON SCHEMA %I TO orvex_user', s);
-    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO orvex_user', s);
-    EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO orvex_user', s);
-    EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO orvex_user', s);
+    EXECUTE format('REVOKE ALL ON ALL TABLES IN SCHEMA %I FROM orvex_user', s);
+    EXECUTE format('REVOKE ALL ON ALL SEQUENCES IN SCHEMA %I FROM orvex_user', s);
+    EXECUTE format('REVOKE ALL ON ALL FUNCTIONS IN SCHEMA %I FROM orvex_user, PUBLIC', s);
+    EXECUTE format('GRANT SELECT ON ALL TABLES IN SCHEMA %I TO orvex_user', s);
   END LOOP;
 END $$;
 
 GRANT SELECT ON public.dual, public.all_users TO orvex_user;
 
--- Who may do what is the ERP administration's business: the station only reads users' rights, lines,
--- companies and production places, so its users cannot grant themselves more.
-REVOKE INSERT, UPDATE, DELETE ON
-    orvex_rh.funcionario,
-    orvex.usuario_empresa,
-    orvex_pcp.parametro_usuario_estorno,
-    orvex_pcp.usuario_linha_producao,
-    orvex_pcp.local_producao_usuario,
-    orvex_pcp.parametro_lote_usuario
+-- Session-private rows: only through their views, which show and take the session's own rows. The
+-- storage under them, and the pending accounting inconsistencies, stay out of reach.
+REVOKE ALL ON orvex.clausula_in_dados, orvex.orvex_session_dados,
+              orvex_fis.inconsistencia_contabilizacao_dados, orvex_fis.inconsistencia_contabil_pendente
   FROM orvex_user;
+GRANT SELECT, INSERT, DELETE ON orvex.clausula_in, orvex.orvex_session TO orvex_user;
+GRANT SELECT, DELETE ON orvex_fis.inconsistencia_contabilizacao TO orvex_user;
+
+-- The station's own writes, table by table.
+-- Login: the workstation's printer port.
+GRANT UPDATE (porta_impressora_1) ON orvex_pcp.parametro_balanca TO orvex_user;
+-- Order progress: an item closed as complete; the lot made definitive for an item.
+GRANT UPDATE (situacao, id_parametro_lote) ON orvex_pcp.item_tabela_pcp TO orvex_user;
+-- Box record: recorded, deleted again when its label was not printed, marked for a second copy, and a
+-- reprocessed box cancelled (and restored by the undo).
+GRANT INSERT, DELETE, UPDATE (segunda_via, reprocessamento, cancelado) ON orvex_pcp.lote_entrada TO orvex_user;
+-- The undo of a reprocessed box removes the lot account booking made today.
+GRANT DELETE ON orvex_pcp.conta_corrente_lote TO orvex_user;
+-- Internal labels and shelf positions taken by a box and released again.
+GRANT UPDATE (id_lote_entrada) ON orvex_pcp.etiqueta_interna TO orvex_user;
+GRANT UPDATE (id_lote_entrada) ON orvex_pcp.item_prateleira TO orvex_user;
+-- Automatic production entries of pre-labels, released by the reversal.
+GRANT INSERT, UPDATE (id_lote_entrada, mensagem_erro) ON orvex_pcp.producao_automatica TO orvex_user;
+-- Slaughter-lot links of a box (added to, or inserted).
+GRANT INSERT, UPDATE (quantidade_peca) ON orvex_pcp.lote_entrada_lote_abate TO orvex_user;
+-- Slaughter registration marked as printed, or as copied.
+GRANT UPDATE (imprimiu, segunda_via, usuario_segunda_via) ON orvex_pec.registro_abate TO orvex_user;
+-- Logs the station only adds to: second copies, graphic files sent to printers.
+GRANT INSERT ON orvex_pcp.segunda_via, orvex_pcp.arquivos_grf_impressao TO orvex_user;
+-- Pallets opened, closed, reopened and discarded.
+GRANT INSERT, UPDATE (situacao) ON orvex_pcp.pallet TO orvex_user;
+-- Production stops: opened, taken over and closed with their motive.
+GRANT INSERT, UPDATE (operador, data_hora_final, id_categoria_parada_motivo)
+  ON orvex_pcp.controle_parada_producao TO orvex_user;
+
+-- Sequences: the next value only. setval (UPDATE) would let a user hand out box numbers twice.
+GRANT USAGE ON SEQUENCE
+    orvex_pcp.sq_numero_caixa,
+    orvex_pcp.sq_lote_entrada,
+    orvex_pcp.sq_lote_entrada_lote_abate,
+    orvex_pcp.sq_pallet,
+    orvex_pcp.sq_controle_parada_producao,
+    orvex_pcp.sq_producao_automatica,
+    orvex_pcp.sq_arquivos_grf_impressao
+  TO orvex_user;
+
+-- Routines the station calls, and the session key its views use. The routines' helpers, the purge
+-- of ended sessions and the trigger functions are the server's own.
+GRANT EXECUTE ON FUNCTION
+    orvex.id_sessao(),
+    orvex.set_nls_parameters(),
+    orvex.permissao_empresa(numeric),
+    orvex_pkg_orvex.set_empresa(numeric),
+    orvex_pkg_orvex.get_empresa(),
+    orvex_pkg_erro.mensagem_erro(text),
+    orvex_fis_pkg_inconsistencia_contabil.registra_inconsistencia(numeric, text, text, text, text),
+    orvex_fis_pkg_inconsistencia_contabil.grava_inconsistencia(),
+    orvex_fis_pkg_inconsistencia_contabil.zera_inconsistencia(),
+    orvex_pcp_pkg_parametro_balanca_item.setar_porta_serial_balanca(numeric, text),
+    orvex_ven_pkg_layout_exp.setar_data_utilizacao(numeric),
+    orvex_ven.peso_bruto_produto(numeric, numeric, numeric, numeric, numeric),
+    orvex_pcp_pkg_lote_entrada.estorna_lote_entrada(numeric, numeric),
+    orvex_pcp_pkg_lote_entrada.apagar_processos_fabricacao(numeric),
+    orvex_pcp_pkg_conta_corrente_lote.incluir(numeric, numeric, numeric, numeric, numeric, numeric, numeric,
+                                              numeric, text, timestamp, numeric, numeric, numeric, text, text,
+                                              text, numeric),
+    orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(numeric),
+    orvex_pcp_pkg_historico_horas_tabela_pcp.situacao_tabela_pcp(numeric),
+    orvex_pcp_pkg_historico_horas_tabela_pcp.situacao_historico(numeric),
+    orvex_pcp_pkg_linha_producao.visualizaopturno(numeric, numeric, text),
+    orvex_pcp_pkg_pallet.alocar_pallet(numeric, numeric, numeric)
+  TO orvex_user;

@@ -35,6 +35,8 @@ protected:
         , user_(database_.connectAs(stationUser().name, stationUser().password)) {
         admin_.exec("INSERT INTO orvex_fis.empresa (codigo_empresa, razao_social) VALUES (9000001, 'Teste'), "
                     "(9000002, 'Teste 2')");
+        // The station user reverses boxes of the test's company (kind 'T': any box).
+        admin_.exec("INSERT INTO orvex_pcp.parametro_usuario_estorno VALUES ('supervisor', 9000001, 'T', 'A')");
         admin_.exec(
             "INSERT INTO orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa, "
             "tipo_processo) VALUES (9000001, 9000001, 'Linha teste', 1, 'D')");
@@ -145,6 +147,8 @@ TEST_F(Routines, CompanyPermissionFollowsTheUsersGrants) {
 }
 
 TEST_F(Routines, ErrorTextsBecomeOperatorTexts) {
+    // The raw texts come from the administrator's statements where a station user may not even try
+    // the write; the station user translates them, as the station does.
     addBox(9100001, "000000001", kPallet);
     const struct {
         const char* why;
@@ -153,25 +157,25 @@ TEST_F(Routines, ErrorTextsBecomeOperatorTexts) {
     } cases[] = {
         {"unique key",
          [&] {
-             return failure(user_, "INSERT INTO orvex_pcp.motivo_estorno_producao VALUES (9000001, 'x')");
+             return failure(admin_, "INSERT INTO orvex_pcp.motivo_estorno_producao VALUES (9000001, 'x')");
          },
          "Registro duplicado: já existe um registro com id_motivo_estorno = 9000001 (restrição "
          "motivo_estorno_producao_pkey)."},
         {"missing referenced row",
          [&] {
              return failure(
-                 user_,
+                 admin_,
                  "UPDATE orvex_pcp.lote_entrada SET id_pallet = 424242 WHERE id_lote_entrada = 9100001");
          },
          "Registro não encontrado: id_pallet = 424242 não existe na tabela pallet (restrição "
          "lote_entrada_id_pallet_fkey)."},
         {"row still referenced",
-         [&] { return failure(user_, "DELETE FROM orvex_pcp.pallet WHERE id_pallet = 9000001"); },
+         [&] { return failure(admin_, "DELETE FROM orvex_pcp.pallet WHERE id_pallet = 9000001"); },
          "Registro em uso: a tabela lote_entrada tem registros que dependem deste registro da tabela pallet "
          "(restrição lote_entrada_id_pallet_fkey)."},
         {"not null",
          [&] {
-             return failure(user_,
+             return failure(admin_,
                             "INSERT INTO orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp) "
                             "VALUES (9000009, 9000001)");
          },

@@ -1,0 +1,282 @@
+// What a station user may do in the ERP's database on its own, from any client, and what the server
+// keeps for itself: writes beyond the station's statements are refused and change nothing, who and when
+// of a record are the server's, and a reversal needs the login's reversal right for the box's company.
+
+#include "pg_test.h"
+
+#include <gtest/gtest.h>
+
+using namespace station::test;
+
+namespace {
+
+// A digest of every ERP table's rows and every sequence's position, to show that a refusal changed
+// nothing at all.
+std::string contentDigest(PgConnection& admin) {
+    return admin
+        .scalar(R"SQL(
+        SELECT md5(string_agg(line, E'\n' ORDER BY line)) FROM (
+          SELECT format('%s.%s %s', table_schema, table_name,
+                        (xpath('/row/h/text()',
+                               query_to_xml(format('SELECT md5(coalesce(string_agg(t::text, '','' ORDER BY t::text), '''')) AS h FROM %I.%I t',
+                                                   table_schema, table_name), false, true, '')))[1]::text) AS line
+            FROM information_schema.tables
+           WHERE table_schema LIKE 'orvex%' AND table_type = 'BASE TABLE'
+          UNION ALL
+          SELECT format('%s.%s at %s', schemaname, sequencename, last_value) FROM pg_sequences
+        ) s)SQL")
+        .value_or("");
+}
+
+std::string sqlstateOf(PgConnection& connection, const std::string& sql, const std::vector<Param>& params = {}) {
+    try {
+        connection.exec(sql, params);
+    } catch (const PgError& e) {
+        return e.sqlstate();
+    }
+    return "none";
+}
+
+class Rights : public ::testing::Test {
+protected:
+    Rights()
+        : admin_(database_.connectAsAdmin()) {}
+
+    PgConnection connect(const std::string& user) {
+        return database_.connectAs(user, demoUser(user).password);
+    }
+
+    // A new box of line 1 (company 1) on the demonstration's order 1001, recorded now unless told.
+    std::string addBox(const std::string& numero, const std::string& recorded = "LOCALTIMESTAMP") {
+        return *admin_.scalar(
+            "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
+            "id_linha_producao, id_tabela_pcp, id_item_tabela_pcp, peso, producao, nome_terminal, data_etiqueta) "
+            "SELECT nextval('orvex_pcp.sq_lote_entrada'), $1, sequencial_produto, id_linha_producao, "
+            "id_tabela_pcp, id_item_tabela_pcp, 20, 1, nome_terminal, " +
+                recorded +
+                " FROM orvex_pcp.lote_entrada WHERE numero_caixa = '000000032007' RETURNING id_lote_entrada",
+            {numero});
+    }
+
+    ScratchDatabase database_;
+    PgConnection admin_;
+};
+
+TEST_F(Rights, AStationUserCannotWriteWhatTheStationDoesNotWrite) {
+    PgConnection operador = connect("operador");
+    const std::string box = addBox("T0000001");
+    const struct {
+        const char* what;
+        std::string sql;
+    } refused[] = {
+        {"configuration", "UPDATE orvex.config_orvex SET utiliza_wf_producao = 1"},
+        {"the SIF printed on labels", "UPDATE orvex_fis.empresa SET sif = '9999' WHERE codigo_empresa = 1"},
+        {"box numbers handed out again", "SELECT setval('orvex_pcp.sq_numero_caixa', 1)"},
+        {"a sequence of the server's routines", "SELECT nextval('orvex_pcp.sq_conta_corrente_lote')"},
+        {"reversal without the right", "SELECT orvex_pcp_pkg_lote_entrada.estorna_lote_entrada(" + box + ", 1)"},
+        {"the reversal's removal of process records",
+         "SELECT orvex_pcp_pkg_lote_entrada.apagar_processos_fabricacao(" + box + ")"},
+        {"a reversal by hand", "UPDATE orvex_pcp.lote_entrada SET estorno = 1, producao = 0 WHERE id_lote_entrada = " + box},
+        {"a box's author", "UPDATE orvex_pcp.lote_entrada SET usuario_criacao = 'supervisor'"},
+        {"the reversal log's user", "UPDATE orvex_pcp.estorno_lote_entrada SET usuario = 'operador'"},
+        {"the reversal log emptied", "DELETE FROM orvex_pcp.estorno_lote_entrada"},
+        {"a reversal logged in another user's name",
+         "INSERT INTO orvex_pcp.estorno_lote_entrada (id_lote_entrada, id_motivo_estorno, usuario) VALUES (" + box +
+             ", 1, 'supervisor')"},
+        {"the print cancellation log", "UPDATE orvex_pcp.cancelamento_impressao SET usuario = 'x'"},
+        {"the second-copy log rewritten", "UPDATE orvex_pcp.segunda_via SET estacao = 'X'"},
+        {"the second-copy log emptied", "DELETE FROM orvex_pcp.segunda_via"},
+        {"the graphic files' send log", "DELETE FROM orvex_pcp.arquivos_grf_impressao"},
+        {"a lot account booked by hand",
+         "INSERT INTO orvex_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada) VALUES (1, " + box + ")"},
+        {"a production order closed by hand", "UPDATE orvex_pcp.tabela_pcp SET data_encerramento = LOCALTIMESTAMP"},
+        {"a scale's port by hand", "UPDATE orvex_pcp.parametro_balanca_item SET porta = 'X'"},
+        {"a workstation's other settings", "UPDATE orvex_pcp.parametro_balanca SET nome_alias = 'X'"},
+        {"a pallet's product", "UPDATE orvex_pcp.pallet SET sequencial_produto = 0"},
+        {"a reversal right for oneself",
+         "INSERT INTO orvex_pcp.parametro_usuario_estorno VALUES ('operador', 1, 'T', 'A')"},
+        {"a print right for oneself",
+         "UPDATE orvex_rh.funcionario SET permite_impressao_2_via = 1 WHERE username = 'operador'"},
+        {"a line for oneself", "INSERT INTO orvex_pcp.usuario_linha_producao VALUES (5, 'operador')"},
+        {"a company for oneself", "DELETE FROM orvex.usuario_empresa"},
+        {"other sessions' lists read", "SELECT * FROM orvex.clausula_in_dados"},
+        {"another session's list 0 written",
+         "INSERT INTO orvex.clausula_in_dados (chave, caracter, sessao) VALUES (0, 'X', '1@1')"},
+        {"a list rewritten in place", "UPDATE orvex.clausula_in SET caracter = 'Y'"},
+        {"other sessions' host parameters", "SELECT * FROM orvex.orvex_session_dados"},
+        {"other sessions' inconsistencies", "DELETE FROM orvex_fis.inconsistencia_contabilizacao_dados"},
+        {"pending inconsistencies", "SELECT * FROM orvex_fis.inconsistencia_contabil_pendente"},
+        {"the purge of ended sessions", "SELECT orvex.purga_sessoes_encerradas()"},
+        {"the unchecked removal of process records",
+         "SELECT orvex_pcp_pkg_lote_entrada.apaga_processos_da_caixa(" + box + ")"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        const std::string before = contentDigest(admin_);
+        EXPECT_EQ(sqlstateOf(operador, r.sql), "42501") << r.sql;
+        EXPECT_EQ(contentDigest(admin_), before) << "changed something: " << r.sql;
+    }
+}
+
+// The station's own statements, in the forms its Parts run them, still work for a station user.
+TEST_F(Rights, WhatTheStationWritesStillWorks) {
+    PgConnection operador = connect("operador");
+    const std::string box = *operador.scalar("SELECT nextval('orvex_pcp.sq_lote_entrada')");
+    const std::string pallet = *operador.scalar("SELECT nextval('orvex_pcp.sq_pallet')");
+    const struct {
+        const char* what;
+        std::string sql;
+    } steps[] = {
+        {"box number", "SELECT nextval('orvex_pcp.sq_numero_caixa')"},
+        {"link ids", "SELECT nextval('orvex_pcp.sq_lote_entrada_lote_abate')"},
+        {"stop ids", "SELECT nextval('orvex_pcp.sq_controle_parada_producao')"},
+        {"automatic production ids", "SELECT nextval('orvex_pcp.sq_producao_automatica')"},
+        {"graphic send ids", "SELECT nextval('orvex_pcp.sq_arquivos_grf_impressao')"},
+        {"session", "SELECT orvex.set_nls_parameters(), orvex_pkg_orvex.set_empresa(1), orvex_pkg_orvex.get_empresa()"},
+        {"host parameters left", "INSERT INTO orvex.orvex_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '1', 1)"},
+        {"host parameters read", "select * from orvex.orvex_session where name like '*BDE*%' order by n_value"},
+        {"host parameters consumed", "delete from orvex.orvex_session where name like '*BDE*%'"},
+        {"list cleared", "DELETE FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 0"},
+        {"list filled", "INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( 0 , 'D' )"},
+        {"printer port", "update orvex_pcp.parametro_balanca set porta_impressora_1 = 'COM2' "
+                         "where id_parametro_balanca = (SELECT min(id_parametro_balanca) FROM orvex_pcp.parametro_balanca)"},
+        {"scale port", "SELECT orvex_pcp_pkg_parametro_balanca_item.setar_porta_serial_balanca("
+                       "(SELECT min(id_parametro_balanca_item) FROM orvex_pcp.parametro_balanca_item), 'COM1')"},
+        {"layout use", "SELECT orvex_ven_pkg_layout_exp.setar_data_utilizacao(1)"},
+        {"box recorded",
+         "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, id_linha_producao, "
+         "id_tabela_pcp, id_item_tabela_pcp, peso, producao, nome_terminal) SELECT " + box +
+             ", 'T0000002', sequencial_produto, id_linha_producao, id_tabela_pcp, id_item_tabela_pcp, 20, 1, "
+             "'ESTACAO-DEMO' FROM orvex_pcp.lote_entrada WHERE numero_caixa = '000000032007'"},
+        {"second copy marked", "update orvex_pcp.lote_entrada set segunda_via = 1 where numero_caixa = 'T0000002'"},
+        {"second copy logged", "INSERT INTO orvex_pcp.segunda_via (id_lote_entrada, id_motivo_segunda_via, estacao) "
+                               "VALUES (" + box + ", 1, 'ESTACAO-DEMO')"},
+        {"slaughter-lot link", "INSERT INTO orvex_pcp.lote_entrada_lote_abate (quantidade_peca, id_lote_entrada_lote_abate, "
+                               "id_lote_entrada, id_lote_abate) SELECT 2, nextval('orvex_pcp.sq_lote_entrada_lote_abate'), " +
+                                   box + ", min(id_lote_abate) FROM orvex_pec.lote_abate"},
+        {"slaughter-lot link added to", "update orvex_pcp.lote_entrada_lote_abate set quantidade_peca = quantidade_peca + 1 "
+                                        "where id_lote_entrada = " + box},
+        {"pre-label entry", "INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_lote_entrada, "
+                            "data_criacao, usuario_criacao, mensagem_erro, origem_automatica) VALUES "
+                            "(nextval('orvex_pcp.sq_producao_automatica'), " + box +
+                                ", LOCALTIMESTAMP, 'operador', 'Gerado Lote Entrada (Saída de Produção)', 0)"},
+        {"pre-label released", "UPDATE orvex_pcp.producao_automatica SET id_lote_entrada = NULL, "
+                               "mensagem_erro = 'REGISTRO ESTORNADO' WHERE id_lote_entrada = " + box},
+        {"shelf position", "UPDATE orvex_pcp.item_prateleira SET id_lote_entrada = " + box +
+                               " WHERE id_item_prateleira = (SELECT min(id_item_prateleira) FROM orvex_pcp.item_prateleira "
+                               "WHERE id_lote_entrada IS NULL)"},
+        {"internal label", "UPDATE orvex_pcp.etiqueta_interna SET id_lote_entrada = " + box +
+                               " WHERE id_etiqueta_interna = (SELECT min(id_etiqueta_interna) FROM orvex_pcp.etiqueta_interna "
+                               "WHERE coalesce(id_lote_entrada, 0) = 0)"},
+        {"reprocessed box cancelled", "UPDATE orvex_pcp.lote_entrada SET REPROCESSAMENTO = 1, CANCELADO = 1 "
+                                      "WHERE id_lote_entrada = " + box},
+        {"lot account booking", "SELECT orvex_pcp_pkg_conta_corrente_lote.incluir(" + box +
+                                    ", NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'T0000002', LOCALTIMESTAMP, 20, " + box +
+                                    ", NULL, 'REP', NULL, 'S', 0)"},
+        {"lot account booking undone", "DELETE FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = " + box},
+        {"slaughter registration", "UPDATE orvex_pec.registro_abate SET SEGUNDA_VIA = 1, USUARIO_SEGUNDA_VIA = TRIM(USER) "
+                                   "WHERE IMPRIMIU = 1"},
+        {"print cancelled", "SELECT set_config('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', '1', false), "
+                            "set_config('orvex_pcp_pkg_lote_entrada.v_motivo_nao_impressao', '04-Falha na impressão', false)"},
+        {"box deleted", "DELETE FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = " + box},
+        {"print cancellation over", "SELECT set_config('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', '0', false)"},
+        {"pallet opened", "INSERT INTO orvex_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, origem, "
+                          "nome_terminal) VALUES (" + pallet + ", LOCALTIMESTAMP, 'supervisor', 'I', 'P', 'ESTACAO-DEMO')"},
+        {"pallet closed", "update orvex_pcp.pallet set situacao = 'C' where id_pallet = " + pallet},
+        {"pallet stored", "SELECT orvex_pcp_pkg_pallet.alocar_pallet(" + pallet +
+                              ", (SELECT min(id_endereco_almoxarifado) FROM orvex_mat.endereco_almoxarifado), NULL)"},
+        {"stop opened", "INSERT INTO orvex_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, "
+                        "estacao_trabalho, data_hora_inicio, operador, origem_parada) VALUES "
+                        "(nextval('orvex_pcp.sq_controle_parada_producao'), 1, 'ESTACAO-T', LOCALTIMESTAMP, 'supervisor', 1)"},
+        {"stop closed", "UPDATE orvex_pcp.controle_parada_producao SET operador = 'operador', data_hora_final = "
+                        "LOCALTIMESTAMP WHERE estacao_trabalho = 'ESTACAO-T'"},
+        {"graphic file sent", "INSERT INTO orvex_pcp.arquivos_grf_impressao (id_arquivos_grf_impressao, descricao_pacote, "
+                              "nome_arquivo, data_impressao, usuario_impressao, estacao_trabalho, porta_impressao) VALUES "
+                              "(nextval('orvex_pcp.sq_arquivos_grf_impressao'), 'P', 'LOGO.GRF', LOCALTIMESTAMP, "
+                              "'supervisor', 'ESTACAO-DEMO', 'LPT1')"},
+        {"item closed", "update orvex_pcp.item_tabela_pcp set situacao = 'C' where id_item_tabela_pcp = 100110"},
+        {"order closed when done", "SELECT orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(1001)"},
+        {"error text", "select orvex_pkg_erro.mensagem_erro('permission denied for table empresa') mensagem from dual"},
+        {"inconsistencies", "SELECT orvex_fis_pkg_inconsistencia_contabil.grava_inconsistencia(), "
+                            "orvex_fis_pkg_inconsistencia_contabil.zera_inconsistencia()"},
+        {"inconsistencies cleared", "DELETE FROM orvex_fis.inconsistencia_contabilizacao"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(sqlstateOf(operador, s.sql), "none") << s.sql;
+    }
+
+    // Who and when are the server's, whatever the statement said.
+    EXPECT_EQ(admin_.scalar("SELECT usuario_abertura || ' ' || (data_abertura > LOCALTIMESTAMP - interval '1 hour') "
+                            "FROM orvex_pcp.pallet WHERE id_pallet = " + pallet),
+              "operador true");
+    EXPECT_EQ(admin_.scalar("SELECT usuario_alocacao FROM orvex_pcp.pallet WHERE id_pallet = " + pallet), "operador");
+    EXPECT_EQ(admin_.scalar("SELECT string_agg(operador, ',') FROM orvex_pcp.controle_parada_producao "
+                            "WHERE estacao_trabalho = 'ESTACAO-T'"),
+              "operador");
+    EXPECT_EQ(admin_.scalar("SELECT string_agg(DISTINCT usuario_impressao, ',') FROM orvex_pcp.arquivos_grf_impressao"),
+              "operador");
+    EXPECT_EQ(admin_.scalar("SELECT string_agg(DISTINCT usuario_criacao, ',') FROM orvex_pcp.producao_automatica "
+                            "WHERE mensagem_erro = 'REGISTRO ESTORNADO'"),
+              "operador");
+    EXPECT_EQ(admin_.scalar("SELECT usuario FROM orvex_pcp.cancelamento_impressao WHERE id_lote_entrada = " + box),
+              "operador");
+}
+
+TEST_F(Rights, TheServerChecksTheReversalRightOfTheLogin) {
+    // supervisor: kind 'T' in companies 1 and 2; estorno: kind 'U' in company 1 (motive 1 within 300 s);
+    // operador: none. A taken-on role does not change who reverses.
+    admin_.exec("INSERT INTO orvex_pcp.parametro_usuario_estorno VALUES ('embutidos', 1, 'T', '')");
+    const std::string recent = addBox("T0000011");
+    const std::string old = addBox("T0000012", "LOCALTIMESTAMP - interval '1 day'");
+    const std::string preLabel = addBox("T0000013");
+    admin_.exec("INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_lote_entrada) "
+                "VALUES (nextval('orvex_pcp.sq_producao_automatica'), $1)",
+                {preLabel});
+    const std::string company2 = *admin_.scalar(
+        "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, id_linha_producao, "
+        "peso, producao) SELECT nextval('orvex_pcp.sq_lote_entrada'), 'T0000014', sequencial_produto, 6, 10, 1 "
+        "FROM orvex_pcp.lote_entrada WHERE numero_caixa = '000000032007' RETURNING id_lote_entrada");
+
+    const struct {
+        const char* why;
+        const char* user;
+        std::string box;
+        const char* motive;
+        const char* removal; // SQLSTATE of the removal of the box's process records, which has no motive
+        bool reversed;
+    } cases[] = {
+        {"no right at all", "operador", recent, "1", "42501", false},
+        {"a right not configured (no reading form)", "embutidos", recent, "1", "42501", false},
+        {"last label only: another motive", "estorno", recent, "2", "none", false},
+        {"last label only: an old box", "estorno", old, "1", "42501", false},
+        {"last label only: a box of a pre-label", "estorno", preLabel, "1", "42501", false},
+        {"last label only: no right in the box's company", "estorno", company2, "1", "42501", false},
+        {"last label only: the recent box with the parameters' motive", "estorno", recent, "1", "none", true},
+        {"any box: an old one", "supervisor", old, "3", "none", true},
+        {"any box: in the other company", "supervisor", company2, "2", "none", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        PgConnection user = connect(c.user);
+        user.exec("SET ROLE orvex_user");
+        const std::string before = contentDigest(admin_);
+        const std::string removal =
+            sqlstateOf(user, "SELECT orvex_pcp_pkg_lote_entrada.apagar_processos_fabricacao($1)", {c.box});
+        const std::string reversal =
+            sqlstateOf(user, "SELECT orvex_pcp_pkg_lote_entrada.estorna_lote_entrada($1, $2)", {c.box, c.motive});
+        EXPECT_EQ(removal, c.removal);
+        if (c.reversed) {
+            EXPECT_EQ(reversal, "none");
+            EXPECT_EQ(admin_.scalar("SELECT estorno || ' ' || usuario FROM orvex_pcp.lote_entrada l "
+                                    "JOIN orvex_pcp.estorno_lote_entrada e USING (id_lote_entrada) WHERE id_lote_entrada = $1",
+                                    {c.box}),
+                      std::string("1 ") + c.user);
+        } else {
+            EXPECT_EQ(reversal, "42501");
+            EXPECT_EQ(contentDigest(admin_), before);
+        }
+    }
+}
+
+} // namespace
