@@ -114,6 +114,29 @@ std::string conninfoValue(std::string_view value) {
     return quoted + "'";
 }
 
+namespace {
+
+// A value of the cluster's env file: shell words of single-quoted text and backslash-escaped characters.
+std::string shellUnquote(std::string_view word) {
+    std::string value;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (word[i] == '\'') {
+            const auto end = word.find('\'', i + 1);
+            if (end == std::string_view::npos)
+                throw std::runtime_error("unterminated quote in the private cluster's env file");
+            value += word.substr(i + 1, end - i - 1);
+            i = end;
+        } else if (word[i] == '\\' && i + 1 < word.size()) {
+            value += word[++i];
+        } else {
+            value += word[i];
+        }
+    }
+    return value;
+}
+
+} // namespace
+
 PrivateCluster::PrivateCluster() {
     const char* dir = std::getenv("STATION_TEST_DB");
     if (!dir || !*dir)
@@ -125,7 +148,7 @@ PrivateCluster::PrivateCluster() {
     while (std::getline(file, line)) {
         const auto eq = line.find('=');
         if (eq != std::string::npos)
-            env_[line.substr(0, eq)] = line.substr(eq + 1);
+            env_[line.substr(0, eq)] = shellUnquote(std::string_view(line).substr(eq + 1));
     }
 }
 
