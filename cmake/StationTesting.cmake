@@ -1,14 +1,18 @@
 # station_add_gtest(NAME SOURCES ... [LIBS ...] [DATABASE])
 #
 # Builds a GoogleTest program and registers it with CTest as one test. Every test program runs on Qt's
-# offscreen platform. DATABASE marks a program that needs the private PostgreSQL cluster: it then
-# requires the cluster fixture and is told where the cluster lives through STATION_TEST_DB.
+# offscreen platform with a settings file of its own. DATABASE marks a program that needs the private
+# PostgreSQL cluster: it then requires the cluster fixture and is told where the cluster lives through
+# STATION_TEST_DB.
 function(station_add_gtest name)
     cmake_parse_arguments(ARG "DATABASE" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-    set(env "QT_QPA_PLATFORM=offscreen")
+    # The library's settings file of each program is its own and starts missing, so that the settings
+    # of whoever runs the tests do not leak into them.
+    set(env "QT_QPA_PLATFORM=offscreen"
+            "LABEL_STATION_CONFIG=${CMAKE_CURRENT_BINARY_DIR}/${name}-config/station.ini")
     if(ARG_DATABASE)
         target_link_libraries(${name} PRIVATE station_test_support)
         list(APPEND env "STATION_TEST_DB=${STATION_TEST_DB_DIR}")

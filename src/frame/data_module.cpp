@@ -18,6 +18,7 @@ TDataModule_Library::TDataModule_Library(QObject* parent)
     setObjectName(QStringLiteral("DataModule_Library"));
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
     Database1.afterConnect = [this](platform::db::Database& database) { Database1AfterConnect(database); };
+    Database1.setLimits(LibrarySettings::sessionLimits());
     DataModuleCreate();
 }
 

@@ -4,6 +4,11 @@
 // The library builds its globals and its application object when the host first calls it rather than
 // in a load-time constructor: the order of a shared library's static initialisers is not fixed, and one
 // that ran after such a constructor would undo what it built.
+//
+// Nor does the library tear anything down from unload code: a host that exits without unloading it (or
+// that loaded it with RTLD_GLOBAL) would run that code after Qt's own globals are gone. LibExit frees
+// everything while Qt is still whole; a host that never calls it leaves the rest to the process's end.
+// The library is linked "nodelete", so its code stays mapped for anything Qt still holds of it.
 
 #include "frame/library.h"
 #include "login/login_form.h"
@@ -21,11 +26,6 @@ void ensureLoaded() {
     frame::TLibrary::Load();
 }
 
-// The application object and the forms the library still owns go when the host unloads the library.
-__attribute__((destructor)) void libraryUnloaded() {
-    frame::TLibrary::Unload();
-}
-
 } // namespace
 
 // Binds the library to the host's open session (argument 2). Arguments 1 and 3 are not used. A database
@@ -41,7 +41,7 @@ LABEL_STATION_EXPORT void Ex_F_ImpressaoEtiquetasLogin(void* /*unused*/, bool mo
     frame::TLibrary::ExLogin(modal, [] { return new login::TF_ImpressaoEtiquetasLogin; });
 }
 
-// Frees the library's globals before the host unloads it.
+// Frees the library's globals, its forms and its application object before the host unloads it.
 LABEL_STATION_EXPORT void LibExit() {
     frame::TLibrary::LibExit();
 }

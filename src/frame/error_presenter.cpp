@@ -105,15 +105,34 @@ void TF_Erro::Translate(QObject* /*sender*/, const std::exception& error) {
     }
     sMensagemTecnica = message;
 
+    const auto* dbError = dynamic_cast<const platform::db::DbError*>(&error);
+    QString text;
+    if (dbError && dbError->connectionLost()) {
+        text = ConnectionLostText();
+    } else {
+        try {
+            text = OperatorText(message);
+        } catch (const platform::db::DbError& translationError) {
+            // The translation runs on the same session; when that is gone, say so instead of nothing.
+            if (!translationError.connectionLost())
+                throw;
+            text = ConnectionLostText();
+            sMensagemTecnica += u'\n' + translationError.message();
+        }
+    }
+    Memo1->setPlainText(text);
+    SpeedButton1->setFocus();
+    exec();
+}
+
+QString TF_Erro::OperatorText(const QString& message) {
     Query query;
     query.add(QStringLiteral("select orvex_pkg_erro.mensagem_erro(:1) mensagem from dual"));
     query.setParam(QStringLiteral("1"), message);
     query.open();
     QString text = query.field(QStringLiteral("mensagem")).asString();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Memo1->setPlainText(text);
-    SpeedButton1->setFocus();
-    exec();
+    return text;
 }
 
 void TF_Erro::ProcessarInconsistenciaContabil() {

@@ -20,8 +20,10 @@ class TF_Erro : public QDialog {
 public:
     explicit TF_Erro(QWidget* parent = nullptr);
 
-    // The handler installed on the application object. A failure of the server's translation itself
-    // propagates: the presenter does not present its own errors.
+    // The handler installed on the application object. When the database session is gone (the error
+    // says so, or the translation finds it so) the operator reads the library's own text for a lost
+    // connection. Any other failure of the server's translation propagates: the presenter does not
+    // present its own errors.
     void Translate(QObject* sender, const std::exception& error);
 
     // "Copiar informações técnicas": the shown and the raw text to the clipboard.
@@ -39,6 +41,8 @@ public:
     QString sMensagemTecnica;
 
 private:
+    // The operator text the server gives for a raw error message.
+    static QString OperatorText(const QString& message);
     void ProcessarInconsistenciaContabil();
 };
 

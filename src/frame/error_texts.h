@@ -16,6 +16,12 @@ inline bool IsAccountingInconsistency(const QString& message) {
     return message.contains(QStringLiteral("CTB_ONLINE"));
 }
 
+// What the operator reads when the session to the database is gone: the server that words the other
+// errors cannot be asked, so this text is the library's own.
+inline QString ConnectionLostText() {
+    return QStringLiteral("A conexão com o banco de dados foi perdida. Feche a tela e entre novamente.");
+}
+
 // What "Copiar informações técnicas" puts on the clipboard: the operator text and the raw text under
 // their headers, one line each, every line ended.
 inline QString TechnicalInformationText(const QString& shownText, const QString& technicalText) {

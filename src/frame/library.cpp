@@ -71,12 +71,7 @@ void TLibrary::Load() {
 void TLibrary::DBSync(PGconn* hostSession) {
     if (!DataModule_Library)
         Load();
-    if (auto* application = TLibraryApplication::instance()) {
-        application->setExceptionHandler([](QObject* sender, const std::exception& error) {
-            if (F_Erro)
-                F_Erro->Translate(sender, error);
-        });
-    }
+    InstallErrorPresenter();
     auto& database = DataModule_Library->Database1;
     database.close();
     database.bind(hostSession);
@@ -88,6 +83,15 @@ void TLibrary::DBSync(PGconn* hostSession) {
     bool isNumber = false;
     const int language = database.param(QStringLiteral("LANGUAGE")).trimmed().toInt(&isNumber);
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(isNumber ? language : 1);
+}
+
+void TLibrary::InstallErrorPresenter() {
+    if (auto* application = TLibraryApplication::instance()) {
+        application->setExceptionHandler([](QObject* sender, const std::exception& error) {
+            if (F_Erro)
+                F_Erro->Translate(sender, error);
+        });
+    }
 }
 
 QStringList TLibrary::LeParametrosSessao() {
@@ -143,6 +147,10 @@ void TLibrary::ExLogin(bool modal, const FormFactory& createLogin) {
 }
 
 void TLibrary::LibExit() {
+    for (const auto& form : modelessForms)
+        delete form.data();
+    modelessForms.clear();
+    F_ImpressaoEtiquetasLogin = nullptr;
     freeGlobal(F_PesquisaGlobal);
     freeGlobal(F_PesquisaGlobal2);
     freeGlobal(F_PesquisaGlobal5);
@@ -151,14 +159,8 @@ void TLibrary::LibExit() {
     freeGlobal(DataModule_Library);
     if (auto* application = TLibraryApplication::instance())
         application->setExceptionHandler({});
-}
-
-void TLibrary::Unload() {
-    LibExit();
-    for (const auto& form : modelessForms)
-        delete form.data();
-    modelessForms.clear();
-    F_ImpressaoEtiquetasLogin = nullptr;
+    // The application object the library made goes too, while Qt's globals still stand; a later call
+    // (after the host loads the library again) makes a new one.
     delete ownApplication;
     ownApplication = nullptr;
 }

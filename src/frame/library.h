@@ -37,13 +37,14 @@ public:
     // Binds "Data_Base" to the host's session, installs the error presenter as the handler of escaping
     // exceptions, and reads (and consumes) the host's session parameter rows. Database errors propagate.
     static void DBSync(PGconn* hostSession);
+    // Makes the error presenter the handler of exceptions that escape an event handler (part of DBSync).
+    static void InstallErrorPresenter();
     // Opens the login made by the factory: modal after the clock check (returns when it closes, then
     // frees it), or modeless (returns at once; the form only hides when closed).
     static void ExLogin(bool modal, const FormFactory& createLogin);
-    // Frees the globals, the data module last. Harmless when they are already gone.
+    // Frees the globals, the data module last, then the modeless logins and the application object the
+    // library made. Harmless when they are already gone.
     static void LibExit();
-    // Destroys what Load created, at unload: the forms the library still owns and its application object.
-    static void Unload();
 
     // The session parameters the host left: rows of orvex.orvex_session named "*BDE*..." in n_value
     // order, as "KEY=VALUE" lines with every "*BDE*" removed from the name. The rows are deleted.

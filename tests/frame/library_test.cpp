@@ -3,10 +3,13 @@
 
 #include "frame/data_module.h"
 #include "frame/library.h"
+#include "frame/settings.h"
 #include "pg_test.h"
 #include "platform/db/query.h"
 
 #include <QDateTime>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace station::test;
@@ -69,6 +72,17 @@ TEST_F(LibraryTest, SessionRowsBecomeParametersInOrderAndAreConsumed) {
     EXPECT_EQ(PQstatus(host), CONNECTION_OK) << "the lent session stays open";
 }
 
+// The host's session is the station's: it gets the library's lock and statement timeouts (the defaults of
+// a settings file that names none), so a held lock cannot freeze the station.
+TEST_F(LibraryTest, TheHostsSessionGetsTheLibrarysTimeouts) {
+    TLibrary::DBSync(host);
+    PGresult* r =
+        PQexec(host, "SELECT current_setting('lock_timeout'), current_setting('statement_timeout')");
+    EXPECT_STREQ(PQgetvalue(r, 0, 0), "10s");
+    EXPECT_STREQ(PQgetvalue(r, 0, 1), "1min");
+    PQclear(r);
+}
+
 TEST_F(LibraryTest, LanguageFallsBackToPortuguese) {
     for (const char* language : {"abc", "", "0", "4", "2"}) {
         leaveRow("*BDE*LANGUAGE", language, "1");
@@ -99,6 +113,40 @@ TEST_F(LibraryTest, ASessionTheLibraryOpensItselfGetsTheCompanyAndSettings) {
         EXPECT_EQ(q.field("usuario").asString().toStdString(), user.name) << "USER stays the operator";
         database.close();
     }
+}
+
+TEST(LibrarySettingsTest, TimeoutsAreSecondsWithDefaultsForWhatIsMissingOrWrong) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("station.ini");
+    const QByteArray kept = qgetenv("LABEL_STATION_CONFIG");
+    qputenv("LABEL_STATION_CONFIG", file.toUtf8());
+    const struct {
+        const char* lock;
+        const char* statement;
+        const char* network;
+        platform::db::SessionLimits expected;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, {10000, 60000, 30000}},
+        {"2.5", "120", "0", {2500, 120000, 0}},
+        {"-1", "dez", "", {10000, 60000, 30000}},
+    };
+    for (const auto& c : cases) {
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            settings.clear();
+            if (c.lock)
+                settings.setValue("database/lock_timeout", c.lock);
+            if (c.statement)
+                settings.setValue("database/statement_timeout", c.statement);
+            if (c.network)
+                settings.setValue("database/network_timeout", c.network);
+        }
+        const auto limits = frame::LibrarySettings::sessionLimits();
+        EXPECT_EQ(limits.lockTimeoutMs, c.expected.lockTimeoutMs) << (c.lock ? c.lock : "none");
+        EXPECT_EQ(limits.statementTimeoutMs, c.expected.statementTimeoutMs);
+        EXPECT_EQ(limits.networkTimeoutMs, c.expected.networkTimeoutMs);
+    }
+    qputenv("LABEL_STATION_CONFIG", kept);
 }
 
 TEST(LibraryClock, ThreeHoursEitherWayIsTolerated) {

@@ -48,6 +48,7 @@ using platform::db::Database;
 using platform::db::DbError;
 using platform::db::Query;
 using station::test::demoUsers;
+using station::test::mouseClick;
 using station::test::ScratchDatabase;
 using station::test::visibleTopLevel;
 using station::test::WhenShown;
@@ -55,17 +56,6 @@ using station::test::WhenShown;
 // Presses a key as the keyboard would: the window's short-cuts first, then the focused widget.
 void pressKey(QWidget* window, Qt::Key key) {
     station::test::pressKey(window->focusWidget() ? window->focusWidget() : window, key);
-}
-
-// A click as the mouse gives it, through the application object.
-void mouseClick(QWidget* widget) {
-    const QPointF centre = QRectF(widget->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
 }
 
 // Once the dialog is on screen (inside the modal call that follows), makes it active and runs `act` on it;
@@ -167,9 +157,48 @@ TEST_F(ErrorPresenterTest, CopiesEveryLineOfTheOperatorTextBetweenTheHeaders) {
 }
 
 TEST_F(ErrorPresenterTest, AFailingTranslationLeavesTheHandlerWithoutShowing) {
-    database.close();
+    scratch.connectAsAdmin().exec(
+        "ALTER FUNCTION orvex_pkg_erro.mensagem_erro(text) RENAME TO mensagem_erro_antiga");
     EXPECT_THROW(presenter.Translate(nullptr, std::runtime_error("qualquer erro")), DbError);
     EXPECT_FALSE(presenter.isVisible());
+}
+
+// With the session gone the server cannot word the error: a click whose statement finds the session
+// ended, or any error once it is gone, shows the library's own text, and the raw error stays for the
+// technical copy.
+TEST_F(ErrorPresenterTest, ALostConnectionIsToldInTheLibrarysOwnWords) {
+    auto* app = frame::TLibraryApplication::instance();
+    app->setExceptionHandler(
+        [this](QObject* sender, const std::exception& error) { presenter.Translate(sender, error); });
+    const struct {
+        const char* what;
+        std::function<void()> click;
+        const char* technical;
+    } cases[] = {
+        {"a statement on a terminated session", [this] { run("select 1 from dual"); }, "connection"},
+        {"an error once the session is gone", [] { throw std::runtime_error("Caixa 7 não gravada"); },
+         "Caixa 7 não gravada"},
+    };
+    const long long pid = count("select pg_backend_pid() from dual");
+    scratch.connectAsAdmin().exec("SELECT pg_terminate_backend($1)", {std::to_string(pid)});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPushButton button("Grava");
+        button.resize(80, 30);
+        QObject::connect(&button, &QPushButton::clicked, c.click);
+        QString shown;
+        {
+            const auto acting = whenShown("F_Erro", [&](QWidget* dialog) {
+                shown = presenter.Memo1->toPlainText();
+                pressKey(dialog, Qt::Key_Return);
+            });
+            mouseClick(&button);
+        }
+        EXPECT_EQ(shown, frame::ConnectionLostText());
+        EXPECT_TRUE(presenter.sMensagemTecnica.contains(QString::fromUtf8(c.technical), Qt::CaseInsensitive))
+            << presenter.sMensagemTecnica.toStdString();
+    }
+    app->setExceptionHandler({});
 }
 
 class InconsistencyTest : public DatabaseTest {
@@ -183,12 +212,26 @@ protected:
              {"descricao", descricao}});
     }
     long long recorded() { return count("select count(*) from orvex_fis.inconsistencia_contabilizacao"); }
-    long long pending() { return count("select count(*) from orvex_fis.inconsistencia_contabil_pendente"); }
+    // Every session's pending rows; only the server's routines and the administrator reach them.
+    long long pending() {
+        return std::stoll(scratch.connectAsAdmin()
+                              .scalar("select count(*) from orvex_fis.inconsistencia_contabil_pendente")
+                              .value());
+    }
+    // The key under which the server keeps this session's private rows.
+    std::string sessionKey() {
+        Query query;
+        query.add("select orvex.id_sessao() as sessao from dual");
+        query.open();
+        return query.field("sessao").asString().toStdString();
+    }
 };
 
 TEST_F(InconsistencyTest, WithoutRecordedRowsNothingIsShown) {
-    // Left by another session: neither recorded by this one nor cleared by it.
-    run("insert into orvex_fis.inconsistencia_contabil_pendente (id_sessao, chave) values ('outra', 'x')");
+    // Left by another session that still runs: neither recorded by this one nor cleared by it.
+    auto other = scratch.connectAsAdmin();
+    other.exec("insert into orvex_fis.inconsistencia_contabil_pendente (id_sessao, chave) "
+               "values (orvex.id_sessao(), 'x')");
 
     presenter.Translate(nullptr, std::runtime_error("ORA-20100: lançamento rejeitado (CTB_ONLINE)"));
     QCoreApplication::processEvents();
@@ -206,13 +249,14 @@ TEST_F(InconsistencyTest, WithoutRecordedRowsNothingIsShown) {
 TEST_F(InconsistencyTest, ListsTheRecordedRowsThenClearsThem) {
     run("select orvex_pkg_orvex.set_empresa(1)");
     registra("NFE", "200", QString(300, u'x'));
-    // Recorded earlier by an accounting routine, on one day: listed and cleared with the new one.
+    // Recorded earlier in this session by an accounting routine, on one day: listed and cleared with the
+    // new one.
+    auto admin = scratch.connectAsAdmin();
     for (const char* especie : {"NFS", "CTE"})
-        run("insert into orvex_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
-            "documento,"
-            " descricao_erro) values (2, timestamp '2024-03-05 00:00:00', 'NF 7', :especie, '7', 'Histórico "
-            "ausente')",
-            {{"especie", especie}});
+        admin.exec("insert into orvex_fis.inconsistencia_contabilizacao_dados (codigo_empresa, data, chave, "
+                   "especie, documento, descricao_erro, sessao) values (2, timestamp '2024-03-05 00:00:00', "
+                   "'NF 7', $1, '7', 'Histórico ausente', $2)",
+                   {especie, sessionKey()});
 
     bool shown = false;
     const auto acting = whenShown("F_ProcessarContabilizacaoInconsistencia", [&](QWidget* dialog) {

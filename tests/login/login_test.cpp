@@ -5,7 +5,9 @@
 #include "frame/abort.h"
 #include "frame/application.h"
 #include "frame/data_module.h"
+#include "frame/error_presenter.h"
 #include "frame/library.h"
+#include "frame/settings.h"
 #include "login/authorization_dialogs.h"
 #include "login/login_form.h"
 #include "pg_test.h"
@@ -17,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace station::test;
@@ -47,6 +51,9 @@ private:
                 box->done(QMessageBox::Ok);
             } else if (w->objectName() == "F_MensagemPadrao") {
                 seen << "message: " + w->findChild<QLabel*>("lblMsg")->text();
+                static_cast<QDialog*>(w)->done(1);
+            } else if (w->objectName() == "F_Erro") {
+                seen << "error: " + w->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
                 static_cast<QDialog*>(w)->done(1);
             } else if (w->objectName() == "F_ImpressaoEtiquetas") {
                 seen << "station: " + w->windowTitle();
@@ -164,6 +171,46 @@ TEST_F(LoginTest, AWrongPasswordIsRefusedButThePrinterPortIsStored) {
                           {form.parametroPeriferico.id_parametro_balanca.toString().toStdString()})
                   .value(),
               "COM2");
+}
+
+// Another session holding the workstation's row (an ERP screen left editing it) must not freeze the login:
+// after the lock timeout the operator is told, and once the row is free the next OK goes through.
+TEST_F(LoginTest, ARowLockedElsewhereIsToldAfterTheLockTimeoutAndTheLoginGoesOn) {
+    auto& database = frame::DataModule_Library->Database1;
+    database.setLimits(platform::db::SessionLimits{300, 0, 0});
+    connectAs("supervisor");
+    frame::TLibrary::InstallErrorPresenter();
+    TF_ImpressaoEtiquetasLogin form;
+    form.show();
+    form.ComboBox1->setEditText("COM3");
+    form.Edit2->setText("errada");
+
+    PgConnection admin = scratch.connectAsAdmin();
+    admin.exec("BEGIN");
+    admin.exec("SELECT * FROM orvex_pcp.parametro_balanca WHERE id_parametro_balanca = $1 FOR UPDATE",
+               {form.parametroPeriferico.id_parametro_balanca.toString().toStdString()});
+    QStringList seen;
+    {
+        DialogAnswerer answerer;
+        mouseClick(form.SpeedButton2);
+        seen = answerer.seen;
+    }
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen.front().startsWith("error: ")) << seen.front().toStdString();
+    EXPECT_TRUE(frame::F_Erro->sMensagemTecnica.contains("lock timeout"))
+        << frame::F_Erro->sMensagemTecnica.toStdString();
+    EXPECT_TRUE(form.isVisible());
+
+    admin.exec("ROLLBACK");
+    EXPECT_EQ(pressOk(form, "errada"), QStringList{"box: Senha e usuário não combinam !"});
+    EXPECT_EQ(admin
+                  .scalar("SELECT porta_impressora_1 FROM orvex_pcp.parametro_balanca "
+                          "WHERE id_parametro_balanca = $1",
+                          {form.parametroPeriferico.id_parametro_balanca.toString().toStdString()})
+                  .value(),
+              "COM3");
+    frame::TLibraryApplication::instance()->setExceptionHandler({});
+    database.setLimits(frame::LibrarySettings::sessionLimits());
 }
 
 TEST_F(LoginTest, TheRightPasswordOpensTheStationAndThenClosesTheLogin) {

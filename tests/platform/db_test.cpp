@@ -7,6 +7,9 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 using namespace platform::db;
 using station::test::demoUsers;
@@ -255,6 +258,81 @@ TEST_F(DbTest, CredentialsAreCheckedWithOnlyWhatWasTyped) {
     unsetenv("PGPASSWORD");
     unsetenv("PGPASSFILE");
     EXPECT_TRUE(connection->isOk()) << "the checking session leaves the station's alone";
+}
+
+} // namespace
+
+namespace {
+
+int socketOption(const Connection& session, int level, int name) {
+    int value = -1;
+    socklen_t length = sizeof value;
+    getsockopt(PQsocket(session.handle()), level, name, &value, &length);
+    return value;
+}
+
+std::string setting(Connection& session, const char* name) {
+    return session.execute("SELECT pg_catalog.current_setting($1)", {QString::fromLatin1(name)})
+        .text(0, 0)
+        .toStdString();
+}
+
+// The limits go on every session the object opens, binds or adopts, and on the sessions opened from it.
+TEST_F(DbTest, LimitsGoOnEverySessionAndItsSecondSessions) {
+    const auto user = demoUsers().front();
+    const SessionLimits limits{2500, 45000, 12000};
+    Database limited(QStringLiteral("Limitada"));
+    limited.setLimits(limits);
+    PGconn* lent = PQconnectdb(station::test::PrivateCluster::instance()
+                                   .userConnInfo(scratch.name(), user.name, user.password, true)
+                                   .c_str());
+    ASSERT_EQ(PQstatus(lent), CONNECTION_OK);
+    limited.bind(lent);
+    const auto sessions = {limited.connection(), limited.connection()->openLike(),
+                           limited.connection()->openAs(user.name, user.password)};
+    for (const auto& session : sessions) {
+        ASSERT_NE(session, nullptr);
+        EXPECT_EQ(setting(*session, "lock_timeout"), "2500ms");
+        EXPECT_EQ(setting(*session, "statement_timeout"), "45s");
+        EXPECT_EQ(socketOption(*session, SOL_SOCKET, SO_KEEPALIVE), 1);
+        EXPECT_EQ(socketOption(*session, IPPROTO_TCP, TCP_USER_TIMEOUT), 12000);
+        EXPECT_EQ(socketOption(*session, IPPROTO_TCP, TCP_KEEPIDLE), 4);
+        EXPECT_EQ(socketOption(*session, IPPROTO_TCP, TCP_KEEPINTVL), 2);
+    }
+    limited.close();
+    PQfinish(lent);
+}
+
+// A row lock held elsewhere ends the statement after the lock timeout with an error of its own, and the
+// session goes on working.
+TEST_F(DbTest, ALockHeldElsewhereEndsInATimeoutAndTheSessionGoesOn) {
+    database.connection()->applyLimits({300, 0, 0});
+    station::test::PgConnection admin = scratch.connectAsAdmin();
+    admin.exec("BEGIN");
+    admin.exec("SELECT * FROM orvex_pcp.parametro_balanca FOR UPDATE");
+    Query update;
+    update.add("UPDATE orvex_pcp.parametro_balanca SET porta_impressora_1 = :porta");
+    update.setParam("porta", QStringLiteral("COM4"));
+    try {
+        update.exec();
+        ADD_FAILURE() << "the update went through a held lock";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.sqlstate(), "55P03") << e.what();
+        EXPECT_FALSE(e.connectionLost());
+    }
+    admin.exec("ROLLBACK");
+    update.exec();
+    EXPECT_GT(update.rowsAffected(), 0);
+}
+
+TEST(DbErrorTest, KnowsALostConnectionByItsSqlstate) {
+    const struct {
+        const char* sqlstate;
+        bool lost;
+    } cases[] = {{"08006", true}, {"08003", true},  {"08001", true},  {"57P01", true},  {"57P02", true},
+                 {"57P03", true}, {"57014", false}, {"55P03", false}, {"42501", false}, {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DbError("x", c.sqlstate).connectionLost(), c.lost) << c.sqlstate;
 }
 
 } // namespace

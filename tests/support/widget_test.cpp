@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -13,6 +14,16 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int 
                                                const QString& text, bool autorep, ushort count);
 
 namespace station::test {
+
+void mouseClick(QWidget* widget) {
+    const QPointF centre = QRectF(widget->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
@@ -167,7 +178,9 @@ class WatchdogListener : public testing::EmptyTestEventListener {
 public:
     explicit WatchdogListener(int limitMs)
         : limitMs_(limitMs) {}
-    void OnTestStart(const testing::TestInfo&) override { watchdog_ = std::make_unique<ModalWatchdog>(limitMs_); }
+    void OnTestStart(const testing::TestInfo&) override {
+        watchdog_ = std::make_unique<ModalWatchdog>(limitMs_);
+    }
     void OnTestEnd(const testing::TestInfo&) override { watchdog_.reset(); }
 
 private:

@@ -41,6 +41,10 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kWidgetWa
 void pressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
               const QString& text = {});
 
+// A left click in the widget's centre as the mouse gives it, through the application object (so that an
+// exception escaping the handler takes the application's route, as a real click's does).
+void mouseClick(QWidget* widget);
+
 // Closes one dialog or window for good, whatever its close handling says: done(Rejected) for a dialog,
 // close() otherwise, and hidden if it is still visible (which also ends its modal loop).
 void forceClose(QWidget* window);

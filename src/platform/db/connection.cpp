@@ -158,9 +158,30 @@ std::shared_ptr<Connection> Connection::openAs(const std::string& user, const st
     setOption(options, "connect_timeout", "10");
     PGconn* check = connectWith(options);
     if (check && PQstatus(check) == CONNECTION_OK && PQconnectionUsedPassword(check))
-        return std::shared_ptr<Connection>(new Connection(check, true));
+        return adoptWithLimits(check);
     PQfinish(check);
     return nullptr;
+}
+
+std::shared_ptr<Connection> Connection::adoptWithLimits(PGconn* handle) const {
+    auto session = std::shared_ptr<Connection>(new Connection(handle, true));
+    if (limits_)
+        session->applyLimits(*limits_);
+    return session;
+}
+
+void Connection::applyLimits(const SessionLimits& limits) {
+    if (!handle_)
+        throw DbError("no connection to the server", "08003");
+    applyNetworkTimeout(handle_, limits.networkTimeoutMs);
+    // Zero is the server's own "no limit" too, so a zero setting is left as the server has it.
+    if (limits.lockTimeoutMs > 0)
+        execute("SELECT pg_catalog.set_config('lock_timeout', $1, false)",
+                {QString::number(limits.lockTimeoutMs)});
+    if (limits.statementTimeoutMs > 0)
+        execute("SELECT pg_catalog.set_config('statement_timeout', $1, false)",
+                {QString::number(limits.statementTimeoutMs)});
+    limits_ = limits;
 }
 
 std::shared_ptr<Connection> Connection::openLike(const std::vector<std::string>& customSettings) {
@@ -176,7 +197,7 @@ std::shared_ptr<Connection> Connection::openLike(const std::vector<std::string>&
         PQfinish(handle);
         throw error;
     }
-    auto copy = std::shared_ptr<Connection>(new Connection(handle, true));
+    auto copy = adoptWithLimits(handle);
 
     // Settings this session changed, including package variables, then its role.
     Result settings = execute("SELECT name, setting FROM pg_catalog.pg_settings "

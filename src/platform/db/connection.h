@@ -1,10 +1,12 @@
 #pragma once
 
 #include "error.h"
+#include "session_limits.h"
 
 #include <QVariant>
 #include <libpq-fe.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,13 +46,22 @@ public:
     // Runs one statement; $1.. take the values in order. Throws DbError.
     Result execute(const std::string& sql, const std::vector<QVariant>& values = {});
 
+    // Puts the limits on this session: the network timeout on its socket, lock_timeout and
+    // statement_timeout as its settings. Sessions opened from this one (openLike, openAs) get them too.
+    void applyLimits(const SessionLimits& limits);
+    const std::optional<SessionLimits>& limits() const { return limits_; }
+
 private:
     Connection(PGconn* handle, bool owned)
         : handle_(handle)
         , owned_(owned) {}
 
+    // A new session from this one gets this one's limits.
+    std::shared_ptr<Connection> adoptWithLimits(PGconn* handle) const;
+
     PGconn* handle_;
     bool owned_;
+    std::optional<SessionLimits> limits_;
 };
 
 } // namespace platform::db

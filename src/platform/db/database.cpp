@@ -40,24 +40,29 @@ QString Database::param(const QString& key) const {
 void Database::open(const std::string& conninfo) {
     close();
     connection_ = Connection::open(conninfo);
-    if (afterConnect) {
-        try {
+    try {
+        if (limits_)
+            connection_->applyLimits(*limits_);
+        if (afterConnect)
             afterConnect(*this);
-        } catch (...) {
-            connection_.reset();
-            throw;
-        }
+    } catch (...) {
+        connection_.reset();
+        throw;
     }
 }
 
 void Database::bind(PGconn* handle) {
     close();
     connection_ = Connection::borrow(handle);
+    if (limits_)
+        connection_->applyLimits(*limits_);
 }
 
 void Database::adopt(std::shared_ptr<Connection> connection) {
     close();
     connection_ = std::move(connection);
+    if (limits_)
+        connection_->applyLimits(*limits_);
 }
 
 void Database::close() {

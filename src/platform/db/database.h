@@ -34,6 +34,9 @@ public:
     void close();
     bool connected() const { return connection_ != nullptr; }
 
+    // Limits put on every session this object opens, binds or adopts, before anything runs on it.
+    void setLimits(const std::optional<SessionLimits>& limits) { limits_ = limits; }
+
     // The bound session; throws DbError when there is none.
     std::shared_ptr<Connection> connection() const;
 
@@ -43,6 +46,7 @@ private:
     QString name_;
     QStringList params_;
     std::shared_ptr<Connection> connection_;
+    std::optional<SessionLimits> limits_;
 };
 
 // The process-wide table of database objects by name (case-insensitive: "Data_Base" is "data_base").

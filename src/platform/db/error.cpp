@@ -28,6 +28,11 @@ DbError DbError::fromResult(const PGresult* result, PGconn* connection) {
     return DbError(message, sqlstate, trimmed(detail));
 }
 
+bool DbError::connectionLost() const {
+    return sqlstate_.rfind("08", 0) == 0 || sqlstate_ == "57P01" || sqlstate_ == "57P02" ||
+           sqlstate_ == "57P03";
+}
+
 DbError DbError::fromConnection(PGconn* connection) {
     std::string message = connection ? trimmed(PQerrorMessage(connection)) : "";
     return DbError(message.empty() ? "no connection to the server" : message, "08006");

@@ -20,6 +20,9 @@ public:
     const std::string& sqlstate() const { return sqlstate_; }
     const std::string& detail() const { return detail_; }
     QString message() const { return QString::fromUtf8(what()); }
+    // The session is gone: a connection error (class 08) or the server ending the session (shut down,
+    // or the backend terminated by an administrator). Nothing more can run on it.
+    bool connectionLost() const;
 
     // The error of a failed result (or of the connection when there is no result).
     static DbError fromResult(const PGresult* result, PGconn* connection);
