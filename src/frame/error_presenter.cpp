@@ -2,6 +2,7 @@
 
 #include "error_texts.h"
 #include "inconsistency_form.h"
+#include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 
@@ -103,26 +104,44 @@ void TF_Erro::Translate(QObject* /*sender*/, const std::exception& error) {
         ProcessarInconsistenciaContabil();
         return;
     }
-    sMensagemTecnica = message;
-
-    const auto* dbError = dynamic_cast<const platform::db::DbError*>(&error);
+    QString technical = message;
     QString text;
-    if (dbError && dbError->connectionLost()) {
-        text = ConnectionLostText();
-    } else {
+    const auto* dbError = dynamic_cast<const platform::db::DbError*>(&error);
+    bool lost = dbError && dbError->connectionLost();
+    if (!lost) {
         try {
             text = OperatorText(message);
         } catch (const platform::db::DbError& translationError) {
             // The translation runs on the same session; when that is gone, say so instead of nothing.
             if (!translationError.connectionLost())
                 throw;
-            text = ConnectionLostText();
-            sMensagemTecnica += u'\n' + translationError.message();
+            lost = true;
+            technical += u'\n' + translationError.message();
         }
     }
+    if (lost) {
+        if (!FirstNewsOfLostSession()) {
+            qWarning("label station: %s", qUtf8Printable(technical));
+            return;
+        }
+        text = ConnectionLostText();
+    }
+    sMensagemTecnica = technical;
     Memo1->setPlainText(text);
     SpeedButton1->setFocus();
     exec();
+}
+
+bool TF_Erro::FirstNewsOfLostSession() {
+    std::shared_ptr<platform::db::Connection> current;
+    if (auto* database = platform::db::DatabaseRegistry::find(QStringLiteral("Data_Base"));
+        database && database->connected())
+        current = database->connection();
+    if (lostSessionTold_ && lostSession_.lock() == current)
+        return false;
+    lostSessionTold_ = true;
+    lostSession_ = current;
+    return true;
 }
 
 QString TF_Erro::OperatorText(const QString& message) {

@@ -3,12 +3,17 @@
 #include <QDialog>
 #include <QString>
 #include <exception>
+#include <memory>
 
 class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+
+namespace platform::db {
+class Connection;
+}
 
 namespace frame {
 
@@ -22,8 +27,9 @@ public:
 
     // The handler installed on the application object. When the database session is gone (the error
     // says so, or the translation finds it so) the operator reads the library's own text for a lost
-    // connection. Any other failure of the server's translation propagates: the presenter does not
-    // present its own errors.
+    // connection, once per session: the errors that follow on the same dead session are only logged, or a
+    // screen that queries whenever it is activated would bring the message back for ever. Any other
+    // failure of the server's translation propagates: the presenter does not present its own errors.
     void Translate(QObject* sender, const std::exception& error);
 
     // "Copiar informações técnicas": the shown and the raw text to the clipboard.
@@ -43,7 +49,13 @@ public:
 private:
     // The operator text the server gives for a raw error message.
     static QString OperatorText(const QString& message);
+    // True the first time the session "Data_Base" holds now is found lost.
+    bool FirstNewsOfLostSession();
     void ProcessarInconsistenciaContabil();
+
+    // The session the operator was last told was lost.
+    bool lostSessionTold_ = false;
+    std::weak_ptr<platform::db::Connection> lostSession_;
 };
 
 // The text an exception carries to the operator-text translation: its message, and for a database

@@ -163,29 +163,47 @@ TEST_F(ErrorPresenterTest, AFailingTranslationLeavesTheHandlerWithoutShowing) {
     EXPECT_FALSE(presenter.isVisible());
 }
 
-// With the session gone the server cannot word the error: a click whose statement finds the session
-// ended, or any error once it is gone, shows the library's own text, and the raw error stays for the
-// technical copy.
-TEST_F(ErrorPresenterTest, ALostConnectionIsToldInTheLibrarysOwnWords) {
+// With the session gone the server cannot word the error: the operator reads the library's own text, once
+// per lost session (a screen that queries on activation would otherwise bring it back for ever), and the
+// raw error stays for the technical copy. A new session that is lost again is told again.
+TEST_F(ErrorPresenterTest, ALostConnectionIsToldInTheLibrarysOwnWordsOncePerSession) {
     auto* app = frame::TLibraryApplication::instance();
     app->setExceptionHandler(
         [this](QObject* sender, const std::exception& error) { presenter.Translate(sender, error); });
+    const auto terminate = [this] {
+        const long long pid = count("select pg_backend_pid() from dual");
+        scratch.connectAsAdmin().exec("SELECT pg_terminate_backend($1)", {std::to_string(pid)});
+    };
     const struct {
         const char* what;
+        bool newSession;
         std::function<void()> click;
-        const char* technical;
+        const char* technical; // expected in the technical text; null when nothing shows
     } cases[] = {
-        {"a statement on a terminated session", [this] { run("select 1 from dual"); }, "connection"},
-        {"an error once the session is gone", [] { throw std::runtime_error("Caixa 7 não gravada"); },
-         "Caixa 7 não gravada"},
+        {"a statement on a terminated session", true, [this] { run("select 1 from dual"); }, "connection"},
+        {"another error on the same dead session", false,
+         [] { throw std::runtime_error("Caixa 7 não gravada"); }, nullptr},
+        {"an error once a new session is lost too", true,
+         [] { throw std::runtime_error("Caixa 8 não gravada"); }, "Caixa 8 não gravada"},
     };
-    const long long pid = count("select pg_backend_pid() from dual");
-    scratch.connectAsAdmin().exec("SELECT pg_terminate_backend($1)", {std::to_string(pid)});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.newSession) {
+            const auto user = demoUsers().front();
+            database.open(station::test::PrivateCluster::instance().userConnInfo(scratch.name(), user.name,
+                                                                                 user.password));
+            terminate();
+        }
         QPushButton button("Grava");
         button.resize(80, 30);
         QObject::connect(&button, &QPushButton::clicked, c.click);
+        if (!c.technical) {
+            // Shown again, the presenter's modal call would not return before the watchdog closed it.
+            const QString technicalBefore = presenter.sMensagemTecnica;
+            mouseClick(&button);
+            EXPECT_EQ(presenter.sMensagemTecnica, technicalBefore) << "nothing new was presented";
+            continue;
+        }
         QString shown;
         {
             const auto acting = whenShown("F_Erro", [&](QWidget* dialog) {
