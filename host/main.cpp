@@ -7,6 +7,8 @@
 // PGPORT, PGDATABASE, PGUSER, ...). The password comes from PGPASSWORD or ~/.pgpass (PGPASSFILE), never
 // from the command line.
 
+#include "label_station.h"
+
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +22,6 @@
 #include <vector>
 
 namespace {
-
-using DBSyncEntry = void (*)(void*, PGconn*, void*);
-using LoginEntry = void (*)(void*, bool);
-using ExitEntry = void (*)();
 
 enum ExitCode { kOk = 0, kUsage = 2, kNoLibrary = 3, kNoDatabase = 4, kLibraryFailed = 5 };
 
@@ -160,9 +158,9 @@ int main(int argc, char** argv) {
         PQfinish(connection);
         fail(kNoLibrary, std::string("cannot load the station library: ") + dlerror());
     }
-    const auto dbSync = entryPoint<DBSyncEntry>(library, "DBSync");
-    const auto login = entryPoint<LoginEntry>(library, "Ex_F_ImpressaoEtiquetasLogin");
-    const auto libExit = entryPoint<ExitEntry>(library, "LibExit");
+    const auto dbSync = entryPoint<DBSyncEntry>(library, LABEL_STATION_DBSYNC);
+    const auto login = entryPoint<LoginEntry>(library, LABEL_STATION_LOGIN);
+    const auto libExit = entryPoint<LibExitEntry>(library, LABEL_STATION_LIBEXIT);
 
     int code = kOk;
     try {

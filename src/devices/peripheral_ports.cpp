@@ -1,7 +1,7 @@
 #include "peripheral_ports.h"
 
+#include "core/settings.h"
 #include "frame/message_dialog.h"
-#include "frame/settings.h"
 #include "platform/db/query.h"
 #include "platform/serial/packet_framer.h"
 #include "platform/serial/port_names.h"
@@ -131,7 +131,7 @@ constexpr std::array<qint32, 6> kVelocidadesLeitor = {2400, 4800, 9600, 14400, 1
 } // namespace
 
 QString DiretorioTemporario() {
-    QString pasta = QFileInfo(frame::LibrarySettings::fileName()).absolutePath();
+    QString pasta = QFileInfo(core::LibrarySettings::fileName()).absolutePath();
     QDir().mkpath(pasta);
     if (!pasta.endsWith(u'/'))
         pasta += u'/';

@@ -1,6 +1,6 @@
 #include "application.h"
 
-#include "abort.h"
+#include "core/silent_abort.h"
 
 #include <QDebug>
 
@@ -25,7 +25,7 @@ bool TLibraryApplication::notify(QObject* receiver, QEvent* event) {
 void TLibraryApplication::handleException(QObject* sender, std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
-    } catch (const EAbort&) {
+    } catch (const core::SilentAbort&) {
         // Already told; nothing more to show.
     } catch (const std::exception& e) {
         if (!handler_) {

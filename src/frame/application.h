@@ -7,7 +7,7 @@
 namespace frame {
 
 // The library's application object. Every exception that escapes an event handler of a library form
-// ends here: a silent abort (EAbort) ends quietly, anything else goes to the installed handler (the
+// ends here: a silent abort (SilentAbort) ends quietly, anything else goes to the installed handler (the
 // error presenter, once the host has bound the database), and nothing reaches Qt's event loop.
 class TLibraryApplication : public QApplication {
     Q_OBJECT

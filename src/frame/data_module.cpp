@@ -1,7 +1,7 @@
 #include "data_module.h"
 
+#include "core/settings.h"
 #include "platform/db/query.h"
-#include "settings.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -14,11 +14,11 @@ using platform::db::Query;
 
 TDataModule_Library::TDataModule_Library(QObject* parent)
     : QObject(parent)
-    , siLangDispatcher_Main(new TsiLangDispatcher(this)) {
+    , siLangDispatcher_Main(new core::TsiLangDispatcher(this)) {
     setObjectName(QStringLiteral("DataModule_Library"));
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
     Database1.afterConnect = [this](platform::db::Database& database) { Database1AfterConnect(database); };
-    Database1.setLimits(LibrarySettings::sessionLimits());
+    Database1.setLimits(core::LibrarySettings::sessionLimits());
     DataModuleCreate();
 }
 
@@ -37,9 +37,9 @@ void TDataModule_Library::Database1AfterConnect(platform::db::Database& database
     // The station's rights come with membership of its role. The session keeps its own user (taking on
     // the role would make USER name the role in every statement), so membership is what is checked.
     q.add("SELECT pg_has_role(session_user, :papel, 'MEMBER') AS membro");
-    q.setParam(
-        "papel",
-        LibrarySettings::value(QStringLiteral("database/role"), QStringLiteral("orvex_user")).toString());
+    q.setParam("papel",
+               core::LibrarySettings::value(QStringLiteral("database/role"), QStringLiteral("orvex_user"))
+                   .toString());
     q.open();
     if (!q.field("membro").value().toBool())
         throw platform::db::DbError("permission denied: the user is not a member of the station's role",

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "language.h"
+#include "core/language.h"
 #include "platform/db/database.h"
 
 #include <QObject>
@@ -15,7 +15,7 @@ public:
     explicit TDataModule_Library(QObject* parent = nullptr);
 
     platform::db::Database Database1{QStringLiteral("Data_Base")};
-    TsiLangDispatcher* siLangDispatcher_Main;
+    core::TsiLangDispatcher* siLangDispatcher_Main;
 
     // Creation handler: loads the translation of Qt's own texts when one is installed.
     void DataModuleCreate();

@@ -1,6 +1,6 @@
 #include "error_presenter.h"
 
-#include "error_texts.h"
+#include "core/texts.h"
 #include "inconsistency_form.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
@@ -95,12 +95,13 @@ void TF_Erro::SpeedButton1Click() {
 }
 
 void TF_Erro::Copiarinformaestcnicas1Click() {
-    QApplication::clipboard()->setText(TechnicalInformationText(Memo1->toPlainText(), sMensagemTecnica));
+    QApplication::clipboard()->setText(
+        core::TechnicalInformationText(Memo1->toPlainText(), sMensagemTecnica));
 }
 
 void TF_Erro::Translate(QObject* /*sender*/, const std::exception& error) {
     const QString message = ExceptionMessage(error);
-    if (IsAccountingInconsistency(message)) {
+    if (core::IsAccountingInconsistency(message)) {
         ProcessarInconsistenciaContabil();
         return;
     }
@@ -124,7 +125,7 @@ void TF_Erro::Translate(QObject* /*sender*/, const std::exception& error) {
             qWarning("label station: %s", qUtf8Printable(technical));
             return;
         }
-        text = ConnectionLostText();
+        text = core::ConnectionLostText();
     }
     sMensagemTecnica = technical;
     Memo1->setPlainText(text);

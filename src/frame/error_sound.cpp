@@ -1,6 +1,6 @@
 #include "error_sound.h"
 
-#include "settings.h"
+#include "core/settings.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -12,7 +12,7 @@ namespace frame {
 QString ErrorSoundFile() {
     const QString fallback = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                              QStringLiteral("/label-station/Erro.wav");
-    return LibrarySettings::value(QStringLiteral("sound/error_file"), fallback).toString();
+    return core::LibrarySettings::value(QStringLiteral("sound/error_file"), fallback).toString();
 }
 
 SoundCommand SoundPlayerCommand(const QString& file,

@@ -1,6 +1,6 @@
 #include "inconsistency_form.h"
 
-#include "shared_routines.h"
+#include "core/shared_routines.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,9 +22,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     setWindowTitle(QStringLiteral("Inconsistências de Contabilização"));
     resize(800, 400);
 
-    grdInconsistencia = new QTableWidget(0, InconsistencyColumnTitles().size(), this);
+    grdInconsistencia = new QTableWidget(0, core::InconsistencyColumnTitles().size(), this);
     grdInconsistencia->setObjectName(QStringLiteral("grdInconsistencia"));
-    grdInconsistencia->setHorizontalHeaderLabels(InconsistencyColumnTitles());
+    grdInconsistencia->setHorizontalHeaderLabels(core::InconsistencyColumnTitles());
     grdInconsistencia->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdInconsistencia->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdInconsistencia->verticalHeader()->hide();
@@ -56,13 +56,13 @@ void TF_ProcessarContabilizacaoInconsistencia::AbrirConsulta() {
             return qryInconsistencia.field(QString::fromLatin1(column)).asString();
         };
         Linhas.append({text("codigo_empresa"),
-                       DateTimeText(qryInconsistencia.field(QStringLiteral("data")).asDateTime()),
+                       core::DateTimeText(qryInconsistencia.field(QStringLiteral("data")).asDateTime()),
                        text("chave"), text("especie"), text("documento"), text("descricao")});
     }
 
     grdInconsistencia->setRowCount(Linhas.size());
     for (int row = 0; row < Linhas.size(); ++row) {
-        const InconsistencyLine& line = Linhas[row];
+        const core::InconsistencyLine& line = Linhas[row];
         const QString values[] = {line.empresa, line.data,      line.chave,
                                   line.especie, line.documento, line.descricao};
         for (int column = 0; column < 6; ++column)
@@ -72,8 +72,9 @@ void TF_ProcessarContabilizacaoInconsistencia::AbrirConsulta() {
 }
 
 QString TF_ProcessarContabilizacaoInconsistencia::RelatorioHtml() const {
-    const QString hoje = DataHoraServidor().toString(QStringLiteral("dd/MM/yyyy"));
-    return InconsistencyReportHtml(NomeEmpresa(EmpresaAtual()), hoje + QStringLiteral(" a ") + hoje, Linhas);
+    const QString hoje = core::DataHoraServidor().toString(QStringLiteral("dd/MM/yyyy"));
+    return core::InconsistencyReportHtml(core::NomeEmpresa(core::EmpresaAtual()),
+                                         hoje + QStringLiteral(" a ") + hoje, Linhas);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::btnImprimeClick() {

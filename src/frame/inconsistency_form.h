@@ -1,6 +1,6 @@
 #pragma once
 
-#include "error_texts.h"
+#include "core/texts.h"
 #include "platform/db/query.h"
 
 #include <QDialog>
@@ -28,7 +28,7 @@ public:
     QString RelatorioHtml() const;
 
     platform::db::Query qryInconsistencia;
-    QList<InconsistencyLine> Linhas;
+    QList<core::InconsistencyLine> Linhas;
     QTableWidget* grdInconsistencia;
     QPushButton* btnImprime;
 };

@@ -1,7 +1,8 @@
 #include "authorization_dialogs.h"
 
+#include "core/credentials.h"
+#include "core/shared_routines.h"
 #include "frame/message_dialog.h"
-#include "frame/shared_routines.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -74,7 +75,7 @@ void TF_VerificaSenha::showEvent(QShowEvent* event) {
 }
 
 void TF_VerificaSenha::FormShow() {
-    Usuario->setText(frame::UsuarioAtual());
+    Usuario->setText(core::UsuarioAtual());
     Conectou = false;
     if (Senha->isEnabled())
         Senha->setFocus();
@@ -111,7 +112,7 @@ void TF_VerificaSenha::SpeedButton2Click() {
     bool connected = false;
     try {
         Query1.open(); // the library's own session is the one whose server and database are checked
-        connected = frame::ConectaUsuario(Database_Login, Usuario->text(), Senha->text());
+        connected = core::ConectaUsuario(Database_Login, Usuario->text(), Senha->text());
     } catch (const std::exception&) {
         connected = false;
     }
@@ -146,7 +147,7 @@ bool TF_LoginLiberacaoPesagemDesossa::event(QEvent* event) {
 }
 
 void TF_LoginLiberacaoPesagemDesossa::FormActivate() {
-    Edit1->setText(frame::UsuarioAtual());
+    Edit1->setText(core::UsuarioAtual());
     Edit2->setFocus();
 }
 
@@ -163,7 +164,7 @@ bool TF_LoginLiberacaoPesagemDesossa::FormKeyDown(QKeyEvent* event) {
 }
 
 void TF_LoginLiberacaoPesagemDesossa::B_OkClick() {
-    Conected = frame::ConectaUsuario(Database_Login, Edit1->text(), Edit2->text());
+    Conected = core::ConectaUsuario(Database_Login, Edit1->text(), Edit2->text());
     if (Conected) {
         Username = Edit1->text();
         UserCode = CodigoUsuario(Username, " SELECT USER_ID ID FROM ALL_USERS ");

@@ -1,8 +1,9 @@
 #include "login_form.h"
 
-#include "frame/abort.h"
+#include "core/credentials.h"
+#include "core/shared_routines.h"
+#include "core/silent_abort.h"
 #include "frame/message_dialog.h"
-#include "frame/shared_routines.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -17,7 +18,6 @@
 
 namespace login {
 
-using frame::Abort;
 using platform::db::Query;
 
 QDialog* F_ImpressaoEtiquetas = nullptr;
@@ -193,11 +193,11 @@ void TF_ImpressaoEtiquetasLogin::FormShow() {
     ID_Local_Producao = -1;
 
     Q_Direitos.open();
-    frame::LimpaClausulaIn(0);
+    core::LimpaClausulaIn(0);
     if (!Q_Direitos.isEmpty())
         for (const auto& right : kRights)
             if (Q_Direitos.field(right.column).asInteger() == 1)
-                frame::InsereClausulaIn(0, QString::fromLatin1(right.letter));
+                core::InsereClausulaIn(0, QString::fromLatin1(right.letter));
 
     Q_Linha.open();
     fillLines();
@@ -213,14 +213,14 @@ void TF_ImpressaoEtiquetasLogin::FormShow() {
     ComboBox1->setCurrentIndex(0);
 
     parametroPeriferico = devices::CarregaParametrosPerifericoPadrao(
-        static_cast<int>(linha(QStringLiteral("CODIGO_EMPRESA")).toLongLong()), frame::NomeEstacao());
+        static_cast<int>(linha(QStringLiteral("CODIGO_EMPRESA")).toLongLong()), core::NomeEstacao());
     ComboBox1->setEditText(parametroPeriferico.portaImpressora1);
 
-    arquivo_balanca = frame::BuscaConfiguracao(QStringLiteral("arquivo_balanca")).toString();
+    arquivo_balanca = core::BuscaConfiguracao(QStringLiteral("arquivo_balanca")).toString();
 }
 
 void TF_ImpressaoEtiquetasLogin::FormActivate() {
-    Edit1->setText(frame::UsuarioAtual());
+    Edit1->setText(core::UsuarioAtual());
     Edit2->setFocus();
 }
 
@@ -391,7 +391,7 @@ void TF_ImpressaoEtiquetasLogin::Q_DireitosUsuarioEstornoBeforeOpen() {
 void TF_ImpressaoEtiquetasLogin::ValidaLinhasUsuario() {
     if (Q_Linha.isEmpty()) {
         warningBox(this, QStringLiteral("O Usuário sem permissão para esta operação ! "));
-        Abort();
+        core::abortSilently();
     }
 }
 
@@ -414,7 +414,7 @@ void TF_ImpressaoEtiquetasLogin::ValidaOrdemAtiva() {
                 linha(QStringLiteral("ID_LINHA_PRODUCAO")).toString() + QStringLiteral(" - ") +
                 linha(QStringLiteral("DESCRICAO")).toString() + QStringLiteral(" !"),
             27, true);
-        Abort();
+        core::abortSilently();
     }
 }
 
@@ -427,7 +427,7 @@ void TF_ImpressaoEtiquetasLogin::ValidaLocalProducao() {
         F_ImpressaoEtiquetas = nullptr;
         delete station;
         reject();
-        Abort();
+        core::abortSilently();
     }
 }
 
@@ -447,7 +447,7 @@ void TF_ImpressaoEtiquetasLogin::B_OkClick() {
         q.exec();
     }
 
-    if (!frame::ConectaUsuario(Database_Login, Edit1->text(), Edit2->text())) {
+    if (!core::ConectaUsuario(Database_Login, Edit1->text(), Edit2->text())) {
         conectou = 0;
         errorBox(this, QStringLiteral("Senha e usuário não combinam !"));
         current_user.clear();

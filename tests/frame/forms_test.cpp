@@ -3,6 +3,7 @@
 // active control before it closes, the key preview reaches descendants first, and the login base's
 // password edit and credential check.
 
+#include "core/credentials.h"
 #include "frame/form_bases.h"
 #include "frame/num_edit.h"
 #include "pg_test.h"
@@ -38,7 +39,8 @@ using frame::NomeFormAtivo;
 
 // Presses a key as the keyboard would: the window's short-cuts first, then the focused widget.
 void pressKey(QWidget* window, Qt::Key key, const QString& text = {}) {
-    station::test::pressKey(window->focusWidget() ? window->focusWidget() : window, key, Qt::NoModifier, text);
+    station::test::pressKey(window->focusWidget() ? window->focusWidget() : window, key, Qt::NoModifier,
+                            text);
 }
 
 void typeText(QWidget* window, const QString& text) {
@@ -48,8 +50,8 @@ void typeText(QWidget* window, const QString& text) {
 
 // Shows the window and waits (boundedly) until it is the active one, so that focus and short-cuts work.
 void showActive(QWidget* window) {
-    EXPECT_TRUE(station::test::activateWindow(window)) << window->objectName().toStdString()
-                                                       << " did not become active";
+    EXPECT_TRUE(station::test::activateWindow(window))
+        << window->objectName().toStdString() << " did not become active";
 }
 
 // A single-record screen with two edits, a grid of three columns and a memo.
@@ -267,13 +269,13 @@ TEST(LoginBaseTest, ConectaUsuarioChecksTheAccountsOwnPassword) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.usuario.toStdString() + " / " + c.senha.toStdString());
-        EXPECT_EQ(frame::ConectaUsuario(login.Database_Login, c.usuario, c.senha), c.accepted);
+        EXPECT_EQ(core::ConectaUsuario(login.Database_Login, c.usuario, c.senha), c.accepted);
         EXPECT_EQ(login.Database_Login.connected(), c.accepted);
         EXPECT_EQ(login.Database_Login.param("USERNAME"), c.usuario);
     }
 
-    ASSERT_TRUE(frame::ConectaUsuario(login.Database_Login, QString::fromStdString(user.name),
-                                      QString::fromStdString(user.password)));
+    ASSERT_TRUE(core::ConectaUsuario(login.Database_Login, QString::fromStdString(user.name),
+                                     QString::fromStdString(user.password)));
     platform::db::Query who(login.Database_Login.connection());
     who.add("SELECT session_user AS usuario, current_database() AS banco");
     who.open();

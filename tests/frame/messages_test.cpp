@@ -2,14 +2,14 @@
 // technical copy and the accounting-inconsistency list; the standard message dialog; the station prompt;
 // the error sound's player choice; and the application object's routing of escaping exceptions.
 
-#include "frame/abort.h"
+#include "core/settings.h"
+#include "core/silent_abort.h"
+#include "core/texts.h"
 #include "frame/application.h"
 #include "frame/error_presenter.h"
 #include "frame/error_sound.h"
-#include "frame/error_texts.h"
 #include "frame/inconsistency_form.h"
 #include "frame/message_dialog.h"
-#include "frame/settings.h"
 #include "frame/station_prompt.h"
 #include "pg_test.h"
 #include "platform/db/database.h"
@@ -212,7 +212,7 @@ TEST_F(ErrorPresenterTest, ALostConnectionIsToldInTheLibrarysOwnWordsOncePerSess
             });
             mouseClick(&button);
         }
-        EXPECT_EQ(shown, frame::ConnectionLostText());
+        EXPECT_EQ(shown, core::ConnectionLostText());
         EXPECT_TRUE(presenter.sMensagemTecnica.contains(QString::fromUtf8(c.technical), Qt::CaseInsensitive))
             << presenter.sMensagemTecnica.toStdString();
     }
@@ -342,8 +342,8 @@ TEST_F(InconsistencyTest, ClearsAlsoWhenListingFails) {
 }
 
 TEST(InconsistencyReport, EscapesValuesAndShowsAllCompanies) {
-    const QString html = frame::InconsistencyReportHtml("<Todas>", "01/02/2025 a 01/02/2025",
-                                                        {{"1", "01/02/2025", "A&B", "NFE", "<10>", "x < y"}});
+    const QString html = core::InconsistencyReportHtml("<Todas>", "01/02/2025 a 01/02/2025",
+                                                       {{"1", "01/02/2025", "A&B", "NFE", "<10>", "x < y"}});
     EXPECT_TRUE(html.contains("<b>Empresa:</b> &lt;Todas&gt;"));
     EXPECT_TRUE(html.contains("<td>A&amp;B</td>"));
     EXPECT_TRUE(html.contains("<td>&lt;10&gt;</td>"));
@@ -351,10 +351,10 @@ TEST(InconsistencyReport, EscapesValuesAndShowsAllCompanies) {
 }
 
 TEST(InconsistencyMarker, IsFoundAnywhereInTheMessageAndOnlyInUpperCase) {
-    EXPECT_TRUE(frame::IsAccountingInconsistency("CTB_ONLINE"));
-    EXPECT_TRUE(frame::IsAccountingInconsistency("ORA-20001: falha\nCTB_ONLINE: conta 3.1"));
-    EXPECT_FALSE(frame::IsAccountingInconsistency("ctb_online"));
-    EXPECT_FALSE(frame::IsAccountingInconsistency("CTB ONLINE"));
+    EXPECT_TRUE(core::IsAccountingInconsistency("CTB_ONLINE"));
+    EXPECT_TRUE(core::IsAccountingInconsistency("ORA-20001: falha\nCTB_ONLINE: conta 3.1"));
+    EXPECT_FALSE(core::IsAccountingInconsistency("ctb_online"));
+    EXPECT_FALSE(core::IsAccountingInconsistency("CTB ONLINE"));
 }
 
 struct MessageCase {
@@ -493,7 +493,7 @@ TEST(ErrorSound, PlaysAnExistingFileWithTheFirstPlayerFound) {
 }
 
 TEST(ErrorSound, TheFileComesFromTheSettings) {
-    QSettings settings(frame::LibrarySettings::fileName(), QSettings::IniFormat);
+    QSettings settings(core::LibrarySettings::fileName(), QSettings::IniFormat);
     const QVariant kept = settings.value("sound/error_file");
     settings.setValue("sound/error_file", "/sem/som/Erro.wav");
     settings.sync();
@@ -513,7 +513,7 @@ TEST(Application, RoutesAnExceptionFromAClickHandlerToTheHandlerAndAnAbortNowher
     };
     const Case cases[] = {
         {[] { throw std::runtime_error("falha ao gravar"); }, 1},
-        {[] { frame::Abort(); }, 0},
+        {[] { core::abortSilently(); }, 0},
     };
     for (const Case& c : cases) {
         QPushButton button("Grava");

@@ -2,6 +2,8 @@
 // point the host calls, and what the host's session holds when DBSync comes, on standard output. Told
 // by FAKE_STATION_FAIL=1, its DBSync throws as a library that stopped with an error does.
 
+#include "label_station.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <libpq-fe.h>

@@ -7,6 +7,8 @@
 // Steps, run in order: local | global (dlopen), sync (DBSync), login (modeless login), exit (LibExit),
 // close (dlclose).
 
+#include "label_station.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +17,6 @@
 #include <string>
 
 namespace {
-
-using DBSyncEntry = void (*)(void*, PGconn*, void*);
-using LoginEntry = void (*)(void*, bool);
-using ExitEntry = void (*)();
 
 [[noreturn]] void fail(const std::string& message) {
     std::fprintf(stderr, "lifecycle-host: %s\n", message.c_str());
@@ -51,11 +49,11 @@ int main(int argc, char** argv) {
             if (!library)
                 fail(dlerror());
         } else if (step == "sync") {
-            entry<DBSyncEntry>(library, "DBSync")(nullptr, session, nullptr);
+            entry<DBSyncEntry>(library, LABEL_STATION_DBSYNC)(nullptr, session, nullptr);
         } else if (step == "login") {
-            entry<LoginEntry>(library, "Ex_F_ImpressaoEtiquetasLogin")(nullptr, false);
+            entry<LoginEntry>(library, LABEL_STATION_LOGIN)(nullptr, false);
         } else if (step == "exit") {
-            entry<ExitEntry>(library, "LibExit")();
+            entry<LibExitEntry>(library, LABEL_STATION_LIBEXIT)();
         } else if (step == "close") {
             if (dlclose(library) != 0)
                 fail(dlerror());

@@ -2,12 +2,12 @@
 // who sees which lines, what a wrong password does (and what it still stores), the checks that keep the
 // station closed, and the hand-over to the station.
 
-#include "frame/abort.h"
+#include "core/settings.h"
+#include "core/silent_abort.h"
 #include "frame/application.h"
 #include "frame/data_module.h"
 #include "frame/error_presenter.h"
-#include "frame/library.h"
-#include "frame/settings.h"
+#include "library/library.h"
 #include "login/authorization_dialogs.h"
 #include "login/login_form.h"
 #include "pg_test.h"
@@ -68,7 +68,7 @@ class LoginTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("ClientName", "ESTACAO-DEMO", 1);
-        frame::TLibrary::Load();
+        library::TLibrary::Load();
         installModalWatchdogForEveryTest();
         TF_ImpressaoEtiquetasLogin::createStation = [](QWidget* owner) {
             return new station::TF_ImpressaoEtiquetas(owner);
@@ -78,10 +78,10 @@ protected:
     // The library's session is the operator's own, as the host lends it.
     void connectAs(const std::string& user) {
         operatorName = user;
-        frame::DataModule_Library->Database1.open(
+        library::DataModule_Library->Database1.open(
             PrivateCluster::instance().userConnInfo(scratch.name(), user, demoUser(user).password));
     }
-    void TearDown() override { frame::DataModule_Library->Database1.close(); }
+    void TearDown() override { library::DataModule_Library->Database1.close(); }
 
     QStringList lines(const TF_ImpressaoEtiquetasLogin& form) {
         QStringList names;
@@ -103,7 +103,7 @@ protected:
         DialogAnswerer answerer;
         try {
             form.B_OkClick();
-        } catch (const frame::EAbort&) {
+        } catch (const core::SilentAbort&) {
         }
         return answerer.seen;
     }
@@ -135,7 +135,7 @@ TEST_F(LoginTest, EachUserSeesTheLinesOfItsRights) {
         EXPECT_EQ(form.v_origem, form.linha("TIPO_PROCESSO").toString());
         EXPECT_TRUE(form.parametroPeriferico.Parametrizado) << "the workstation's peripherals are loaded";
         EXPECT_EQ(form.ComboBox1->currentText(), form.parametroPeriferico.portaImpressora1);
-        frame::DataModule_Library->Database1.close();
+        library::DataModule_Library->Database1.close();
     }
 }
 
@@ -176,10 +176,10 @@ TEST_F(LoginTest, AWrongPasswordIsRefusedButThePrinterPortIsStored) {
 // Another session holding the workstation's row (an ERP screen left editing it) must not freeze the login:
 // after the lock timeout the operator is told, and once the row is free the next OK goes through.
 TEST_F(LoginTest, ARowLockedElsewhereIsToldAfterTheLockTimeoutAndTheLoginGoesOn) {
-    auto& database = frame::DataModule_Library->Database1;
+    auto& database = library::DataModule_Library->Database1;
     database.setLimits(platform::db::SessionLimits{300, 0, 0});
     connectAs("supervisor");
-    frame::TLibrary::InstallErrorPresenter();
+    library::TLibrary::InstallErrorPresenter();
     TF_ImpressaoEtiquetasLogin form;
     form.show();
     form.ComboBox1->setEditText("COM3");
@@ -197,8 +197,8 @@ TEST_F(LoginTest, ARowLockedElsewhereIsToldAfterTheLockTimeoutAndTheLoginGoesOn)
     }
     ASSERT_EQ(seen.size(), 1);
     EXPECT_TRUE(seen.front().startsWith("error: ")) << seen.front().toStdString();
-    EXPECT_TRUE(frame::F_Erro->sMensagemTecnica.contains("lock timeout"))
-        << frame::F_Erro->sMensagemTecnica.toStdString();
+    EXPECT_TRUE(library::F_Erro->sMensagemTecnica.contains("lock timeout"))
+        << library::F_Erro->sMensagemTecnica.toStdString();
     EXPECT_TRUE(form.isVisible());
 
     admin.exec("ROLLBACK");
@@ -210,7 +210,7 @@ TEST_F(LoginTest, ARowLockedElsewhereIsToldAfterTheLockTimeoutAndTheLoginGoesOn)
                   .value(),
               "COM3");
     frame::TLibraryApplication::instance()->setExceptionHandler({});
-    database.setLimits(frame::LibrarySettings::sessionLimits());
+    database.setLimits(core::LibrarySettings::sessionLimits());
 }
 
 TEST_F(LoginTest, TheRightPasswordOpensTheStationAndThenClosesTheLogin) {

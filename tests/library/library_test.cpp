@@ -1,9 +1,9 @@
 // The library's life inside one process: binding the host's session, the session parameter rows, the
 // language, and the clock window of the login.
 
+#include "core/settings.h"
 #include "frame/data_module.h"
-#include "frame/library.h"
-#include "frame/settings.h"
+#include "library/library.h"
 #include "pg_test.h"
 #include "platform/db/query.h"
 
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace station::test;
-using frame::TLibrary;
+using library::TLibrary;
 
 namespace {
 
@@ -28,7 +28,7 @@ protected:
         ASSERT_EQ(PQstatus(host), CONNECTION_OK);
     }
     void TearDown() override {
-        frame::DataModule_Library->Database1.close();
+        library::DataModule_Library->Database1.close();
         PQfinish(host);
     }
 
@@ -59,16 +59,16 @@ TEST_F(LibraryTest, SessionRowsBecomeParametersInOrderAndAreConsumed) {
     leaveRow("OTHER KEY", "x", "0");                 // not the library's
 
     TLibrary::DBSync(host);
-    auto& database = frame::DataModule_Library->Database1;
+    auto& database = library::DataModule_Library->Database1;
     EXPECT_EQ(database.params(), (QStringList{"LANGUAGE=3", "SERVER NAME=db.plant", "DEFAULT COMPANY=2"}));
-    EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 3);
+    EXPECT_EQ(library::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 3);
     EXPECT_EQ(rowsLeft(), 1) << "only the library's rows are consumed";
     EXPECT_EQ(database.connection()->handle(), host) << "statements run in the host's session";
 
     // Bound again without new rows: no parameters, Portuguese.
     TLibrary::DBSync(host);
     EXPECT_TRUE(database.params().isEmpty());
-    EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
+    EXPECT_EQ(library::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
     EXPECT_EQ(PQstatus(host), CONNECTION_OK) << "the lent session stays open";
 }
 
@@ -88,13 +88,13 @@ TEST_F(LibraryTest, LanguageFallsBackToPortuguese) {
         leaveRow("*BDE*LANGUAGE", language, "1");
         TLibrary::DBSync(host);
         const int expected = std::string(language) == "2" ? 2 : 1;
-        EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), expected) << language;
+        EXPECT_EQ(library::DataModule_Library->siLangDispatcher_Main->activeLanguage(), expected) << language;
     }
 }
 
 TEST_F(LibraryTest, ASessionTheLibraryOpensItselfGetsTheCompanyAndSettings) {
     const auto user = demoUsers().front();
-    auto& database = frame::DataModule_Library->Database1;
+    auto& database = library::DataModule_Library->Database1;
     const std::string conninfo =
         PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password);
     const struct {
@@ -141,7 +141,7 @@ TEST(LibrarySettingsTest, TimeoutsAreSecondsWithDefaultsForWhatIsMissingOrWrong)
             if (c.network)
                 settings.setValue("database/network_timeout", c.network);
         }
-        const auto limits = frame::LibrarySettings::sessionLimits();
+        const auto limits = core::LibrarySettings::sessionLimits();
         EXPECT_EQ(limits.lockTimeoutMs, c.expected.lockTimeoutMs) << (c.lock ? c.lock : "none");
         EXPECT_EQ(limits.statementTimeoutMs, c.expected.statementTimeoutMs);
         EXPECT_EQ(limits.networkTimeoutMs, c.expected.networkTimeoutMs);

@@ -1,10 +1,10 @@
-#include "language.h"
+#include "core/language.h"
 
-namespace frame {
+namespace core {
 
 void TsiLangDispatcher::setActiveLanguage(int language) {
     active_ = (language >= 1 && language <= languages().size()) ? language : 1;
     emit languageChanged(active_);
 }
 
-} // namespace frame
+} // namespace core

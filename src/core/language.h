@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QStringList>
 
-namespace frame {
+namespace core {
 
 // The language dispatcher: the library's active language, numbered from 1 (Portuguese, Spanish,
 // English). Forms that carry translations follow it; the station's own forms are Portuguese always.
@@ -27,4 +27,4 @@ private:
     int active_ = 1;
 };
 
-} // namespace frame
+} // namespace core

@@ -10,10 +10,16 @@
 #include <libpq-fe.h>
 
 namespace frame {
-
 class TDataModule_Library;
 class TF_Erro;
 class TF_PesquisaGlobal5;
+} // namespace frame
+
+namespace library {
+
+using frame::TDataModule_Library;
+using frame::TF_Erro;
+using frame::TF_PesquisaGlobal5;
 
 // The library's globals; null before Load and after LibExit.
 extern QDialog* F_PesquisaGlobal;
@@ -23,9 +29,6 @@ extern QDialog* F_PesquisaGlobal5Report;
 extern TF_Erro* F_Erro;
 extern TDataModule_Library* DataModule_Library;
 extern QDialog* F_ImpressaoEtiquetasLogin;
-
-// The short date format of the whole library ("dd/mm/yyyy"), as a Qt date format.
-QString ShortDateFormat();
 
 class TLibrary {
 public:
@@ -53,4 +56,4 @@ public:
     static bool ClockWithinTolerance(const QDateTime& server, const QDateTime& local);
 };
 
-} // namespace frame
+} // namespace library

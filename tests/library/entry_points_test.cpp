@@ -1,6 +1,7 @@
 // The real plug-in library through a small host: it loads the .so, lends its session with the session
 // parameter rows, opens the login modally and modelessly, and releases the library.
 
+#include "label_station.h"
 #include "pg_test.h"
 #include "widget_test.h"
 
@@ -14,10 +15,6 @@ using namespace station::test;
 
 namespace {
 
-using DBSyncEntry = void (*)(void*, PGconn*, void*);
-using LoginEntry = void (*)(void*, bool);
-using ExitEntry = void (*)();
-
 constexpr const char* kWarning = "Data/hora do servidor é muito diferente do computador local.";
 
 class EntryPoints : public testing::Test {
@@ -28,9 +25,9 @@ protected:
         tzset();
         library = dlopen(LABEL_STATION_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library, nullptr) << dlerror();
-        dbSync = reinterpret_cast<DBSyncEntry>(dlsym(library, "DBSync"));
-        login = reinterpret_cast<LoginEntry>(dlsym(library, "Ex_F_ImpressaoEtiquetasLogin"));
-        libExit = reinterpret_cast<ExitEntry>(dlsym(library, "LibExit"));
+        dbSync = reinterpret_cast<DBSyncEntry>(dlsym(library, LABEL_STATION_DBSYNC));
+        login = reinterpret_cast<LoginEntry>(dlsym(library, LABEL_STATION_LOGIN));
+        libExit = reinterpret_cast<LibExitEntry>(dlsym(library, LABEL_STATION_LIBEXIT));
         ASSERT_TRUE(dbSync && login && libExit);
     }
     static void TearDownTestSuite() {
@@ -72,7 +69,7 @@ protected:
     static inline void* library = nullptr;
     static inline DBSyncEntry dbSync = nullptr;
     static inline LoginEntry login = nullptr;
-    static inline ExitEntry libExit = nullptr;
+    static inline LibExitEntry libExit = nullptr;
     ScratchDatabase scratch;
     PGconn* host = nullptr;
     std::unique_ptr<ModalWatchdog> watchdog;

@@ -1,4 +1,4 @@
-#include "shared_routines.h"
+#include "core/shared_routines.h"
 
 #include "platform/db/query.h"
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace frame {
+namespace core {
 
 using platform::db::Query;
 
@@ -282,4 +282,4 @@ QString HexParaTexto(const QString& hexa) {
     return texto;
 }
 
-} // namespace frame
+} // namespace core

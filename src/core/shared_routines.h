@@ -18,7 +18,7 @@ namespace platform::db {
 class Query;
 }
 
-namespace frame {
+namespace core {
 
 // The server's clock (its local time, as SYSDATE).
 QDateTime DataHoraServidor();
@@ -90,4 +90,4 @@ QString ValorAposIgual(const QString& texto);
 // digit, and an odd last byte, are ignored; a pair that is not hexadecimal reads as byte 0.
 QString HexParaTexto(const QString& hexa);
 
-} // namespace frame
+} // namespace core

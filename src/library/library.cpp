@@ -1,17 +1,19 @@
-#include "library.h"
+#include "library/library.h"
 
-#include "application.h"
-#include "data_module.h"
-#include "error_presenter.h"
-#include "lookup_dialog.h"
-#include "message_dialog.h"
+#include "core/shared_routines.h"
+#include "frame/application.h"
+#include "frame/data_module.h"
+#include "frame/error_presenter.h"
+#include "frame/lookup_dialog.h"
+#include "frame/message_dialog.h"
 #include "platform/db/query.h"
-#include "shared_routines.h"
 
 #include <QMessageBox>
 #include <QPointer>
 
-namespace frame {
+namespace library {
+
+using namespace frame;
 
 QDialog* F_PesquisaGlobal = nullptr;
 QDialog* F_PesquisaGlobal2 = nullptr;
@@ -46,10 +48,6 @@ void freeGlobal(T*& global) {
 }
 
 } // namespace
-
-QString ShortDateFormat() {
-    return QStringLiteral("dd/MM/yyyy");
-}
 
 void TLibrary::Load() {
     if (!QCoreApplication::instance())
@@ -119,7 +117,7 @@ void TLibrary::ExLogin(bool modal, const FormFactory& createLogin) {
     F_ImpressaoEtiquetasLogin = login;
     QDateTime server;
     try {
-        server = DataHoraServidor();
+        server = core::DataHoraServidor();
     } catch (...) {
         if (modal) {
             F_ImpressaoEtiquetasLogin = nullptr;
@@ -165,4 +163,4 @@ void TLibrary::LibExit() {
     ownApplication = nullptr;
 }
 
-} // namespace frame
+} // namespace library

@@ -1,7 +1,7 @@
 // The shared routines that talk to the ERP database, each on a private copy of it, through the database
 // object "Data_Base" logged in as a demonstration operator.
 
-#include "frame/shared_routines.h"
+#include "core/shared_routines.h"
 #include "pg_test.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-using namespace frame;
+using namespace core;
 using platform::db::Database;
 using platform::db::DbError;
 using platform::db::Query;
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(SharedRoutinesTest, DataHoraServidorIsTheServersLocalClock) {
     const QDateTime antes = scalar("SELECT LOCALTIMESTAMP").toDateTime();
-    const QDateTime agora = DataHoraServidor();
+    const QDateTime agora = core::DataHoraServidor();
     const QDateTime depois = scalar("SELECT LOCALTIMESTAMP").toDateTime();
     ASSERT_TRUE(agora.isValid());
     EXPECT_LE(antes, agora);
@@ -50,15 +50,15 @@ TEST_F(SharedRoutinesTest, DataHoraServidorIsTheServersLocalClock) {
 }
 
 TEST_F(SharedRoutinesTest, ProximoValorSequenciaDrawsFromTheTrimmedName) {
-    const qlonglong primeiro = ProximoValorSequencia("  orvex_pcp.sq_pallet \t");
-    EXPECT_EQ(ProximoValorSequencia("ORVEX_PCP.SQ_PALLET"), primeiro + 1);
+    const qlonglong primeiro = core::ProximoValorSequencia("  orvex_pcp.sq_pallet \t");
+    EXPECT_EQ(core::ProximoValorSequencia("ORVEX_PCP.SQ_PALLET"), primeiro + 1);
     EXPECT_EQ(std::stoll(admin.scalar("SELECT last_value FROM orvex_pcp.sq_pallet").value()), primeiro + 1);
 }
 
-// The text of the error ProximoValorSequencia raises; a database error must not come through as such.
+// The text of the error core::ProximoValorSequencia raises; a database error must not come through as such.
 std::string erroDaSequencia(const QString& nome) {
     try {
-        ProximoValorSequencia(nome);
+        core::ProximoValorSequencia(nome);
     } catch (const DbError& e) {
         return std::string("DbError: ") + e.what();
     } catch (const std::runtime_error& e) {
@@ -88,34 +88,34 @@ TEST_F(SharedRoutinesTest, ProximoValorSequenciaTurnsEveryFailureIntoOneText) {
 }
 
 TEST_F(SharedRoutinesTest, UsuarioAtualIsTheLoginUserAlsoUnderTheApplicationRole) {
-    EXPECT_EQ(UsuarioAtual().toStdString(), user.name);
+    EXPECT_EQ(core::UsuarioAtual().toStdString(), user.name);
     scalar("SELECT set_config('role', 'orvex_user', false)");
     ASSERT_EQ(scalar("SELECT current_user").toString(), "orvex_user");
-    EXPECT_EQ(UsuarioAtual().toStdString(), user.name);
+    EXPECT_EQ(core::UsuarioAtual().toStdString(), user.name);
 }
 
 TEST_F(SharedRoutinesTest, EmpresaAtualFollowsSetEmpresa) {
-    EXPECT_EQ(EmpresaAtual(), 0);
+    EXPECT_EQ(core::EmpresaAtual(), 0);
     for (int empresa : {7, 1}) {
         Query q;
         q.add("SELECT orvex_pkg_orvex.set_empresa(:empresa)");
         q.setParam("empresa", empresa);
         q.exec();
-        EXPECT_EQ(EmpresaAtual(), empresa);
+        EXPECT_EQ(core::EmpresaAtual(), empresa);
     }
 }
 
 TEST_F(SharedRoutinesTest, NomeEmpresaIsUpperCaseAndAllCompaniesWithoutAQuery) {
     admin.exec("INSERT INTO orvex_fis.empresa (codigo_empresa, razao_social) VALUES (9001, $1), (9002, NULL)",
                {"Frigorífico São João Ltda"});
-    EXPECT_EQ(NomeEmpresa(9001), QString::fromUtf8("FRIGORÍFICO SÃO JOÃO LTDA"));
-    EXPECT_EQ(NomeEmpresa(9002), "");
-    EXPECT_EQ(NomeEmpresa(9999), "");
+    EXPECT_EQ(core::NomeEmpresa(9001), QString::fromUtf8("FRIGORÍFICO SÃO JOÃO LTDA"));
+    EXPECT_EQ(core::NomeEmpresa(9002), "");
+    EXPECT_EQ(core::NomeEmpresa(9999), "");
 
     database.close(); // any statement would fail now
-    EXPECT_THROW(NomeEmpresa(9001), DbError);
-    EXPECT_EQ(NomeEmpresa(0), "<Todas>");
-    EXPECT_EQ(NomeEmpresa(-1), "<Todas>");
+    EXPECT_THROW(core::NomeEmpresa(9001), DbError);
+    EXPECT_EQ(core::NomeEmpresa(0), "<Todas>");
+    EXPECT_EQ(core::NomeEmpresa(-1), "<Todas>");
 }
 
 TEST_F(SharedRoutinesTest, BuscaValorCampoReadsOneValueOrNull) {
@@ -146,7 +146,7 @@ TEST_F(SharedRoutinesTest, BuscaValorCampoReadsOneValueOrNull) {
     };
     for (const auto& c : casos) {
         const QVariant valor =
-            BuscaValorCampo(empresa, c.coluna, c.chave, QString::fromUtf8(c.condicao), c.valor);
+            core::BuscaValorCampo(empresa, c.coluna, c.chave, QString::fromUtf8(c.condicao), c.valor);
         if (!c.esperado.isValid()) {
             EXPECT_TRUE(valor.isNull()) << c.caso << ": " << valor.toString().toStdString();
         } else {
@@ -173,23 +173,24 @@ TEST_F(SharedRoutinesTest, BuscaValorCampoRefusesNamesThatAreNotNames) {
         {"orvex_fis.empresa", "razao_social", "upper(lower(codigo_empresa))"},
     };
     for (const auto& c : casos)
-        EXPECT_THROW(BuscaValorCampo(c.tabela, c.coluna, c.chave, "", 1), std::invalid_argument)
+        EXPECT_THROW(core::BuscaValorCampo(c.tabela, c.coluna, c.chave, "", 1), std::invalid_argument)
             << c.tabela << " " << c.coluna << " " << c.chave;
 }
 
 TEST_F(SharedRoutinesTest, BuscaConfiguracaoReadsTheOneRowOrNull) {
     admin.exec("DELETE FROM orvex.config_orvex");
-    EXPECT_TRUE(BuscaConfiguracao("arquivo_balanca").isNull());
+    EXPECT_TRUE(core::BuscaConfiguracao("arquivo_balanca").isNull());
 
     admin.exec("INSERT INTO orvex.config_orvex (arquivo_balanca, utiliza_rendimento, utiliza_wf_producao) "
                "VALUES ('/var/lib/balanca/peso.txt', NULL, 1)");
-    EXPECT_EQ(BuscaConfiguracao("arquivo_balanca").toString(), "/var/lib/balanca/peso.txt");
-    EXPECT_EQ(BuscaConfiguracao("UTILIZA_WF_PRODUCAO"), QVariant(qlonglong(1)));
-    EXPECT_TRUE(BuscaConfiguracao("utiliza_rendimento").isNull());
+    EXPECT_EQ(core::BuscaConfiguracao("arquivo_balanca").toString(), "/var/lib/balanca/peso.txt");
+    EXPECT_EQ(core::BuscaConfiguracao("UTILIZA_WF_PRODUCAO"), QVariant(qlonglong(1)));
+    EXPECT_TRUE(core::BuscaConfiguracao("utiliza_rendimento").isNull());
 
-    EXPECT_THROW(BuscaConfiguracao("arquivo_balanca FROM orvex.config_orvex --"), std::invalid_argument);
-    EXPECT_THROW(BuscaConfiguracao("orvex.arquivo_balanca"), std::invalid_argument);
-    EXPECT_THROW(BuscaConfiguracao("coluna_que_nao_existe"), DbError);
+    EXPECT_THROW(core::BuscaConfiguracao("arquivo_balanca FROM orvex.config_orvex --"),
+                 std::invalid_argument);
+    EXPECT_THROW(core::BuscaConfiguracao("orvex.arquivo_balanca"), std::invalid_argument);
+    EXPECT_THROW(core::BuscaConfiguracao("coluna_que_nao_existe"), DbError);
 }
 
 TEST_F(SharedRoutinesTest, InsereClausulaInPutsEachTypeInItsColumn) {
@@ -212,10 +213,10 @@ TEST_F(SharedRoutinesTest, InsereClausulaInPutsEachTypeInItsColumn) {
         {QString::fromUtf8("Saída"), "caracter", QString::fromUtf8("Saída")},
         {QString("D"), "caracter", QString("D")},
     };
-    LimpaClausulaIn(9);
+    core::LimpaClausulaIn(9);
     for (const auto& c : casos) {
-        LimpaClausulaIn(9);
-        InsereClausulaIn(9, c.valor);
+        core::LimpaClausulaIn(9);
+        core::InsereClausulaIn(9, c.valor);
         Query q;
         q.add("SELECT numero, data, caracter FROM orvex.clausula_in WHERE chave = 9");
         q.open();
@@ -231,9 +232,9 @@ TEST_F(SharedRoutinesTest, InsereClausulaInPutsEachTypeInItsColumn) {
 }
 
 TEST_F(SharedRoutinesTest, InsereClausulaInRefusesOtherTypesAndLimpaClearsOneKey) {
-    InsereClausulaIn(88, 1001);
-    InsereClausulaIn(88, 1002);
-    InsereClausulaIn(9, QString("D"));
+    core::InsereClausulaIn(88, 1001);
+    core::InsereClausulaIn(88, 1002);
+    core::InsereClausulaIn(9, QString("D"));
     const QVariant invalidos[] = {
         true,
         qlonglong(1),
@@ -246,7 +247,7 @@ TEST_F(SharedRoutinesTest, InsereClausulaInRefusesOtherTypesAndLimpaClearsOneKey
     };
     for (const QVariant& v : invalidos) {
         try {
-            InsereClausulaIn(9, v);
+            core::InsereClausulaIn(9, v);
             ADD_FAILURE() << "accepted " << v.typeName();
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "Tipo de dado inválido!") << v.typeName();
@@ -254,7 +255,7 @@ TEST_F(SharedRoutinesTest, InsereClausulaInRefusesOtherTypesAndLimpaClearsOneKey
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM orvex.clausula_in WHERE chave = 9").toLongLong(), 1);
 
-    LimpaClausulaIn(88);
+    core::LimpaClausulaIn(88);
     EXPECT_EQ(scalar("SELECT count(*) FROM orvex.clausula_in WHERE chave = 88").toLongLong(), 0);
     EXPECT_EQ(scalar("SELECT count(*) FROM orvex.clausula_in WHERE chave = 9").toLongLong(), 1);
 }
@@ -263,7 +264,7 @@ TEST_F(SharedRoutinesTest, MarcaUsoLayoutStampsTheLayoutOnTheNamedDatabase) {
     admin.exec("INSERT INTO orvex_ven.layout_exp (id_layout_exp, descricao) VALUES (9001, 'Caixa'), (9002, "
                "'Pallet')");
     const QDateTime antes = scalar("SELECT LOCALTIMESTAMP").toDateTime();
-    MarcaUsoLayout("data_base", 9001);
+    core::MarcaUsoLayout("data_base", 9001);
     Query q;
     q.add("SELECT id_layout_exp, data_utilizacao FROM orvex_ven.layout_exp WHERE id_layout_exp IN (9001, "
           "9002)");
@@ -273,7 +274,7 @@ TEST_F(SharedRoutinesTest, MarcaUsoLayoutStampsTheLayoutOnTheNamedDatabase) {
     q.next();
     EXPECT_TRUE(q.field("data_utilizacao").isNull());
 
-    EXPECT_THROW(MarcaUsoLayout("Outra_Base", 9002), DbError);
+    EXPECT_THROW(core::MarcaUsoLayout("Outra_Base", 9002), DbError);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-namespace frame {
+namespace core {
 
 // The library's own settings: an INI file named by LABEL_STATION_CONFIG, else
 // $XDG_CONFIG_HOME/label-station/station.ini (~/.config/...). Missing keys give their default.
@@ -23,4 +23,4 @@ public:
     static platform::db::SessionLimits sessionLimits();
 };
 
-} // namespace frame
+} // namespace core

@@ -1,9 +1,9 @@
-#include "settings.h"
+#include "core/settings.h"
 
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace frame {
+namespace core {
 
 QString LibrarySettings::fileName() {
     const QString configured = qEnvironmentVariable("LABEL_STATION_CONFIG");
@@ -40,4 +40,4 @@ platform::db::SessionLimits LibrarySettings::sessionLimits() {
             milliseconds(settings, QStringLiteral("database/network_timeout"), defaults.networkTimeoutMs)};
 }
 
-} // namespace frame
+} // namespace core

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace frame {
+namespace core {
 
 // The server marks an on-line accounting inconsistency with this word somewhere in its message; such an
 // error is answered by listing the inconsistencies, never by showing the message.
@@ -30,13 +30,19 @@ inline QString TechnicalInformationText(const QString& shownText, const QString&
     return lines.join(u'\n') + u'\n';
 }
 
+// The short date format of the whole library ("dd/mm/yyyy"), as a Qt date format: every date the
+// library writes or reads without a format of its own uses it.
+inline QString ShortDateFormat() {
+    return QStringLiteral("dd/MM/yyyy");
+}
+
 // A date-time as the library writes it: "dd/MM/yyyy", followed by the time only when there is one.
 inline QString DateTimeText(const QDateTime& value) {
     if (!value.isValid())
         return QString();
     if (value.time() == QTime(0, 0))
-        return value.toString(QStringLiteral("dd/MM/yyyy"));
-    return value.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        return value.toString(ShortDateFormat());
+    return value.toString(ShortDateFormat() + QStringLiteral(" hh:mm:ss"));
 }
 
 // One listed inconsistency, as the grid and the report show it.
@@ -78,4 +84,4 @@ inline QString InconsistencyReportHtml(const QString& empresa, const QString& pe
     return html;
 }
 
-} // namespace frame
+} // namespace core

@@ -10,7 +10,8 @@
 // everything while Qt is still whole; a host that never calls it leaves the rest to the process's end.
 // The library is linked "nodelete", so its code stays mapped for anything Qt still holds of it.
 
-#include "frame/library.h"
+#include "label_station.h"
+#include "library/library.h"
 #include "login/login_form.h"
 #include "station/station_form.h"
 
@@ -23,7 +24,7 @@ void ensureLoaded() {
         login::TF_ImpressaoEtiquetasLogin::createStation = [](QWidget* owner) {
             return new station::TF_ImpressaoEtiquetas(owner);
         };
-    frame::TLibrary::Load();
+    library::TLibrary::Load();
 }
 
 } // namespace
@@ -32,16 +33,16 @@ void ensureLoaded() {
 // error (the session parameter table missing, say) propagates to the host as a C++ exception.
 LABEL_STATION_EXPORT void DBSync(void* /*unused*/, PGconn* hostSession, void* /*unused*/) {
     ensureLoaded();
-    frame::TLibrary::DBSync(hostSession);
+    library::TLibrary::DBSync(hostSession);
 }
 
 // Opens the operator login; modal returns when it closes, modeless at once.
 LABEL_STATION_EXPORT void Ex_F_ImpressaoEtiquetasLogin(void* /*unused*/, bool modal) {
     ensureLoaded();
-    frame::TLibrary::ExLogin(modal, [] { return new login::TF_ImpressaoEtiquetasLogin; });
+    library::TLibrary::ExLogin(modal, [] { return new login::TF_ImpressaoEtiquetasLogin; });
 }
 
 // Frees the library's globals, its forms and its application object before the host unloads it.
 LABEL_STATION_EXPORT void LibExit() {
-    frame::TLibrary::LibExit();
+    library::TLibrary::LibExit();
 }

@@ -1,30 +1,14 @@
 // The shared routines that need no database: text replacement, optional SQL blocks, the value after
-// "=", hexadecimal UTF-16 text, the workstation name, and locking a panel's controls.
+// "=", hexadecimal UTF-16 text and the workstation name.
 
-#include "frame/controls.h"
-#include "frame/shared_routines.h"
+#include "core/shared_routines.h"
 #include "platform/db/query.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QDialog>
-#include <QFrame>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
-#include <QTableView>
-#include <QTextEdit>
-#include <QToolButton>
 #include <gtest/gtest.h>
 #include <optional>
 #include <unistd.h>
 
-using namespace frame;
+using namespace core;
 using platform::db::Query;
 
 namespace {
@@ -45,8 +29,8 @@ TEST(SubstituiTexto, ReplacesLeftToRightWithoutRescanning) {
         {"#PESO# kg #PESO#", "#PESO#", "12.345", "12.345 kg 12.345"},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(SubstituiTexto(QString::fromUtf8(c.texto), QString::fromUtf8(c.busca),
-                                 QString::fromUtf8(c.troca)),
+        EXPECT_EQ(core::SubstituiTexto(QString::fromUtf8(c.texto), QString::fromUtf8(c.busca),
+                                       QString::fromUtf8(c.troca)),
                   QString::fromUtf8(c.esperado))
             << c.texto << " / " << c.busca;
 }
@@ -57,7 +41,7 @@ TEST(SubstituiTextoSQL, ChangesEachLineOnItsOwn) {
     q.add("WHERE id_linha_producao = #LINHA# AND #LINHA# > 0 AND");
     q.add("#LIN");
     q.add("HA#");
-    SubstituiTextoSQL(q, "#LINHA#", ":linha");
+    core::SubstituiTextoSQL(q, "#LINHA#", ":linha");
     EXPECT_EQ(q.sql(), QStringList({"SELECT * FROM orvex_pcp.lote_entrada",
                                     "WHERE id_linha_producao = :linha AND :linha > 0 AND", "#LIN", "HA#"}));
 }
@@ -76,7 +60,7 @@ TEST(ValorAposIgual, TakesAtMost22CharactersAfterTheFirstEqualsSign) {
         {"", ""},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(ValorAposIgual(c.texto), QString::fromUtf8(c.esperado)) << c.texto;
+        EXPECT_EQ(core::ValorAposIgual(c.texto), QString::fromUtf8(c.esperado)) << c.texto;
 }
 
 TEST(HexParaTexto, ReadsPairsAsUtf16LittleEndian) {
@@ -94,7 +78,7 @@ TEST(HexParaTexto, ReadsPairsAsUtf16LittleEndian) {
         {"ZZ00", QString(QChar(0))},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(HexParaTexto(c.hexa), c.esperado) << c.hexa;
+        EXPECT_EQ(core::HexParaTexto(c.hexa), c.esperado) << c.hexa;
 }
 
 // The station's three ORDER BY clauses, the first active.
@@ -110,20 +94,20 @@ QStringList ordens() {
 TEST(AlternaBlocoSQL, LeavesExactlyTheChosenOrderActive) {
     Query q;
     q.sql() = ordens();
-    AlternaBlocoSQL(q, {"ORDEM1", "ORDEM2", "ORDEM3"}, false);
+    core::AlternaBlocoSQL(q, {"ORDEM1", "ORDEM2", "ORDEM3"}, false);
     EXPECT_EQ(q.sql(),
               QStringList({ordens()[0], ordens()[1], "/*ORDEM1(R) ORDER BY t.data_programacao ORDEM1(R)*/",
                            "/*ORDEM2(R) ORDER BY t.numero_ordem, t.hora = '12::00' ORDEM2(R)*/",
                            "/*ORDEM3(R) ORDER BY t.prioridade", "  , t.id_tabela_pcp ORDEM3(R)*/"}));
 
-    AlternaBlocoSQL(q, {"ORDEM2"}, true);
+    core::AlternaBlocoSQL(q, {"ORDEM2"}, true);
     EXPECT_EQ(q.sql()[3], "/*ORDEM2(I)*/ ORDER BY t.numero_ordem, t.hora = '12:00' /*ORDEM2(F)*/");
     EXPECT_EQ(q.sql().filter("(I)*/").size(), 1);
     EXPECT_EQ(q.sql().size(), ordens().size());
 
     // Back to the start: block 1 on, block 2 off.
-    AlternaBlocoSQL(q, {"ORDEM2"}, false);
-    AlternaBlocoSQL(q, {"ORDEM1"}, true);
+    core::AlternaBlocoSQL(q, {"ORDEM2"}, false);
+    core::AlternaBlocoSQL(q, {"ORDEM1"}, true);
     EXPECT_EQ(q.sql(), ordens());
 }
 
@@ -132,10 +116,10 @@ TEST(AlternaBlocoSQL, ColonsAreParametersOnlyWhileTheBlockIsActive) {
     q.add("SELECT 1 FROM dual WHERE 1 = 1");
     q.add("/*LOTE(I)*/ AND id_lote = :lote /*LOTE(F)*/");
     EXPECT_EQ(q.paramNames(), QStringList({"LOTE"}));
-    AlternaBlocoSQL(q, {"LOTE"}, false);
+    core::AlternaBlocoSQL(q, {"LOTE"}, false);
     EXPECT_EQ(q.sql()[1], "/*LOTE(R) AND id_lote = ::lote LOTE(R)*/");
     EXPECT_TRUE(q.paramNames().isEmpty());
-    AlternaBlocoSQL(q, {"LOTE"}, true);
+    core::AlternaBlocoSQL(q, {"LOTE"}, true);
     EXPECT_EQ(q.sql()[1], "/*LOTE(I)*/ AND id_lote = :lote /*LOTE(F)*/");
     EXPECT_EQ(q.paramNames(), QStringList({"LOTE"}));
 }
@@ -168,7 +152,7 @@ TEST(AlternaBlocoSQL, SwitchesEveryBlockOfTheNameAndLeavesOthersAlone) {
     for (const auto& c : casos) {
         Query q;
         q.sql() = c.antes;
-        AlternaBlocoSQL(q, c.blocos, c.ativo);
+        core::AlternaBlocoSQL(q, c.blocos, c.ativo);
         EXPECT_EQ(q.sql(), c.depois) << c.caso;
     }
 }
@@ -224,61 +208,8 @@ TEST_F(ClientNameTest, UsesAUsableClientNameElseTheComputerName) {
             qputenv("ClientName", *c.cliente);
         else
             qunsetenv("ClientName");
-        EXPECT_EQ(NomeEstacao(), c.esperado) << (c.cliente ? c.cliente->constData() : "(unset)");
+        EXPECT_EQ(core::NomeEstacao(), c.esperado) << (c.cliente ? c.cliente->constData() : "(unset)");
     }
-}
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "text_routines_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
-TEST(HabilitaControles, LocksEditsReadOnlyAndDisablesTheOtherControls) {
-    application();
-    QWidget painel;
-    auto* edit = new QLineEdit(&painel);
-    auto* spin = new QSpinBox(&painel);
-    auto* data = new QDateEdit(&painel);
-    auto* combo = new QComboBox(&painel);
-    auto* texto = new QTextEdit(&painel);
-    auto* botao = new QPushButton(&painel);
-    auto* rapido = new QToolButton(&painel);
-    auto* marca = new QCheckBox(&painel);
-    auto* grade = new QTableView(&painel);
-    auto* rotulo = new QLabel(&painel);
-    auto* moldura = new QFrame(&painel);
-    auto* editInterno = new QLineEdit(moldura);
-    auto* botaoInterno = new QPushButton(moldura);
-    auto* radios = new QGroupBox(&painel);
-    auto* radio = new QRadioButton(radios);
-    auto* grupo = new QGroupBox(&painel);
-    auto* editNoGrupo = new QLineEdit(grupo);
-    auto* janela = new QDialog(&painel);
-    auto* botaoDaJanela = new QPushButton(janela);
-    QLineEdit* editDoSpin = spin->findChild<QLineEdit*>();
-    ASSERT_NE(editDoSpin, nullptr);
-
-    HabilitaControles(&painel, false);
-    for (QLineEdit* e : {edit, editInterno, editNoGrupo}) {
-        EXPECT_TRUE(e->isReadOnly());
-        EXPECT_TRUE(e->isEnabled());
-    }
-    for (QWidget* w : std::initializer_list<QWidget*>{spin, data, combo, texto, botao, rapido, marca, grade,
-                                                      botaoInterno, radios, radio})
-        EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
-    for (QWidget* w : std::initializer_list<QWidget*>{rotulo, moldura, grupo, janela, botaoDaJanela})
-        EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
-    EXPECT_FALSE(editDoSpin->isReadOnly()); // the spin box is switched as a whole
-    EXPECT_FALSE(texto->isReadOnly());
-
-    HabilitaControles(&painel, true);
-    for (QLineEdit* e : {edit, editInterno, editNoGrupo})
-        EXPECT_FALSE(e->isReadOnly());
-    for (QWidget* w : painel.findChildren<QWidget*>())
-        EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+// The credential check: whether a typed user name and password are a database account's, by opening a
+// session of its own with them.
+
+#include <QString>
+
+namespace platform::db {
+class Database;
+}
+
+namespace core {
+
+// Checks a user name and password against the database's own accounts: `database` (disconnected first,
+// its parameters replaced by USERNAME and PASSWORD) opens a session of its own on the server and database
+// of "Data_Base" as that user. True when it is connected afterwards; every failure, an empty password and
+// a server that did not ask for the password included, is false and leaves it disconnected.
+bool ConectaUsuario(platform::db::Database& database, const QString& usuario, const QString& senha);
+
+// The database account a typed user name names: account names do not depend on letter case for the
+// operator ("SUPERVISOR" is the account supervisor), so the one account whose name matches without regard
+// to case, else the name as typed.
+QString NomeDaConta(const QString& usuario);
+
+} // namespace core
