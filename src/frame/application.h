@@ -1,31 +1,31 @@
 #pragma once
 
+#include "core/guard.h"
+
 #include <QApplication>
 #include <exception>
 #include <functional>
 
 namespace frame {
 
-// The library's application object. Every exception that escapes an event handler of a library form
-// ends here: a silent abort (SilentAbort) ends quietly, anything else goes to the installed handler (the
-// error presenter, once the host has bound the database), and nothing reaches Qt's event loop.
+// The library's application object, when the host has none. Its notify() is the last net under the
+// guards of our handlers (core/guard.h): whatever still escapes an event handler is routed the same way,
+// and nothing reaches Qt's event loop.
 class TLibraryApplication : public QApplication {
     Q_OBJECT
 public:
-    using ExceptionHandler = std::function<void(QObject* sender, const std::exception& error)>;
-
     TLibraryApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    void setExceptionHandler(ExceptionHandler handler) { handler_ = std::move(handler); }
-    // Routes an exception as notify() would; for code that catches at its own boundary.
-    void handleException(QObject* sender, std::exception_ptr error);
+    // The routing's handler (core::setExceptionHandler); kept here for callers that hold the application.
+    void setExceptionHandler(core::ExceptionHandler handler) {
+        core::setExceptionHandler(std::move(handler));
+    }
+    // Routes an exception as notify() would (core::routeException).
+    void handleException(QObject* sender, std::exception_ptr error) { core::routeException(sender, error); }
 
     static TLibraryApplication* instance();
-
-private:
-    ExceptionHandler handler_;
 };
 
 } // namespace frame

@@ -1,5 +1,6 @@
 #include "library/library.h"
 
+#include "core/guard.h"
 #include "core/shared_routines.h"
 #include "frame/application.h"
 #include "frame/data_module.h"
@@ -84,12 +85,10 @@ void TLibrary::DBSync(PGconn* hostSession) {
 }
 
 void TLibrary::InstallErrorPresenter() {
-    if (auto* application = TLibraryApplication::instance()) {
-        application->setExceptionHandler([](QObject* sender, const std::exception& error) {
-            if (F_Erro)
-                F_Erro->Translate(sender, error);
-        });
-    }
+    core::setExceptionHandler([](QObject* sender, const std::exception& error) {
+        if (F_Erro)
+            F_Erro->Translate(sender, error);
+    });
 }
 
 QStringList TLibrary::LeParametrosSessao() {
@@ -155,8 +154,7 @@ void TLibrary::LibExit() {
     freeGlobal(F_PesquisaGlobal5Report);
     freeGlobal(F_Erro);
     freeGlobal(DataModule_Library);
-    if (auto* application = TLibraryApplication::instance())
-        application->setExceptionHandler({});
+    core::setExceptionHandler({});
     // The application object the library made goes too, while Qt's globals still stand; a later call
     // (after the host loads the library again) makes a new one.
     delete ownApplication;
