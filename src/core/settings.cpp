@@ -1,16 +1,32 @@
 #include "core/settings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace core {
 
+namespace {
+
+QString configuredSettingsFile() {
+    return qEnvironmentVariable("LABEL_STATION_CONFIG");
+}
+
+} // namespace
+
+QString configFolder() {
+    const QString configured = configuredSettingsFile();
+    if (!configured.isEmpty())
+        return QFileInfo(configured).absolutePath();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/label-station");
+}
+
 QString LibrarySettings::fileName() {
-    const QString configured = qEnvironmentVariable("LABEL_STATION_CONFIG");
+    const QString configured = configuredSettingsFile();
     if (!configured.isEmpty())
         return configured;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/label-station/station.ini");
+    return configFolder() + QStringLiteral("/station.ini");
 }
 
 QVariant LibrarySettings::value(const QString& key, const QVariant& fallback) {

@@ -7,8 +7,13 @@
 
 namespace core {
 
+// The folder of the library's own files (its settings, PORT.INI, the workstation's ports.ini): the folder
+// of the file LABEL_STATION_CONFIG names, else $XDG_CONFIG_HOME/label-station (~/.config/label-station).
+// It may not exist yet.
+QString configFolder();
+
 // The library's own settings: an INI file named by LABEL_STATION_CONFIG, else
-// $XDG_CONFIG_HOME/label-station/station.ini (~/.config/...). Missing keys give their default.
+// station.ini in configFolder(). Missing keys give their default.
 //
 //   [database] role                  role a station user must hold (orvex_user)
 //   [database] lock_timeout          seconds a statement waits for a row lock (10)
