@@ -42,16 +42,32 @@ QString columnExpression(const QString& name) {
 } // namespace
 
 QDateTime DataHoraServidor() {
-    Query q;
+    return DataHoraServidor(currentSession());
+}
+
+QDateTime DataHoraServidor(const Session& session) {
+    Query q(session);
     q.add(QStringLiteral("SELECT LOCALTIMESTAMP \"Data\" FROM DUAL"));
     q.open();
     return q.field(QStringLiteral("Data")).asDateTime();
 }
 
 qlonglong ProximoValorSequencia(const QString& nomeSequencia) {
+    Session session;
+    try {
+        session = currentSession();
+    } catch (const std::exception&) {
+        // Without a session the sequence is as unreachable as an unknown one, and reads the same.
+    }
+    return ProximoValorSequencia(session, nomeSequencia);
+}
+
+qlonglong ProximoValorSequencia(const Session& session, const QString& nomeSequencia) {
     const QString nome = nomeSequencia.trimmed();
     try {
-        Query q;
+        if (!session)
+            throw platform::db::DbError("no session", "08003");
+        Query q(session);
         // The name travels as a value and the server resolves it as a relation name, so it never becomes
         // part of the statement.
         q.add(QStringLiteral("SELECT nextval(CAST(:nome AS regclass)) SEQUENCIAL FROM DUAL"));
@@ -64,7 +80,11 @@ qlonglong ProximoValorSequencia(const QString& nomeSequencia) {
 }
 
 QString UsuarioAtual() {
-    Query q;
+    return UsuarioAtual(currentSession());
+}
+
+QString UsuarioAtual(const Session& session) {
+    Query q(session);
     // session_user rather than user: the library's own sessions take on the role orvex_user after login,
     // and PostgreSQL's current user follows the role, unlike the login user this routine reports.
     q.add(QStringLiteral("select session_user \"USER\" from dual"));
@@ -73,7 +93,11 @@ QString UsuarioAtual() {
 }
 
 int EmpresaAtual() {
-    Query q;
+    return EmpresaAtual(currentSession());
+}
+
+int EmpresaAtual(const Session& session) {
+    Query q(session);
     q.add(QStringLiteral("select orvex_pkg_orvex.get_empresa() EMPRESA from dual"));
     q.open();
     return static_cast<int>(q.field(QStringLiteral("EMPRESA")).asInteger());
@@ -82,7 +106,13 @@ int EmpresaAtual() {
 QString NomeEmpresa(qlonglong codigoEmpresa) {
     if (codigoEmpresa <= 0)
         return QStringLiteral("<Todas>");
-    Query q;
+    return NomeEmpresa(currentSession(), codigoEmpresa);
+}
+
+QString NomeEmpresa(const Session& session, qlonglong codigoEmpresa) {
+    if (codigoEmpresa <= 0)
+        return QStringLiteral("<Todas>");
+    Query q(session);
     q.add(QStringLiteral("select RAZAO_SOCIAL NOME from ORVEX_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
     q.setParam(QStringLiteral("empresa"), codigoEmpresa);
     q.open();
@@ -93,11 +123,21 @@ QString NomeEmpresa(qlonglong codigoEmpresa) {
 
 QVariant BuscaValorCampo(const QString& tabela, const QString& coluna, const QString& colunaChave,
                          const QString& condicaoExtra, const QVariant& valorChave) {
+    // The names are checked before a session is looked for, so a misuse fails the same everywhere.
+    tableName(tabela);
+    columnExpression(coluna);
+    columnExpression(colunaChave);
+    return BuscaValorCampo(currentSession(), tabela, coluna, colunaChave, condicaoExtra, valorChave);
+}
+
+QVariant BuscaValorCampo(const Session& session, const QString& tabela, const QString& coluna,
+                         const QString& colunaChave, const QString& condicaoExtra,
+                         const QVariant& valorChave) {
     const QString table = tableName(tabela);
     const QString column = columnExpression(coluna);
     const QString keyColumn = columnExpression(colunaChave);
 
-    Query q;
+    Query q(session);
     q.add(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :1").arg(column, table, keyColumn));
     if (!condicaoExtra.isEmpty())
         q.add(QStringLiteral("AND (%1)").arg(condicaoExtra));
@@ -115,8 +155,13 @@ QVariant BuscaValorCampo(const QString& tabela, const QString& coluna, const QSt
 }
 
 QVariant BuscaConfiguracao(const QString& coluna) {
+    checkedName(coluna, kIdentifier, "column");
+    return BuscaConfiguracao(currentSession(), coluna);
+}
+
+QVariant BuscaConfiguracao(const Session& session, const QString& coluna) {
     const QString column = checkedName(coluna, kIdentifier, "column");
-    Query q;
+    Query q(session);
     q.add(QStringLiteral("SELECT %1 FROM ORVEX.CONFIG_ORVEX").arg(column));
     q.open();
     if (q.isEmpty())
@@ -125,41 +170,60 @@ QVariant BuscaConfiguracao(const QString& coluna) {
 }
 
 void LimpaClausulaIn(int chave) {
-    Query q;
+    LimpaClausulaIn(currentSession(), chave);
+}
+
+void LimpaClausulaIn(const Session& session, int chave) {
+    Query q(session);
     q.add(QStringLiteral("DELETE FROM ORVEX.CLAUSULA_IN WHERE CHAVE = :Chave"));
     q.setParam(QStringLiteral("Chave"), chave);
     q.exec();
 }
 
-void InsereClausulaIn(int chave, const QVariant& valor) {
-    QString coluna;
-    if (valor.isValid() && !valor.isNull()) {
-        switch (valor.typeId()) {
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Float:
-        case QMetaType::Double:
-            coluna = QStringLiteral("NUMERO ) ");
-            break;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime:
-            coluna = QStringLiteral("DATA )");
-            break;
-        case QMetaType::QString:
-            coluna = QStringLiteral("CARACTER ) ");
-            break;
-        default:
-            break;
-        }
+namespace {
+
+// The column part of the insert for a value's type; empty for a type the list cannot hold.
+QString clausulaInColumn(const QVariant& valor) {
+    if (!valor.isValid() || valor.isNull())
+        return {};
+    switch (valor.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return QStringLiteral("NUMERO ) ");
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return QStringLiteral("DATA )");
+    case QMetaType::QString:
+        return QStringLiteral("CARACTER ) ");
+    default:
+        return {};
     }
+}
+
+} // namespace
+
+void InsereClausulaIn(int chave, const QVariant& valor) {
+    if (clausulaInColumn(valor).isEmpty())
+        throw std::runtime_error("Tipo de dado inválido!");
+    InsereClausulaIn(currentSession(), chave, valor);
+}
+
+void InsereClausulaIn(const Session& session, int chave, const QVariant& valor) {
+    const QString coluna = clausulaInColumn(valor);
     if (coluna.isEmpty())
         throw std::runtime_error("Tipo de dado inválido!");
 
-    Query q;
+    Query q(session);
     q.add(QStringLiteral("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , "));
     q.add(coluna);
     q.add(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
@@ -169,11 +233,24 @@ void InsereClausulaIn(int chave, const QVariant& valor) {
     q.exec();
 }
 
-void MarcaUsoLayout(const QString& databaseName, qlonglong idLayoutExp) {
-    Query q(databaseName);
+namespace {
+
+void stampLayoutUse(Query& q, qlonglong idLayoutExp) {
     q.add(QStringLiteral("SELECT orvex_ven_pkg_layout_exp.setar_data_utilizacao(:id_layout_exp)"));
     q.setParam(QStringLiteral("ID_LAYOUT_EXP"), idLayoutExp);
     q.exec();
+}
+
+} // namespace
+
+void MarcaUsoLayout(const QString& databaseName, qlonglong idLayoutExp) {
+    Query q(databaseName);
+    stampLayoutUse(q, idLayoutExp);
+}
+
+void MarcaUsoLayout(const Session& session, qlonglong idLayoutExp) {
+    Query q(session);
+    stampLayoutUse(q, idLayoutExp);
 }
 
 QString NomeEstacao() {

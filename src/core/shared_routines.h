@@ -4,10 +4,12 @@
 // user and company, one-value lookups, configuration flags, the IN-list table ORVEX.CLAUSULA_IN, the
 // workstation name, and text and SQL helpers.
 //
-// Each database routine opens its own short-lived query on "Data_Base" (MarcaUsoLayout on the database
-// it is given), runs one statement and lets the query go, so the routines hold no state and may run on
-// any thread whose database object is set up. Database errors propagate as platform::db::DbError unless a
-// routine says otherwise.
+// Each database routine runs one statement on a short-lived query of its own and holds no state. It runs
+// on the session it is given, or without one on the thread's current session (core/session.h): the
+// screen's "Data_Base", or the connection a label worker made current for its thread. Database errors
+// propagate as platform::db::DbError unless a routine says otherwise.
+
+#include "core/session.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,21 +24,26 @@ namespace core {
 
 // The server's clock (its local time, as SYSDATE).
 QDateTime DataHoraServidor();
+QDateTime DataHoraServidor(const Session& session);
 
 // The next value of the named sequence (blanks around the name are ignored). Any failure, an unknown
 // sequence, missing rights or a lost connection, throws std::runtime_error with the text
 // "Sequence <name> não existe!".
 qlonglong ProximoValorSequencia(const QString& nomeSequencia);
+qlonglong ProximoValorSequencia(const Session& session, const QString& nomeSequencia);
 
 // The database user the session logged in as (not a role it took on afterwards).
 QString UsuarioAtual();
+QString UsuarioAtual(const Session& session);
 
 // The session's current company (0 when none is set).
 int EmpresaAtual();
+int EmpresaAtual(const Session& session);
 
 // The company's name in upper case, empty when there is no such company; "<Todas>" for a code of 0 or
 // less, without asking the database.
 QString NomeEmpresa(qlonglong codigoEmpresa);
+QString NomeEmpresa(const Session& session, qlonglong codigoEmpresa);
 
 // The value of `coluna` in the first row of `tabela` whose `colunaChave` equals `valorChave`, further
 // filtered by `condicaoExtra` when that is not empty; a null QVariant when no row matches.
@@ -49,22 +56,29 @@ QString NomeEmpresa(qlonglong codigoEmpresa);
 // type.
 QVariant BuscaValorCampo(const QString& tabela, const QString& coluna, const QString& colunaChave,
                          const QString& condicaoExtra, const QVariant& valorChave);
+QVariant BuscaValorCampo(const Session& session, const QString& tabela, const QString& coluna,
+                         const QString& colunaChave, const QString& condicaoExtra,
+                         const QVariant& valorChave);
 
 // The column of ORVEX.CONFIG_ORVEX, or a null QVariant when the table has no row. The column name comes
 // from the program and must be a plain identifier (std::invalid_argument otherwise).
 QVariant BuscaConfiguracao(const QString& coluna);
+QVariant BuscaConfiguracao(const Session& session, const QString& coluna);
 
 // Clears the session's list `chave` of ORVEX.CLAUSULA_IN; lists are always cleared before they are filled.
 void LimpaClausulaIn(int chave);
+void LimpaClausulaIn(const Session& session, int chave);
 
-// Adds one element to the list `chave`. The value's type picks the column: numbers of at most 32 bits and
-// floating-point numbers go to NUMERO, dates and date-times to DATA, text to CARACTER. Any other value,
-// booleans, 64-bit integers and null included, throws std::runtime_error "Tipo de dado inválido!" and
-// inserts nothing.
+// Adds one element to the list `chave`. The value's type picks the column: integers (64-bit ones too, as
+// every id read from the database is) and floating-point numbers go to NUMERO, dates and date-times to
+// DATA, text to CARACTER. Any other value, booleans and null included, throws std::runtime_error
+// "Tipo de dado inválido!" and inserts nothing.
 void InsereClausulaIn(int chave, const QVariant& valor);
+void InsereClausulaIn(const Session& session, int chave, const QVariant& valor);
 
-// Stamps the label layout's last use, on the database object named `databaseName`.
+// Stamps the label layout's last use, on the database object named `databaseName` or on a session.
 void MarcaUsoLayout(const QString& databaseName, qlonglong idLayoutExp);
+void MarcaUsoLayout(const Session& session, qlonglong idLayoutExp);
 
 // The workstation's name in upper case: the remote-desktop client's name (environment variable
 // ClientName) when it is a usable name, else the computer's name cut to 15 characters. It is the key of

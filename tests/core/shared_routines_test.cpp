@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
 
 using namespace core;
 using platform::db::Database;
@@ -236,13 +237,7 @@ TEST_F(SharedRoutinesTest, InsereClausulaInRefusesOtherTypesAndLimpaClearsOneKey
     core::InsereClausulaIn(88, 1002);
     core::InsereClausulaIn(9, QString("D"));
     const QVariant invalidos[] = {
-        true,
-        qlonglong(1),
-        qulonglong(1),
-        QVariant(),
-        QVariant(QMetaType::fromType<int>()),
-        QByteArray("D"),
-        QStringList{"D"},
+        true,         QVariant(), QVariant(QMetaType::fromType<int>()), QByteArray("D"), QStringList{"D"},
         QTime(10, 0),
     };
     for (const QVariant& v : invalidos) {
@@ -260,6 +255,30 @@ TEST_F(SharedRoutinesTest, InsereClausulaInRefusesOtherTypesAndLimpaClearsOneKey
     EXPECT_EQ(scalar("SELECT count(*) FROM orvex.clausula_in WHERE chave = 9").toLongLong(), 1);
 }
 
+// Every id read from the database is a 64-bit integer: a list is filled from query fields as they come.
+TEST_F(SharedRoutinesTest, InsereClausulaInFillsAListFromQueryFields) {
+    admin.exec("INSERT INTO orvex_fis.empresa (codigo_empresa, razao_social) VALUES (9001, 'Norte'), (9002, "
+               "'Sul'), (9003, 'Leste')");
+    Query empresas;
+    empresas.add("SELECT codigo_empresa FROM orvex_fis.empresa WHERE codigo_empresa IN (9001, 9003)");
+    empresas.add("ORDER BY codigo_empresa");
+    empresas.open();
+    ASSERT_EQ(empresas.field("codigo_empresa").value().typeId(), QMetaType::LongLong);
+
+    core::LimpaClausulaIn(9);
+    for (empresas.first(); !empresas.eof(); empresas.next())
+        core::InsereClausulaIn(9, empresas.field("codigo_empresa").value());
+    core::InsereClausulaIn(9, QVariant::fromValue(qulonglong(9002)));
+    EXPECT_EQ(scalar("SELECT string_agg(razao_social, ',' ORDER BY codigo_empresa) FROM orvex_fis.empresa "
+                     "WHERE codigo_empresa IN (SELECT NUMERO FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 9)")
+                  .toString(),
+              "Norte,Sul,Leste");
+    EXPECT_EQ(scalar("SELECT count(*) FROM orvex.clausula_in WHERE chave = 9 AND numero IS NOT NULL "
+                     "AND data IS NULL AND caracter IS NULL")
+                  .toLongLong(),
+              3);
+}
+
 TEST_F(SharedRoutinesTest, MarcaUsoLayoutStampsTheLayoutOnTheNamedDatabase) {
     admin.exec("INSERT INTO orvex_ven.layout_exp (id_layout_exp, descricao) VALUES (9001, 'Caixa'), (9002, "
                "'Pallet')");
@@ -275,6 +294,159 @@ TEST_F(SharedRoutinesTest, MarcaUsoLayoutStampsTheLayoutOnTheNamedDatabase) {
     EXPECT_TRUE(q.field("data_utilizacao").isNull());
 
     EXPECT_THROW(core::MarcaUsoLayout("Outra_Base", 9002), DbError);
+}
+
+// What a label worker sees: its own connection on its own thread, handed to the routines or made the
+// thread's current session. Each check reads something only that session has: its backend, its company,
+// its clock's time zone, its private IN lists and its temporary tables.
+class WorkerSessionTest : public SharedRoutinesTest {
+protected:
+    void SetUp() override {
+        SharedRoutinesTest::SetUp();
+        admin.exec("INSERT INTO orvex_ven.layout_exp (id_layout_exp, descricao) VALUES (9001, 'Caixa')");
+        scalar("SELECT orvex_pkg_orvex.set_empresa(1)");
+        screen = database.connection();
+        worker = screen->openLike({"orvex_pkg_orvex.empresa"});
+        onWorker("SELECT orvex_pkg_orvex.set_empresa(2)");
+        onWorker("SELECT set_config('TimeZone', 'UTC+09', false)");
+        onWorker("CREATE TEMP TABLE caixa_do_worker (id integer, destino text)");
+        onWorker("INSERT INTO caixa_do_worker VALUES (1, 'Sul')");
+    }
+
+    QVariant onWorker(const QString& sql) {
+        Query q(worker);
+        q.add(sql);
+        q.open();
+        return q.result().value(0, 0);
+    }
+
+    // What the routines return on one thread, with the session given or made current.
+    struct Seen {
+        qlonglong backend = 0;
+        int empresa = 0;
+        QDateTime relogio;
+        qlonglong sequencia = 0;
+        QVariant destino;
+        qlonglong itensDaLista = 0;
+    };
+
+    static Seen seenOn(const core::Session& session) {
+        Seen seen;
+        Query backend(session);
+        backend.add("SELECT pg_backend_pid() AS pid");
+        backend.open();
+        seen.backend = backend.field("pid").asInteger();
+        seen.empresa = core::EmpresaAtual(session);
+        seen.relogio = core::DataHoraServidor(session);
+        seen.sequencia = core::ProximoValorSequencia(session, "orvex_pcp.sq_pallet");
+        seen.destino = core::BuscaValorCampo(session, "pg_temp.caixa_do_worker", "destino", "id", "", 1);
+        core::LimpaClausulaIn(session, 1);
+        core::InsereClausulaIn(session, 1, qlonglong(5));
+        Query lista(session);
+        lista.add("SELECT count(*) AS n FROM orvex.clausula_in WHERE chave = 1");
+        lista.open();
+        seen.itensDaLista = lista.field("n").asInteger();
+        core::MarcaUsoLayout(session, 9001);
+        return seen;
+    }
+
+    static Seen seenOnCurrentSession() {
+        Seen seen;
+        seen.backend = scalarOn(core::currentSession(), "SELECT pg_backend_pid()").toLongLong();
+        seen.empresa = core::EmpresaAtual();
+        seen.relogio = core::DataHoraServidor();
+        seen.sequencia = core::ProximoValorSequencia("orvex_pcp.sq_pallet");
+        try {
+            seen.destino = core::BuscaValorCampo("pg_temp.caixa_do_worker", "destino", "id", "", 1);
+        } catch (const DbError&) {
+            seen.destino = QStringLiteral("(no such table)");
+        }
+        core::LimpaClausulaIn(1);
+        core::InsereClausulaIn(1, qlonglong(5));
+        seen.itensDaLista =
+            scalarOn(core::currentSession(), "SELECT count(*) FROM orvex.clausula_in WHERE chave = 1")
+                .toLongLong();
+        return seen;
+    }
+
+    static QVariant scalarOn(const core::Session& session, const QString& sql) {
+        Query q(session);
+        q.add(sql);
+        q.open();
+        return q.result().value(0, 0);
+    }
+
+    qlonglong lastPallet() {
+        return std::stoll(admin.scalar("SELECT last_value FROM orvex_pcp.sq_pallet").value());
+    }
+
+    core::Session screen;
+    core::Session worker;
+};
+
+TEST_F(WorkerSessionTest, RoutinesGivenTheWorkersSessionRunOnItFromItsThread) {
+    const qlonglong screenBackend = scalar("SELECT pg_backend_pid()").toLongLong();
+    const qlonglong workerBackend = onWorker("SELECT pg_backend_pid()").toLongLong();
+    ASSERT_NE(screenBackend, workerBackend);
+
+    Seen seen;
+    std::thread([&] { seen = seenOn(worker); }).join();
+
+    EXPECT_EQ(seen.backend, workerBackend);
+    EXPECT_EQ(seen.empresa, 2);
+    EXPECT_EQ(seen.sequencia, lastPallet());
+    EXPECT_EQ(seen.destino, QVariant(QStringLiteral("Sul")));
+    EXPECT_EQ(seen.itensDaLista, 1);
+    const QDateTime screenClock = core::DataHoraServidor();
+    EXPECT_GT(qAbs(seen.relogio.secsTo(screenClock)), 3600) << "the worker's clock is its session's zone";
+    EXPECT_EQ(admin.scalar("SELECT count(*) FROM orvex_ven.layout_exp WHERE id_layout_exp = 9001 AND "
+                           "data_utilizacao IS NOT NULL"),
+              "1");
+
+    // The screen's session is untouched: its own backend, company and lists.
+    EXPECT_EQ(database.connection(), screen);
+    EXPECT_EQ(scalar("SELECT pg_backend_pid()").toLongLong(), screenBackend);
+    EXPECT_EQ(core::EmpresaAtual(), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM orvex.clausula_in WHERE chave = 1").toLongLong(), 0);
+}
+
+TEST_F(WorkerSessionTest, AScopeMakesTheWorkersSessionCurrentForItsThreadOnly) {
+    const qlonglong screenBackend = scalar("SELECT pg_backend_pid()").toLongLong();
+    const qlonglong workerBackend = onWorker("SELECT pg_backend_pid()").toLongLong();
+
+    Seen inScope;
+    Seen afterScope;
+    qlonglong screenBackendDuringScope = 0;
+    std::thread([&] {
+        {
+            const core::CurrentSessionScope scope(worker);
+            inScope = seenOnCurrentSession();
+            // An inner scope for the screen's session, and the worker's again after it.
+            {
+                const core::CurrentSessionScope inner(screen);
+                screenBackendDuringScope =
+                    scalarOn(core::currentSession(), "SELECT pg_backend_pid()").toLongLong();
+            }
+            EXPECT_EQ(core::currentSession(), worker);
+        }
+        afterScope.backend = scalarOn(core::currentSession(), "SELECT pg_backend_pid()").toLongLong();
+        afterScope.empresa = core::EmpresaAtual();
+    }).join();
+
+    EXPECT_EQ(inScope.backend, workerBackend);
+    EXPECT_EQ(inScope.empresa, 2);
+    EXPECT_EQ(inScope.sequencia, lastPallet());
+    EXPECT_EQ(inScope.destino, QVariant(QStringLiteral("Sul")));
+    EXPECT_EQ(inScope.itensDaLista, 1);
+    EXPECT_EQ(screenBackendDuringScope, screenBackend);
+    EXPECT_EQ(afterScope.backend, screenBackend) << "without a scope the thread is back on Data_Base";
+    EXPECT_EQ(afterScope.empresa, 1);
+
+    // Meanwhile this thread never left the screen's session.
+    EXPECT_EQ(core::currentSession(), screen);
+    EXPECT_EQ(core::EmpresaAtual(), 1);
+    EXPECT_THROW(core::BuscaValorCampo("pg_temp.caixa_do_worker", "destino", "id", "", 1), DbError)
+        << "the worker's temporary table is not the screen's";
 }
 
 } // namespace
