@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -183,6 +184,80 @@ TEST_F(DbTest, ALentSessionIsUsedAndNeverClosed) {
     PGresult* still = PQexec(lent, "SELECT 1");
     EXPECT_EQ(PQresultStatus(still), PGRES_TUPLES_OK);
     PQclear(still);
+    PQfinish(lent);
+}
+
+// A database object's data sets are the queries open through its name: they close whenever its session
+// ends or changes, whichever way it changes, and read the new session when reopened. Queries on a
+// connection of their own, closed ones, and ones that outlive the object are left alone.
+TEST_F(DbTest, ADatabaseClosesItsOpenQueriesWheneverItsSessionGoes) {
+    const auto user = demoUsers().front();
+    const std::string conninfo =
+        station::test::PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password);
+    PGconn* lent = PQconnectdb(conninfo.c_str());
+    ASSERT_EQ(PQstatus(lent), CONNECTION_OK);
+    const auto backendOf = [](const Query& q) { return q.field("pid").asInteger(); };
+
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"close", [&] { database.close(); }},
+        {"bind", [&] { database.bind(lent); }},
+        {"open", [&] { database.open(conninfo); }},
+        {"adopt", [&] { database.adopt(Connection::open(conninfo)); }},
+    };
+    for (const auto& c : changes) {
+        if (!database.connected())
+            database.open(conninfo);
+        Query dataSet(QStringLiteral("DATA_BASE"));
+        dataSet.add("SELECT pg_backend_pid() AS pid FROM generate_series(1, 3)");
+        dataSet.open();
+        const qlonglong before = backendOf(dataSet);
+        Query copy = dataSet;
+        Query ownSession(database.connection());
+        ownSession.add("SELECT 1 AS um");
+        ownSession.open();
+        Query executed;
+        executed.add("SELECT 1");
+        executed.exec();
+        ASSERT_EQ(database.openQueryCount(), 2u) << c.change;
+
+        c.apply();
+        EXPECT_FALSE(dataSet.isOpen()) << c.change;
+        EXPECT_TRUE(dataSet.isEmpty()) << c.change << ": no stale rows";
+        EXPECT_FALSE(copy.isOpen()) << c.change;
+        EXPECT_TRUE(ownSession.isOpen()) << c.change;
+        EXPECT_EQ(database.openQueryCount(), 0u) << c.change;
+        if (!database.connected())
+            continue;
+        dataSet.open();
+        EXPECT_EQ(dataSet.rowCount(), 3) << c.change;
+        EXPECT_NE(backendOf(dataSet), before) << c.change << ": reopened on the new session";
+        EXPECT_EQ(database.openQueryCount(), 1u) << c.change;
+    }
+
+    // A query closed by hand, or gone, is no longer the object's; one that outlives it is only closed.
+    auto outliving = std::make_unique<Query>(QStringLiteral("Curta"));
+    {
+        Database shortLived(QStringLiteral("Curta"));
+        shortLived.bind(lent);
+        outliving->add("SELECT 1 AS um");
+        outliving->open();
+        {
+            Query gone(QStringLiteral("curta"));
+            gone.add("SELECT 1 AS um");
+            gone.open();
+            Query closed(QStringLiteral("curta"));
+            closed.add("SELECT 1 AS um");
+            closed.open();
+            closed.close();
+            EXPECT_EQ(shortLived.openQueryCount(), 2u);
+        }
+        EXPECT_EQ(shortLived.openQueryCount(), 1u);
+    }
+    EXPECT_FALSE(outliving->isOpen());
+    outliving.reset();
     PQfinish(lent);
 }
 

@@ -1,6 +1,9 @@
 #include "database.h"
 
+#include "query.h"
+
 #include <QHash>
+#include <algorithm>
 #include <mutex>
 
 namespace platform::db {
@@ -26,6 +29,7 @@ Database::Database(QString name)
 
 Database::~Database() {
     DatabaseRegistry::remove(this);
+    close();
 }
 
 QString Database::param(const QString& key) const {
@@ -66,7 +70,29 @@ void Database::adopt(std::shared_ptr<Connection> connection) {
 }
 
 void Database::close() {
+    std::vector<Query*> queries;
+    {
+        std::lock_guard lock(queriesMutex_);
+        queries.swap(openQueries_);
+    }
+    for (Query* query : queries)
+        query->closeDetached();
     connection_.reset();
+}
+
+std::size_t Database::openQueryCount() const {
+    std::lock_guard lock(queriesMutex_);
+    return openQueries_.size();
+}
+
+void Database::attach(Query* query) {
+    std::lock_guard lock(queriesMutex_);
+    openQueries_.push_back(query);
+}
+
+void Database::detach(Query* query) {
+    std::lock_guard lock(queriesMutex_);
+    std::erase(openQueries_, query);
 }
 
 std::shared_ptr<Connection> Database::connection() const {

@@ -22,6 +22,44 @@ Query::Query(QString databaseName)
 Query::Query(std::shared_ptr<Connection> connection)
     : connection_(std::move(connection)) {}
 
+Query::~Query() {
+    close();
+}
+
+Query::Query(const Query& other)
+    : databaseName_(other.databaseName_)
+    , connection_(other.connection_)
+    , lines_(other.lines_)
+    , params_(other.params_)
+    , result_(other.result_)
+    , row_(other.row_)
+    , open_(other.open_) {
+    if (open_)
+        attachTo(other.database_);
+}
+
+Query& Query::operator=(const Query& other) {
+    if (this == &other)
+        return *this;
+    close();
+    databaseName_ = other.databaseName_;
+    connection_ = other.connection_;
+    lines_ = other.lines_;
+    params_ = other.params_;
+    result_ = other.result_;
+    row_ = other.row_;
+    open_ = other.open_;
+    if (open_)
+        attachTo(other.database_);
+    return *this;
+}
+
+void Query::attachTo(Database* database) {
+    database_ = database;
+    if (database_)
+        database_->attach(this);
+}
+
 void Query::clear() {
     close();
     lines_.clear();
@@ -67,6 +105,8 @@ void Query::open() {
     result_ = run();
     row_ = 0;
     open_ = true;
+    if (!connection_)
+        attachTo(DatabaseRegistry::find(databaseName_));
 }
 
 void Query::exec() {
@@ -75,6 +115,13 @@ void Query::exec() {
 }
 
 void Query::close() {
+    if (database_)
+        database_->detach(this);
+    closeDetached();
+}
+
+void Query::closeDetached() {
+    database_ = nullptr;
     result_ = Result();
     row_ = 0;
     open_ = false;

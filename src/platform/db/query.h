@@ -27,14 +27,23 @@ private:
     QVariant value_;
 };
 
+class Database;
+
 // A statement built from lines of text with ":name" parameters bound by name, opened to read rows
 // (fields by column name) or executed. It reaches its session through a database object's name,
 // looked up when it runs, or through a given connection. Values are always sent as parameters, never
 // written into the statement.
+//
+// A query opened through a database object's name is one of that object's data sets while it is open:
+// the object closes it when its own session ends or changes (see Database).
 class Query {
 public:
     explicit Query(QString databaseName = QStringLiteral("Data_Base"));
     explicit Query(std::shared_ptr<Connection> connection);
+    ~Query();
+    // A copy of an open query is open too, and a data set of the same database object.
+    Query(const Query& other);
+    Query& operator=(const Query& other);
 
     QStringList& sql() { return lines_; }
     const QStringList& sql() const { return lines_; }
@@ -70,8 +79,13 @@ public:
     const Result& result() const { return result_; }
 
 private:
+    friend class Database;
+
     Result run();
     std::shared_ptr<Connection> session() const;
+    void attachTo(Database* database);
+    // Closed by its database object, which has already forgotten it.
+    void closeDetached();
 
     QString databaseName_;
     std::shared_ptr<Connection> connection_;
@@ -80,6 +94,8 @@ private:
     Result result_;
     int row_ = 0;
     bool open_ = false;
+    // The database object this query is a data set of while it is open through its name.
+    Database* database_ = nullptr;
 };
 
 } // namespace platform::db
