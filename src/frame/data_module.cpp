@@ -36,14 +36,18 @@ void TDataModule_Library::Database1AfterConnect(platform::db::Database& database
     Query q(database.connection());
     // The station's rights come with membership of its role. The session keeps its own user (taking on
     // the role would make USER name the role in every statement), so membership is what is checked.
-    q.add("SELECT pg_has_role(session_user, :papel, 'MEMBER') AS membro");
-    q.setParam("papel",
-               core::LibrarySettings::value(QStringLiteral("database/role"), QStringLiteral("orvex_user"))
-                   .toString());
+    const QString role =
+        core::LibrarySettings::value(QStringLiteral("database/role"), QStringLiteral("orvex_user"))
+            .toString();
+    q.add("SELECT pg_has_role(session_user, :papel, 'MEMBER') AS membro, session_user AS usuario");
+    q.setParam("papel", role);
     q.open();
     if (!q.field("membro").value().toBool())
-        throw platform::db::DbError("permission denied: the user is not a member of the station's role",
-                                    "42501");
+        throw platform::db::DbError(
+            QStringLiteral("permission denied: user \"%1\" is not a member of role \"%2\"")
+                .arg(q.field("usuario").asString(), role)
+                .toStdString(),
+            "42501");
     q.clear();
     q.add("SELECT orvex.set_nls_parameters()");
     q.exec();

@@ -1,16 +1,26 @@
 // The library's life inside one process: binding the host's session, the session parameter rows, the
-// language, and the clock window of the login.
+// language, the error presenter, the role a session must hold, the clock window of the login, and
+// releasing everything.
 
+#include "core/guard.h"
 #include "core/settings.h"
 #include "frame/data_module.h"
+#include "frame/error_presenter.h"
 #include "library/library.h"
 #include "pg_test.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "widget_test.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace station::test;
 using library::TLibrary;
@@ -19,17 +29,30 @@ namespace {
 
 class LibraryTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { TLibrary::Load(); }
-
     void SetUp() override {
+        TLibrary::Load(); // again after a test that released the library
         const auto user = demoUsers().front();
         host = PQconnectdb(
             PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password).c_str());
         ASSERT_EQ(PQstatus(host), CONNECTION_OK);
     }
     void TearDown() override {
-        library::DataModule_Library->Database1.close();
+        if (library::DataModule_Library)
+            library::DataModule_Library->Database1.close();
         PQfinish(host);
+    }
+
+    PGconn* connectAsOperator() {
+        const auto user = demoUsers().front();
+        return PQconnectdb(
+            PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password).c_str());
+    }
+
+    static platform::db::Query backendQuery() {
+        platform::db::Query q;
+        q.add("SELECT pg_backend_pid() AS pid FROM generate_series(1, 2)");
+        q.open();
+        return q;
     }
 
     void leaveRow(const char* name, const char* value, const char* order) {
@@ -83,6 +106,95 @@ TEST_F(LibraryTest, TheHostsSessionGetsTheLibrarysTimeouts) {
     PQclear(r);
 }
 
+// A form's query read on the host's session must not keep showing those rows once the host lends another
+// session: DBSync closes the data sets of Data_Base, and they reopen on the new session.
+TEST_F(LibraryTest, ASecondDBSyncClosesOpenQueriesThatThenReopenOnTheNewSession) {
+    TLibrary::DBSync(host);
+    platform::db::Query formQuery = backendQuery();
+    ASSERT_EQ(formQuery.field("pid").asInteger(), PQbackendPID(host));
+
+    PGconn* secondHost = connectAsOperator();
+    ASSERT_EQ(PQstatus(secondHost), CONNECTION_OK);
+    TLibrary::DBSync(secondHost);
+    EXPECT_FALSE(formQuery.isOpen());
+    EXPECT_TRUE(formQuery.isEmpty()) << "no stale rows of the first session";
+    EXPECT_THROW(formQuery.field("pid"), platform::db::DbError);
+
+    formQuery.open();
+    EXPECT_EQ(formQuery.rowCount(), 2);
+    EXPECT_EQ(formQuery.field("pid").asInteger(), PQbackendPID(secondHost));
+
+    TLibrary::DBSync(host); // the same handle again closes them too
+    EXPECT_FALSE(formQuery.isOpen());
+    library::DataModule_Library->Database1.close();
+    PQfinish(secondHost);
+}
+
+// After DBSync an exception that escapes a guarded handler reaches the error presenter, which shows it;
+// before DBSync (as after LibExit) nothing is installed.
+TEST_F(LibraryTest, DBSyncMakesTheErrorPresenterTheHandlerOfEscapingExceptions) {
+    core::setExceptionHandler({});
+    TLibrary::DBSync(host);
+    const ModalWatchdog watchdog;
+
+    QWidget window;
+    auto* button = new QPushButton(QStringLiteral("Gravar"), &window);
+    (new QVBoxLayout(&window))->addWidget(button);
+    const QString failure = QStringLiteral("falha do teste: caixa 4711 recusada");
+    core::guardedConnect(button, &QPushButton::clicked, &window,
+                         [failure] { throw std::runtime_error(failure.toStdString()); });
+    ASSERT_TRUE(activateWindow(&window));
+
+    QString shown;
+    auto closeIt = whenShown([] { return visibleTopLevel(QStringLiteral("F_Erro")); },
+                             [&](QWidget* erro) {
+                                 shown =
+                                     erro->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+                                 mouseClick(erro->findChild<QPushButton*>(QStringLiteral("SpeedButton1")));
+                             });
+    mouseClick(button);
+    waitUntil([&] { return closeIt.acted(); });
+    EXPECT_TRUE(closeIt.acted()) << "the error presenter never showed";
+    EXPECT_EQ(shown, failure) << "the server's operator text of an unknown message is the message";
+    EXPECT_EQ(library::F_Erro->sMensagemTecnica, failure);
+    EXPECT_FALSE(library::F_Erro->isVisible());
+}
+
+// The station's rights come with its role: a session the library opens for a user outside it is refused
+// and left closed, with a message that names both and that the operator reads as a refusal.
+TEST_F(LibraryTest, ASessionOfAUserOutsideTheStationsRoleIsRefused) {
+    PgConnection admin = scratch.connectAsAdmin();
+    const std::string stranger = "estranho_" + scratch.name();
+    admin.exec("CREATE ROLE " + stranger + " LOGIN PASSWORD 'senha-estranha'");
+    auto& database = library::DataModule_Library->Database1;
+    std::string message;
+    std::string sqlstate;
+    try {
+        database.open(PrivateCluster::instance().userConnInfo(scratch.name(), stranger, "senha-estranha"));
+    } catch (const platform::db::DbError& e) {
+        message = e.what();
+        sqlstate = e.sqlstate();
+    }
+    admin.exec("DROP ROLE " + stranger);
+
+    EXPECT_EQ(sqlstate, "42501");
+    EXPECT_EQ(message, "permission denied: user \"" + stranger + "\" is not a member of role \"orvex_user\"");
+    EXPECT_FALSE(database.connected());
+    EXPECT_EQ(admin.scalar("SELECT orvex_pkg_erro.mensagem_erro($1)", {message}),
+              "Acesso negado: o usuário não tem permissão para esta operação.");
+
+    // The role is the setting's: an operator of the plant is refused too when another role is asked.
+    const QString settingsFile = core::LibrarySettings::fileName();
+    QDir().mkpath(QFileInfo(settingsFile).absolutePath());
+    QSettings(settingsFile, QSettings::IniFormat).setValue("database/role", "pg_monitor");
+    const auto user = demoUsers().front();
+    EXPECT_THROW(
+        database.open(PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password)),
+        platform::db::DbError);
+    QFile::remove(settingsFile);
+    EXPECT_FALSE(database.connected());
+}
+
 TEST_F(LibraryTest, LanguageFallsBackToPortuguese) {
     for (const char* language : {"abc", "", "0", "4", "2"}) {
         leaveRow("*BDE*LANGUAGE", language, "1");
@@ -113,6 +225,32 @@ TEST_F(LibraryTest, ASessionTheLibraryOpensItselfGetsTheCompanyAndSettings) {
         EXPECT_EQ(q.field("usuario").asString().toStdString(), user.name) << "USER stays the operator";
         database.close();
     }
+}
+
+// LibExit frees every global, the data module last, and the application object the library made; a query
+// still open on Data_Base is closed, not left on a freed session. A second LibExit finds nothing to free.
+// (The next test's Load builds everything anew.)
+TEST_F(LibraryTest, LibExitReleasesEverythingAndIsHarmlessTwice) {
+    TLibrary::DBSync(host);
+    ASSERT_NE(QCoreApplication::instance(), nullptr);
+    platform::db::Query formQuery = backendQuery();
+
+    TLibrary::LibExit();
+    EXPECT_EQ(library::F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(library::F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(library::F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(library::F_PesquisaGlobal5Report, nullptr);
+    EXPECT_EQ(library::F_Erro, nullptr);
+    EXPECT_EQ(library::DataModule_Library, nullptr);
+    EXPECT_EQ(library::F_ImpressaoEtiquetasLogin, nullptr);
+    EXPECT_EQ(platform::db::DatabaseRegistry::find("Data_Base"), nullptr);
+    EXPECT_EQ(QCoreApplication::instance(), nullptr) << "the library's own application object is gone";
+    EXPECT_FALSE(formQuery.isOpen());
+    EXPECT_EQ(PQstatus(host), CONNECTION_OK) << "the host's session is the host's";
+
+    TLibrary::LibExit();
+    EXPECT_EQ(library::DataModule_Library, nullptr);
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
 }
 
 TEST(LibrarySettingsTest, TimeoutsAreSecondsWithDefaultsForWhatIsMissingOrWrong) {
