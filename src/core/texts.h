@@ -1,12 +1,13 @@
 #pragma once
 
-// Texts of the error presenter and its accounting-inconsistency report, kept apart from the dialogs so
-// they are checked without a screen or a printer.
+// Texts of the error presenter and its accounting-inconsistency report, and the library's date texts,
+// kept apart from the dialogs so they are checked without a screen or a printer.
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace core {
 
@@ -31,9 +32,15 @@ inline QString TechnicalInformationText(const QString& shownText, const QString&
 }
 
 // The short date format of the whole library ("dd/mm/yyyy"), as a Qt date format: every date the
-// library writes or reads without a format of its own uses it.
+// library writes or reads without a format of its own uses it, through the functions below. It is not
+// made a process-wide default: Qt's only one is the default locale, which also carries the number
+// separators that the numeric edit and the host rely on.
 inline QString ShortDateFormat() {
     return QStringLiteral("dd/MM/yyyy");
+}
+
+inline QString ShortTimeFormat() {
+    return QStringLiteral("hh:mm:ss");
 }
 
 // A date-time as the library writes it: "dd/MM/yyyy", followed by the time only when there is one.
@@ -42,7 +49,36 @@ inline QString DateTimeText(const QDateTime& value) {
         return QString();
     if (value.time() == QTime(0, 0))
         return value.toString(ShortDateFormat());
-    return value.toString(ShortDateFormat() + QStringLiteral(" hh:mm:ss"));
+    return value.toString(ShortDateFormat() + u' ' + ShortTimeFormat());
+}
+
+// A date-time read as the library writes it: "dd/MM/yyyy", optionally followed by "hh:mm:ss" or "hh:mm";
+// blanks around it are ignored. Anything else is an invalid QDateTime.
+inline QDateTime DateTimeFromText(const QString& text) {
+    const QString trimmed = text.trimmed();
+    for (const QString& format : {ShortDateFormat(), ShortDateFormat() + u' ' + ShortTimeFormat(),
+                                  ShortDateFormat() + QStringLiteral(" hh:mm")}) {
+        const QDateTime value = QDateTime::fromString(trimmed, format);
+        if (value.isValid())
+            return value;
+    }
+    return QDateTime();
+}
+
+// A value as text the library's way: dates and date-times as DateTimeText, null as empty text, anything
+// else as Qt writes it. A query field's own asString() writes dates in ISO form; text shown to an
+// operator or put on a label comes from here.
+inline QString ValueText(const QVariant& value) {
+    if (value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(ShortDateFormat());
+    case QMetaType::QDateTime:
+        return DateTimeText(value.toDateTime());
+    default:
+        return value.toString();
+    }
 }
 
 // One listed inconsistency, as the grid and the report show it.

@@ -35,7 +35,8 @@ public:
     using FormFactory = std::function<QDialog*()>;
 
     // Creates the application object when the process has none, the lookup dialogs, the error presenter
-    // and the data module, and sets the short date format. Safe to call again.
+    // and the data module. Safe to call again. The short date format needs no setting: the library's date
+    // texts come from core/texts.h, and the process's locale (numbers included) stays the host's.
     static void Load();
     // Binds "Data_Base" to the host's session, installs the error presenter as the handler of escaping
     // exceptions, and reads (and consumes) the host's session parameter rows. Database errors propagate.

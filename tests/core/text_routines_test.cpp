@@ -1,7 +1,8 @@
 // The shared routines that need no database: text replacement, optional SQL blocks, the value after
-// "=", hexadecimal UTF-16 text and the workstation name.
+// "=", hexadecimal UTF-16 text, the workstation name, and the library's date texts.
 
 #include "core/shared_routines.h"
+#include "core/texts.h"
 #include "platform/db/query.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,37 @@ TEST(SubstituiTexto, ReplacesLeftToRightWithoutRescanning) {
                                        QString::fromUtf8(c.troca)),
                   QString::fromUtf8(c.esperado))
             << c.texto << " / " << c.busca;
+}
+
+// Dates the library writes and reads without a format of their own are day first, whatever the process's
+// locale says, and what it writes it reads back.
+TEST(DateTexts, DayFirstBothWaysWhateverTheLocale) {
+    const QLocale kept;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        QVariant value;
+        const char* text;
+    } cases[] = {
+        {QDate(2024, 3, 5), "05/03/2024"},
+        {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "05/03/2024"},
+        {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)), "31/12/2024 23:59:58"},
+        {QDateTime(QDate(2024, 1, 2), QTime(6, 0, 0, 999)), "02/01/2024 06:00:00"},
+        {QVariant(QMetaType::fromType<QDateTime>()), ""},
+        {qlonglong(4711), "4711"},
+        {QString("05/03/2024"), "05/03/2024"},
+        {QVariant(), ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(core::ValueText(c.value), c.text) << c.value.typeName();
+        if (c.value.typeId() == QMetaType::QDateTime && !c.value.isNull()) {
+            const QDateTime written = c.value.toDateTime();
+            EXPECT_EQ(core::DateTimeFromText(c.text), written.addMSecs(-written.time().msec())) << c.text;
+        }
+    }
+    EXPECT_EQ(core::DateTimeFromText(" 05/03/2024 07:30 "), QDateTime(QDate(2024, 3, 5), QTime(7, 30)));
+    for (const char* unreadable : {"2024-03-05", "03/31/2024", "31/02/2024", "05/03/24", "", "hoje"})
+        EXPECT_FALSE(core::DateTimeFromText(unreadable).isValid()) << unreadable;
+    QLocale::setDefault(kept);
 }
 
 TEST(SubstituiTextoSQL, ChangesEachLineOnItsOwn) {
