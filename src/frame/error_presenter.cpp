@@ -1,5 +1,6 @@
 #include "error_presenter.h"
 
+#include "core/guard.h"
 #include "core/texts.h"
 #include "inconsistency_form.h"
 #include "platform/db/database.h"
@@ -61,23 +62,25 @@ TF_Erro::TF_Erro(QWidget* parent)
     SpeedButton1 = new QPushButton(QStringLiteral("&OK"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setFlat(true);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TF_Erro::SpeedButton1Click);
+    core::guardedConnect(SpeedButton1, &QPushButton::clicked, this, &TF_Erro::SpeedButton1Click);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     Copiarinformaestcnicas1 = PopupMenu1->addAction(QStringLiteral("Copiar informações técnicas"));
     Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
-    connect(Copiarinformaestcnicas1, &QAction::triggered, this, &TF_Erro::Copiarinformaestcnicas1Click);
+    core::guardedConnect(Copiarinformaestcnicas1, &QAction::triggered, this,
+                         &TF_Erro::Copiarinformaestcnicas1Click);
     Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
     Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     // The menu's short-cut works wherever the focus is in the form, as the menu of the memo.
     Fechar1->setShortcutContext(Qt::WindowShortcut);
     addAction(Fechar1);
-    connect(Fechar1, &QAction::triggered, this, &TF_Erro::SpeedButton1Click);
+    core::guardedConnect(Fechar1, &QAction::triggered, this, &TF_Erro::SpeedButton1Click);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Memo1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(Memo1->viewport()->mapToGlobal(pos)); });
+    core::guardedConnect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        PopupMenu1->popup(Memo1->viewport()->mapToGlobal(pos));
+    });
 
     auto* body = new QHBoxLayout;
     body->addWidget(icon);

@@ -1,5 +1,6 @@
 #include "inconsistency_form.h"
 
+#include "core/guard.h"
 #include "core/shared_routines.h"
 
 #include <QHBoxLayout>
@@ -32,8 +33,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
     btnImprime = new QPushButton(QStringLiteral("&Imprime"), this);
     btnImprime->setObjectName(QStringLiteral("btnImprime"));
-    connect(btnImprime, &QPushButton::clicked, this,
-            &TF_ProcessarContabilizacaoInconsistencia::btnImprimeClick);
+    core::guardedConnect(btnImprime, &QPushButton::clicked, this,
+                         &TF_ProcessarContabilizacaoInconsistencia::btnImprimeClick);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -72,7 +73,7 @@ void TF_ProcessarContabilizacaoInconsistencia::AbrirConsulta() {
 }
 
 QString TF_ProcessarContabilizacaoInconsistencia::RelatorioHtml() const {
-    const QString hoje = core::DataHoraServidor().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString hoje = core::DataHoraServidor().toString(core::ShortDateFormat());
     return core::InconsistencyReportHtml(core::NomeEmpresa(core::EmpresaAtual()),
                                          hoje + QStringLiteral(" a ") + hoje, Linhas);
 }

@@ -1,5 +1,8 @@
 #include "lookup_dialog.h"
 
+#include "core/guard.h"
+#include "core/texts.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -55,9 +58,11 @@ QString numberText(const QString& word) {
 }
 
 QDateTime dateTimeOf(const QString& word) {
-    for (const char* format : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy", "yyyy-MM-dd HH:mm:ss",
-                               "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
-        const QDateTime when = QDateTime::fromString(word, QString::fromLatin1(format));
+    const QString date = core::ShortDateFormat();
+    for (const QString& format : {date + QStringLiteral(" HH:mm:ss"), date + QStringLiteral(" HH:mm"), date,
+                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm"),
+                                  QStringLiteral("yyyy-MM-dd")}) {
+        const QDateTime when = QDateTime::fromString(word, format);
         if (when.isValid())
             return when;
     }
@@ -108,11 +113,8 @@ QVariant LookupResultModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     if (role != Qt::DisplayRole)
         return {};
-    if (type == QMetaType::QDateTime) {
-        const QDateTime when = value.toDateTime();
-        return when.time() == QTime(0, 0) ? when.toString(QStringLiteral("dd/MM/yyyy"))
-                                          : when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
+    if (type == QMetaType::QDateTime)
+        return core::DateTimeText(value.toDateTime());
     return result_.text(index.row(), index.column());
 }
 
@@ -198,29 +200,30 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
     Localizar2 = PopupMenu2->addAction(QStringLiteral("Localizar"));
     Localizar2->setObjectName(QStringLiteral("Localizar2"));
     Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Word_Search, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+    core::guardedConnect(Word_Search, &QWidget::customContextMenuRequested, this,
+                         [this](const QPoint& at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
+    core::guardedConnect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at));
+    });
 
-    connect(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(); });
-    connect(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(); });
-    connect(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(); });
-    connect(Localizar1, &QAction::triggered, this, [this] { B_LocalizaClick(); });
-    connect(Localizar2, &QAction::triggered, this, [this] { B_LocalizaClick(); });
+    core::guardedConnect(B_OK, &QToolButton::clicked, this, &TF_PesquisaGlobal5::B_OKClick);
+    core::guardedConnect(B_Cancela, &QToolButton::clicked, this, &TF_PesquisaGlobal5::B_CancelaClick);
+    core::guardedConnect(B_Localiza, &QToolButton::clicked, this, &TF_PesquisaGlobal5::B_LocalizaClick);
+    core::guardedConnect(Localizar1, &QAction::triggered, this, &TF_PesquisaGlobal5::B_LocalizaClick);
+    core::guardedConnect(Localizar2, &QAction::triggered, this, &TF_PesquisaGlobal5::B_LocalizaClick);
     // Enter in the search text searches; anywhere else it chooses the row.
-    connect(OK1, &QAction::triggered, this, [this] {
+    core::guardedConnect(OK1, &QAction::triggered, this, [this] {
         if (focusWidget() == Word_Search)
             B_LocalizaClick();
         else
             B_OKClick();
     });
-    connect(Cancela1, &QAction::triggered, this, [this] { B_CancelaClick(); });
-    connect(Word_Search, &QLineEdit::textChanged, this,
-            [this](const QString& text) { B_Localiza->setEnabled(!text.isEmpty()); });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { B_OKClick(); });
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { DBGrid1TitleClick(column); });
+    core::guardedConnect(Cancela1, &QAction::triggered, this, &TF_PesquisaGlobal5::B_CancelaClick);
+    core::guardedConnect(Word_Search, &QLineEdit::textChanged, this,
+                         [this](const QString& text) { B_Localiza->setEnabled(!text.isEmpty()); });
+    core::guardedConnect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TF_PesquisaGlobal5::B_OKClick);
+    core::guardedConnect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                         &TF_PesquisaGlobal5::DBGrid1TitleClick);
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
@@ -389,13 +392,15 @@ void TF_PesquisaGlobal5::DBGrid1TitleClick(int column) {
 }
 
 void TF_PesquisaGlobal5::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (Tag == 1) {
-        Word_Search->setFocus();
-        Word_Search->selectAll();
-    } else {
-        DBGrid1->setFocus();
-    }
+    core::guarded(this, [&] {
+        QDialog::showEvent(event);
+        if (Tag == 1) {
+            Word_Search->setFocus();
+            Word_Search->selectAll();
+        } else {
+            DBGrid1->setFocus();
+        }
+    });
 }
 
 void TF_PesquisaGlobal5::reopen(const QStringList& lines, const QVariantHash& params) {

@@ -1,5 +1,6 @@
 #include "message_dialog.h"
 
+#include "core/guard.h"
 #include "error_sound.h"
 
 #include <QApplication>
@@ -39,13 +40,13 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
     btnOk = new QPushButton(QStringLiteral("Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
-    connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    core::guardedConnect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
     btnSim = new QPushButton(QStringLiteral("&Sim"), this);
     btnSim->setObjectName(QStringLiteral("btnSim"));
-    connect(btnSim, &QPushButton::clicked, this, [this] { done(mrYes); });
+    core::guardedConnect(btnSim, &QPushButton::clicked, this, [this] { done(mrYes); });
     btnNao = new QPushButton(QStringLiteral("&Não"), this);
     btnNao->setObjectName(QStringLiteral("btnNao"));
-    connect(btnNao, &QPushButton::clicked, this, [this] { done(mrNo); });
+    core::guardedConnect(btnNao, &QPushButton::clicked, this, [this] { done(mrNo); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -59,11 +60,25 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
 }
 
 void TF_MensagemPadrao::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // The sound plays in a process of its own, so the dialog paints while it plays.
-    if (DisparaSomErro)
-        PlayErrorSound();
+    core::guarded(this, [&] {
+        QDialog::showEvent(event);
+        // The sound plays in a process of its own, so the dialog paints while it plays.
+        if (DisparaSomErro)
+            PlayErrorSound();
+    });
 }
+
+namespace {
+
+// The ERP's texts end their lines with a carriage return, alone or before a line feed; a label shows a
+// lone one as a blank.
+QString WithLineFeeds(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+} // namespace
 
 void MostraMensagem(const QString& texto, int tamanho, bool som) {
     if (QThread::currentThread() != qApp->thread()) {
@@ -76,7 +91,7 @@ void MostraMensagem(const QString& texto, int tamanho, bool som) {
     QFont font = form.lblMsg->font();
     font.setPointSize(tamanho);
     form.lblMsg->setFont(font);
-    form.lblMsg->setText(texto.trimmed());
+    form.lblMsg->setText(WithLineFeeds(texto.trimmed()));
     form.DisparaSomErro = som;
     form.btnSim->hide();
     form.btnNao->hide();
@@ -85,7 +100,7 @@ void MostraMensagem(const QString& texto, int tamanho, bool som) {
 }
 
 void CaixaMensagem(QMessageBox::Icon icone, const QString& titulo, const QString& texto, QWidget* parent) {
-    QMessageBox caixa(icone, titulo, QString(texto).replace(u'\r', u'\n'), QMessageBox::Ok,
+    QMessageBox caixa(icone, titulo, WithLineFeeds(texto), QMessageBox::Ok,
                       parent ? parent : QApplication::activeWindow());
     caixa.exec();
 }

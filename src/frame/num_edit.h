@@ -7,8 +7,10 @@ namespace frame {
 
 // An edit that holds a number (weights with 3 decimals, counts with 0). While it is edited it shows the
 // plain number and filters every typed character (NumEditRules); otherwise it draws the number formatted,
-// with thousands separators, where Alignment says. Leaving it with a value outside MinValue..MaxValue
-// keeps the focus in it. Bad text never raises: it reads as 0.
+// with thousands separators, where Alignment says. Entering it (Tab, a click, a program's setFocus)
+// selects all; its window getting the focus back (a message box closing) leaves the caret where it was.
+// Leaving it with a value outside MinValue..MaxValue keeps the focus in it. Bad text never raises: it
+// reads as 0. An exception from OnOutOfRange goes to the application's handler (core/guard.h).
 class TNumEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(TAlignment Alignment READ Alignment WRITE SetAlignment)

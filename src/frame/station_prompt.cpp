@@ -1,5 +1,6 @@
 #include "station_prompt.h"
 
+#include "core/guard.h"
 #include "error_sound.h"
 
 #include <QAction>
@@ -52,13 +53,16 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent)
 
     SpeedButton2 = new QPushButton(QStringLiteral("&Sim"), Panel1);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    connect(SpeedButton2, &QPushButton::clicked, this, &TF_ImpressaoEtiquetasMensagem::SpeedButton2Click);
+    core::guardedConnect(SpeedButton2, &QPushButton::clicked, this,
+                         &TF_ImpressaoEtiquetasMensagem::SpeedButton2Click);
     SpeedButton3 = new QPushButton(QStringLiteral("&Não"), Panel1);
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    connect(SpeedButton3, &QPushButton::clicked, this, &TF_ImpressaoEtiquetasMensagem::SpeedButton3Click);
+    core::guardedConnect(SpeedButton3, &QPushButton::clicked, this,
+                         &TF_ImpressaoEtiquetasMensagem::SpeedButton3Click);
     SpeedButton1 = new QPushButton(QStringLiteral("&OK"), Panel1);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    connect(SpeedButton1, &QPushButton::clicked, this, &TF_ImpressaoEtiquetasMensagem::SpeedButton1Click);
+    core::guardedConnect(SpeedButton1, &QPushButton::clicked, this,
+                         &TF_ImpressaoEtiquetasMensagem::SpeedButton1Click);
     for (QPushButton* button : {SpeedButton2, SpeedButton3, SpeedButton1}) {
         button->setAutoDefault(false);
         button->setMinimumWidth(100);
@@ -72,7 +76,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent)
     Nao1->setShortcut(QKeySequence(Qt::Key_Escape));
     Nao1->setShortcutContext(Qt::WindowShortcut);
     addAction(Nao1);
-    connect(Nao1, &QAction::triggered, this, &TF_ImpressaoEtiquetasMensagem::SpeedButton3Click);
+    core::guardedConnect(Nao1, &QAction::triggered, this, &TF_ImpressaoEtiquetasMensagem::SpeedButton3Click);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -111,7 +115,7 @@ void TF_ImpressaoEtiquetasMensagem::SpeedButton1Click() {
 }
 
 void TF_ImpressaoEtiquetasMensagem::reject() {
-    SpeedButton3Click();
+    core::guarded(this, [&] { SpeedButton3Click(); });
 }
 
 void TF_ImpressaoEtiquetasMensagem::SomErro() {
@@ -119,8 +123,10 @@ void TF_ImpressaoEtiquetasMensagem::SomErro() {
 }
 
 void TF_ImpressaoEtiquetasMensagem::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    SomErro();
+    core::guarded(this, [&] {
+        QDialog::showEvent(event);
+        SomErro();
+    });
 }
 
 } // namespace frame

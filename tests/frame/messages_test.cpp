@@ -393,7 +393,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, MostraMensagemTest,
                                                      "Caixa fora do peso padrão!"},
                                          MessageCase{"  Ordem encerrada.\nInforme outra ordem.  \n", 15,
                                                      false, "Ordem encerrada.\nInforme outra ordem."},
-                                         MessageCase{"Etiqueta impressa", 27, false, "Etiqueta impressa"}));
+                                         MessageCase{"Etiqueta impressa", 27, false, "Etiqueta impressa"},
+                                         // The ERP's line breaks: a carriage return, alone or before a
+                                         // line feed, is one line break, never a blank.
+                                         MessageCase{"Não é possível iniciar a pesagem! \rNão existe Ordem "
+                                                     "de Produção ativa",
+                                                     20, false,
+                                                     "Não é possível iniciar a pesagem! \nNão existe Ordem "
+                                                     "de Produção ativa"},
+                                         MessageCase{"Caixa estornada.\r\nImprima outra.\r\rFim", 18, false,
+                                                     "Caixa estornada.\nImprima outra.\n\nFim"}));
 
 TEST(MostraMensagemFromWorker, RunsOnTheUserInterfaceThreadWhileTheWorkerWaits) {
     bool returned = false;

@@ -1,19 +1,24 @@
 // The numeric edit on screen (offscreen): typing through key events, reading the value, leaving it out of
 // range, the click that selects all, and how it draws the number when it is not being edited.
 
+#include "frame/message_dialog.h"
 #include "frame/num_edit.h"
 #include "frame/num_edit_rules.h"
 #include "widget_test.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
@@ -218,6 +223,86 @@ TEST_F(NumEditTest, AClickThatFocusesSelectsAllAndTheNextPlacesTheCaret) {
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, middle);
     EXPECT_FALSE(edit->hasSelectedText());
 }
+
+TEST_F(NumEditTest, EnteringTheControlSelectsAllWhateverTheWay) {
+    const Qt::FocusReason reasons[] = {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::ShortcutFocusReason,
+                                       Qt::OtherFocusReason};
+    for (const Qt::FocusReason reason : reasons) {
+        SCOPED_TRACE(reason);
+        edit->SetValue(12.5);
+        ASSERT_TRUE(giveFocus(other, Qt::TabFocusReason));
+        edit->setText("12,5"); // entering rewrites it in fixed notation
+        ASSERT_TRUE(giveFocus(edit, reason));
+        EXPECT_EQ(edit->text(), "12,50");
+        EXPECT_EQ(edit->selectedText(), "12,50");
+    }
+}
+
+// Another window over the edit's, opened and closed while the edit has the focus.
+struct OverlayCase {
+    const char* name;
+    std::function<void(QWidget* window)> openAndClose;
+};
+
+void PrintTo(const OverlayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NumEditOverlayTest : public NumEditTest, public testing::WithParamInterface<OverlayCase> {};
+
+TEST_P(NumEditOverlayTest, TheFocusComingBackKeepsTheCaretSoTheNextDigitIsInserted) {
+    edit->SetValue(12.5);
+    focusEdit();
+    edit->setCursorPosition(2); // "12|,50"
+    ASSERT_FALSE(edit->hasSelectedText());
+
+    GetParam().openAndClose(&window);
+    ASSERT_TRUE(station::test::activateWindow(&window)) << "the window did not become active again";
+    ASSERT_TRUE(waitUntil([&] { return edit->hasFocus(); }));
+
+    EXPECT_EQ(edit->text(), "12,50");
+    EXPECT_FALSE(edit->hasSelectedText());
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    type(edit, "3");
+    EXPECT_EQ(edit->text(), "123,50") << "the digit goes where the caret was, the value is not replaced";
+    EXPECT_EQ(edit->beeps, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlays, NumEditOverlayTest,
+    testing::Values(OverlayCase{"MessageBox",
+                                [](QWidget* window) {
+                                    bool closed = false;
+                                    const auto acting = station::test::whenShown(
+                                        []() -> QWidget* {
+                                            return qobject_cast<QMessageBox*>(
+                                                QApplication::activeModalWidget());
+                                        },
+                                        [&](QWidget* box) {
+                                            ASSERT_TRUE(station::test::activateWindow(box));
+                                            station::test::mouseClick(
+                                                static_cast<QMessageBox*>(box)->button(QMessageBox::Ok));
+                                            closed = true;
+                                        });
+                                    frame::CaixaMensagem(QMessageBox::Warning, "Advertência",
+                                                         "Peso fora da faixa", window);
+                                    EXPECT_TRUE(closed);
+                                }},
+                    OverlayCase{"PopupMenu",
+                                [](QWidget* window) {
+                                    QMenu menu(window);
+                                    menu.addAction("Tara");
+                                    bool closed = false;
+                                    const auto acting = station::test::whenShown(
+                                        [] { return QApplication::activePopupWidget(); },
+                                        [&](QWidget* popup) {
+                                            station::test::pressKey(popup, Qt::Key_Escape);
+                                            closed = true;
+                                        });
+                                    menu.exec(window->mapToGlobal(QPoint(10, 10)));
+                                    EXPECT_TRUE(closed);
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The columns where the rendered control has dark (text) pixels, inside its frame.
 struct Ink {
