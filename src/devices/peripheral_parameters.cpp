@@ -1,33 +1,49 @@
 #include "peripheral_parameters.h"
 
 #include "platform/db/query.h"
+#include "platform/serial/serial_settings.h"
+
+#include <iterator>
 
 namespace devices {
 
 using platform::db::Query;
 
+namespace {
+
+// Qt's values in the order of the record's enumerations.
+constexpr QSerialPort::Parity kParidadesSerial[] = {QSerialPort::NoParity, QSerialPort::EvenParity,
+                                                    QSerialPort::OddParity, QSerialPort::MarkParity,
+                                                    QSerialPort::SpaceParity};
+constexpr QSerialPort::FlowControl kFluxosSerial[] = {
+    QSerialPort::NoFlowControl, QSerialPort::HardwareControl, QSerialPort::SoftwareControl};
+
+template <typename Enum, typename Value, std::size_t N>
+Enum indexOf(const Value (&values)[N], Value value, Enum fallback) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (values[i] == value)
+            return Enum(i);
+    return fallback;
+}
+
+} // namespace
+
 TParidadePeriferico ParidadeDoTexto(const QString& texto) {
-    const QString t = texto.toUpper();
-    if (t == u"NENHUM")
-        return ppNenhum;
-    if (t == u"PAR")
-        return ppPar;
-    if (t == QStringLiteral("ÍMPAR"))
-        return ppImpar;
-    if (t == u"MARCA")
-        return ppMarca;
-    return ppEspaco;
+    return indexOf(kParidadesSerial, platform::serial::parityFromErpText(texto), ppEspaco);
 }
 
 TControleFluxo ControleFluxoDoTexto(const QString& texto, TControleFluxo atual) {
-    const QString t = texto.toUpper();
-    if (t == u"NENHUM")
-        return cfNenhum;
-    if (t == u"HARDWARE")
-        return cfHardware;
-    if (t == u"SOFTWARE")
-        return cfSoftware;
-    return atual;
+    const auto fluxo = platform::serial::flowControlFromErpText(texto);
+    return fluxo ? indexOf(kFluxosSerial, *fluxo, atual) : atual;
+}
+
+QSerialPort::Parity serialParity(TParidadePeriferico paridade) {
+    return std::size_t(paridade) < std::size(kParidadesSerial) ? kParidadesSerial[paridade]
+                                                               : QSerialPort::SpaceParity;
+}
+
+QSerialPort::FlowControl serialFlowControl(TControleFluxo fluxo) {
+    return std::size_t(fluxo) < std::size(kFluxosSerial) ? kFluxosSerial[fluxo] : QSerialPort::NoFlowControl;
 }
 
 QString SomenteDigitos(const QString& texto) {

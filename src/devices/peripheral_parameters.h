@@ -5,6 +5,7 @@
 // row per workstation and company), ORVEX_PCP.PARAMETRO_BALANCA_ITEM (the workstation's scales) and
 // ORVEX_PCP.BALANCA (scale models). Every screen that talks to a device keeps its own copy.
 
+#include <QSerialPort>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -125,11 +126,15 @@ struct TParametrizacaoPeriferico {
     QVariant id_parametro_balanca = 0;      // a floating-point number once loaded
 };
 
-// Parity and flow control from the ERP's texts, upper-cased first (accent-aware): "NENHUM", "PAR",
-// "ÍMPAR", "MARCA"; anything else, an unaccented IMPAR and null included, is space parity. "NENHUM",
-// "HARDWARE", "SOFTWARE"; anything else leaves `atual`.
+// Parity and flow control from the ERP's texts (platform/serial/serial_settings.h names them): "NENHUM",
+// "PAR", "ÍMPAR", "MARCA"; anything else, an unaccented IMPAR and null included, is space parity.
+// "NENHUM", "HARDWARE", "SOFTWARE"; anything else leaves `atual`.
 TParidadePeriferico ParidadeDoTexto(const QString& texto);
 TControleFluxo ControleFluxoDoTexto(const QString& texto, TControleFluxo atual = cfNenhum);
+
+// The serial port's values for the record's.
+QSerialPort::Parity serialParity(TParidadePeriferico paridade);
+QSerialPort::FlowControl serialFlowControl(TControleFluxo fluxo);
 
 // Loads the record of a workstation in a company, for the scale item `itemBalanca` (0: the workstation's
 // default item, the one whose PADRAO is 1 or null; a workstation without items still loads). Runs on

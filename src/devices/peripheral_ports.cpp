@@ -1,25 +1,21 @@
 #include "peripheral_ports.h"
 
+#include "core/guard.h"
 #include "core/settings.h"
-#include "frame/message_dialog.h"
 #include "platform/db/query.h"
 #include "platform/serial/packet_framer.h"
-#include "platform/serial/port_names.h"
 #include "platform/serial/port_settings.h"
+#include "platform/serial/serial_settings.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QMessageBox>
 #include <QSerialPort>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTcpSocket>
 #include <QTimer>
-#include <algorithm>
-#include <array>
 #include <functional>
+#include <span>
 
 namespace devices {
 
@@ -27,6 +23,7 @@ namespace {
 
 using platform::serial::assignedPortName;
 using platform::serial::assignPortName;
+using Outcome = PortOpenResult::Outcome;
 
 const QString kArquivoPorta = QStringLiteral("PORT.INI");
 
@@ -44,111 +41,76 @@ void Espera(int ms, const std::function<void(QEventLoop&)>& ligaFim = {}) {
 constexpr char kHostBalanca[] = "balancaIP";
 constexpr char kPortaBalanca[] = "balancaIpPorta";
 
-// The captions and texts the operator sees.
-void Advertencia(const QString& texto) {
-    frame::CaixaMensagem(QMessageBox::Warning, QStringLiteral(".:: Advertência ::."), texto);
-}
-
-QString TextoPortaIndisponivel(const QString& dispositivo) {
-    return QStringLiteral("Porta de Comunicação parametrizada \"") + dispositivo +
-           QStringLiteral("\" não existe ou está indisponível.");
-}
-
 QString EnderecoBalancaIP(const TParametrizacaoPeriferico& p) {
     return p.balancaIP + u':' + QString::number(static_cast<quint16>(p.balancaIpPorta));
 }
 
-void AplicaStopBits(QSerialPort& porta, double bits) {
-    if (bits == 1)
-        porta.setStopBits(QSerialPort::OneStop);
-    else if (bits == 1.5)
-        porta.setStopBits(QSerialPort::OneAndHalfStop);
-    else
-        porta.setStopBits(QSerialPort::TwoStop);
-}
+struct SerialLine {
+    qint32 bitsSegundos;
+    qint32 bitsDados;
+    double bitsParada;
+    TParidadePeriferico paridade;
+    TControleFluxo fluxo;
+};
 
-void AplicaParidade(QSerialPort& porta, TParidadePeriferico paridade) {
-    switch (paridade) {
-    case ppNenhum:
-        porta.setParity(QSerialPort::NoParity);
-        break;
-    case ppPar:
-        porta.setParity(QSerialPort::EvenParity);
-        break;
-    case ppImpar:
-        porta.setParity(QSerialPort::OddParity);
-        break;
-    case ppMarca:
-        porta.setParity(QSerialPort::MarkParity);
-        break;
-    default:
-        porta.setParity(QSerialPort::SpaceParity);
-        break;
-    }
-}
-
-void AplicaControleFluxo(QSerialPort& porta, TControleFluxo fluxo) {
-    switch (fluxo) {
-    case cfHardware:
-        porta.setFlowControl(QSerialPort::HardwareControl);
-        break;
-    case cfSoftware:
-        porta.setFlowControl(QSerialPort::SoftwareControl);
-        break;
-    default:
-        porta.setFlowControl(QSerialPort::NoFlowControl);
-        break;
-    }
-}
-
-template <std::size_t N>
-void AplicaVelocidade(QSerialPort& porta, qint32 bitsSegundos, const std::array<qint32, N>& aceitas) {
-    if (std::find(aceitas.begin(), aceitas.end(), bitsSegundos) != aceitas.end())
-        porta.setBaudRate(bitsSegundos);
-}
-
-void AplicaBitsDados(QSerialPort& porta, qint32 bitsDados) {
-    if (bitsDados >= 5 && bitsDados <= 8)
-        porta.setDataBits(QSerialPort::DataBits(bitsDados));
+// A rate outside `rates` and data bits outside 5..8 leave the port's own.
+void AplicaLinha(QSerialPort& porta, const SerialLine& linha, std::span<const qint32> rates) {
+    if (platform::serial::isListedRate(rates, linha.bitsSegundos))
+        porta.setBaudRate(linha.bitsSegundos);
+    if (const auto bits = platform::serial::dataBitsFromCount(linha.bitsDados))
+        porta.setDataBits(*bits);
+    porta.setStopBits(platform::serial::stopBitsFromCount(linha.bitsParada));
+    porta.setParity(serialParity(linha.paridade));
+    porta.setFlowControl(serialFlowControl(linha.fluxo));
 }
 
 void CarregaConfiguracaoPorta(QSerialPort& porta) {
     QSettings arquivo(QDir(DiretorioTemporario()).filePath(kArquivoPorta), QSettings::IniFormat);
-    platform::serial::loadPortSettings(porta, arquivo);
+    platform::serial::loadPortSettings(porta, arquivo, workstationPortNames());
 }
 
-bool AbreSerial(QSerialPort& porta) {
+// Opens a port whose device was just found usable.
+PortOpenResult AbreSerial(QSerialPort& porta, const QString& dispositivo) {
     if (!porta.open(QIODevice::ReadWrite))
-        return false;
+        return {Outcome::openFailed, dispositivo, porta.errorString()};
     porta.clear(QSerialPort::AllDirections);
-    return true;
+    return {Outcome::opened, dispositivo, {}};
 }
-
-constexpr std::array<qint32, 15> kVelocidadesBalanca = {
-    110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000};
-constexpr std::array<qint32, 6> kVelocidadesLeitor = {2400, 4800, 9600, 14400, 19200, 38400};
 
 } // namespace
 
+platform::serial::PortNames workstationPortNames() {
+    const QString configured = qEnvironmentVariable("LABEL_STATION_PORTS");
+    if (!configured.isEmpty())
+        return platform::serial::PortNames(configured);
+    return platform::serial::PortNames(QDir(core::configFolder()).filePath(QStringLiteral("ports.ini")));
+}
+
 QString DiretorioTemporario() {
-    QString pasta = QFileInfo(core::LibrarySettings::fileName()).absolutePath();
+    QString pasta = core::configFolder();
     QDir().mkpath(pasta);
     if (!pasta.endsWith(u'/'))
         pasta += u'/';
     return pasta;
 }
 
-bool PortaExiste(const QString& dispositivo) {
+PortOpenResult probeSerialDevice(const QString& dispositivo) {
     if (dispositivo.trimmed().isEmpty())
-        return false;
+        return {Outcome::missing, dispositivo, {}};
     // Opening it the way the station will (exclusive, with the port's lock file) tells a missing device
     // and one another program or port object holds alike.
     QSerialPort sonda;
-    assignPortName(sonda, dispositivo);
-    if (!sonda.open(QIODevice::ReadWrite))
-        return false;
+    assignPortName(sonda, dispositivo, workstationPortNames());
+    if (!sonda.open(QIODevice::ReadWrite)) {
+        const bool ausente = sonda.error() == QSerialPort::DeviceNotFoundError;
+        return {ausente ? Outcome::missing : Outcome::busy, dispositivo, sonda.errorString()};
+    }
     sonda.close();
-    return true;
+    return {Outcome::opened, dispositivo, {}};
+}
+
+bool PortaExiste(const QString& dispositivo) {
+    return probeSerialDevice(dispositivo).isOpen();
 }
 
 void GravaConfiguracaoPorta(QSerialPort* porta, const QString& pasta, const QString& arquivo) {
@@ -179,28 +141,26 @@ void FechaPorta(QObject* componente) {
     }
 }
 
-bool AbrePortaBalanca(QObject* componente, const TParametrizacaoPeriferico& parametros) {
+PortOpenResult openScalePort(QObject* componente, const TParametrizacaoPeriferico& parametros) {
     DiretorioTemporario();
     FechaPorta(componente);
 
     if (auto* porta = qobject_cast<QSerialPort*>(componente)) {
         if (parametros.Parametrizado) {
-            assignPortName(*porta, parametros.PortaComunicacao);
-            AplicaVelocidade(*porta, parametros.BitsSegundos, kVelocidadesBalanca);
-            AplicaBitsDados(*porta, parametros.BitsDados);
-            AplicaStopBits(*porta, parametros.BitsParada);
-            AplicaParidade(*porta, parametros.Paridade);
-            AplicaControleFluxo(*porta, parametros.ControleFluxo);
+            assignPortName(*porta, parametros.PortaComunicacao, workstationPortNames());
+            AplicaLinha(*porta,
+                        {parametros.BitsSegundos, parametros.BitsDados, parametros.BitsParada,
+                         parametros.Paridade, parametros.ControleFluxo},
+                        platform::serial::standardBaudRates());
         } else {
             CarregaConfiguracaoPorta(*porta);
         }
         if (parametros.PortaComunicacao.isEmpty())
-            return false;
-        if (!PortaExiste(parametros.PortaComunicacao)) {
-            Advertencia(TextoPortaIndisponivel(parametros.PortaComunicacao));
-            return false;
-        }
-        return AbreSerial(*porta);
+            return {Outcome::noDevice, {}, {}};
+        const PortOpenResult sonda = probeSerialDevice(parametros.PortaComunicacao);
+        if (!sonda.isOpen())
+            return sonda;
+        return AbreSerial(*porta, parametros.PortaComunicacao);
     }
 
     if (auto* socket = qobject_cast<QTcpSocket*>(componente)) {
@@ -210,23 +170,20 @@ bool AbrePortaBalanca(QObject* componente, const TParametrizacaoPeriferico& para
         socket->setProperty(kPortaBalanca, static_cast<quint16>(parametros.balancaIpPorta));
         socket->connectToHost(parametros.balancaIP, static_cast<quint16>(parametros.balancaIpPorta));
         // A socket that cannot even start (no host, no port) fails at once; a refused or unanswered
-        // connection is VerificaConexaoBalancaIP's to report.
+        // connection is waitForScaleConnection's to find.
         if (socket->state() == QAbstractSocket::UnconnectedState &&
-            socket->error() != QAbstractSocket::UnknownSocketError) {
-            Advertencia(QStringLiteral("Não foi possível abrir a porta de comunicação \"") +
-                        EnderecoBalancaIP(parametros) + u'\r' + socket->errorString());
-        }
-        return false;
+            socket->error() != QAbstractSocket::UnknownSocketError)
+            return {Outcome::cannotStart, EnderecoBalancaIP(parametros), socket->errorString()};
+        return {Outcome::connecting, EnderecoBalancaIP(parametros), {}};
     }
 
-    Advertencia(QStringLiteral("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!"));
-    return false;
+    return {Outcome::unknownComponent, {}, {}};
 }
 
-bool AbrePortaLeitor(QSerialPort* porta, platform::serial::PacketFramer* pacote,
-                     TParametrizacaoPeriferico parametros) {
+PortOpenResult openReaderPort(QSerialPort* porta, platform::serial::PacketFramer* pacote,
+                              TParametrizacaoPeriferico parametros) {
     if (!porta)
-        return false;
+        return {Outcome::noDevice, {}, {}};
     DiretorioTemporario();
     FechaPorta(porta);
 
@@ -235,17 +192,15 @@ bool AbrePortaLeitor(QSerialPort* porta, platform::serial::PacketFramer* pacote,
         parametros.PortaComunicacaoLeitor = assignedPortName(*porta);
     }
 
-    if (!PortaExiste(parametros.PortaComunicacaoLeitor)) {
-        Advertencia(TextoPortaIndisponivel(parametros.PortaComunicacaoLeitor));
-        return false;
-    }
+    const PortOpenResult sonda = probeSerialDevice(parametros.PortaComunicacaoLeitor);
+    if (!sonda.isOpen())
+        return sonda;
     if (parametros.Parametrizado) {
-        assignPortName(*porta, parametros.PortaComunicacaoLeitor);
-        AplicaVelocidade(*porta, parametros.BitsSegundosLeitor, kVelocidadesLeitor);
-        AplicaBitsDados(*porta, parametros.BitsDadosLeitor);
-        AplicaStopBits(*porta, parametros.BitsParadaLeitor);
-        AplicaParidade(*porta, parametros.ParidadeLeitor);
-        AplicaControleFluxo(*porta, parametros.ControleFluxoLeitor);
+        assignPortName(*porta, parametros.PortaComunicacaoLeitor, workstationPortNames());
+        AplicaLinha(*porta,
+                    {parametros.BitsSegundosLeitor, parametros.BitsDadosLeitor, parametros.BitsParadaLeitor,
+                     parametros.ParidadeLeitor, parametros.ControleFluxoLeitor},
+                    platform::serial::readerBaudRates());
     }
     if (pacote) {
         // Reader frames are plain ASCII; one character is one byte.
@@ -253,12 +208,12 @@ bool AbrePortaLeitor(QSerialPort* porta, platform::serial::PacketFramer* pacote,
         pacote->setStopString(parametros.StringFimLeitor.toLatin1());
         pacote->setDevice(porta);
     }
-    return AbreSerial(*porta);
+    return AbreSerial(*porta, parametros.PortaComunicacaoLeitor);
 }
 
-bool VerificaConexaoBalancaIP(QTcpSocket* socket) {
+PortOpenResult waitForScaleConnection(QTcpSocket* socket) {
     if (!socket)
-        return false;
+        return {Outcome::noDevice, {}, {}};
     // Up to twice 300 ms, ending early once the connection is made or has failed.
     const auto decidido = [socket] {
         const auto estado = socket->state();
@@ -266,27 +221,26 @@ bool VerificaConexaoBalancaIP(QTcpSocket* socket) {
     };
     for (int vez = 0; vez < 2 && !decidido(); ++vez) {
         Espera(300, [&](QEventLoop& loop) {
-            QObject::connect(socket, &QAbstractSocket::stateChanged, &loop, [&] {
+            core::guardedConnect(socket, &QAbstractSocket::stateChanged, &loop, [&] {
                 if (decidido())
                     loop.quit();
             });
         });
     }
-    if (socket->state() == QAbstractSocket::ConnectedState)
-        return true;
     const QVariant host = socket->property(kHostBalanca);
     const QVariant porta = socket->property(kPortaBalanca);
     const QString endereco = (host.isValid() ? host.toString() : socket->peerName()) + u':' +
                              QString::number(porta.isValid() ? porta.toUInt() : socket->peerPort());
-    Advertencia(TextoPortaIndisponivel(endereco));
-    return false;
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        return {Outcome::opened, endereco, {}};
+    return {Outcome::notConnected, endereco, socket->errorString()};
 }
 
 QString TestaPortaBalanca(QSerialPort* porta, const QString& dispositivo) {
     if (!porta)
         return {};
     porta->close();
-    assignPortName(*porta, dispositivo);
+    assignPortName(*porta, dispositivo, workstationPortNames());
     if (!porta->open(QIODevice::ReadWrite))
         return {};
     // What arrives now is the test's: a packet framer attached to the port must not take it.
@@ -312,44 +266,49 @@ void SalvaPortaSerialBalanca(const TParametrizacaoPeriferico& parametros, const 
     q.exec();
 }
 
-void DetectaPortaBalanca(const TParametrizacaoPeriferico& parametros, QSerialPort* porta) {
+ScalePortSearch searchScalePort(const TParametrizacaoPeriferico& parametros, QSerialPort* porta) {
+    ScalePortSearch busca;
     if (parametros.detectar_porta_serial != 1 || !porta)
-        return;
+        return busca;
+    busca.searched = true;
 
-    QString lido = TestaPortaBalanca(porta, assignedPortName(*porta));
+    const QString atual = assignedPortName(*porta);
+    QString lido = TestaPortaBalanca(porta, atual);
+    if (!lido.isEmpty())
+        busca.foundOn = atual;
+    // Only a scale found under another COM name is saved; the port's own device never is.
     QString encontrada;
     if (lido.isEmpty()) {
         for (int numero = 1; numero <= 20 && lido.isEmpty(); ++numero) {
             const QString nome = QStringLiteral("COM%1").arg(numero);
             lido = TestaPortaBalanca(porta, nome);
             if (!lido.isEmpty())
-                encontrada = nome;
+                encontrada = busca.foundOn = nome;
         }
     }
     if (lido.isEmpty()) {
         // A USB adapter that no COM name points at. Its path is not saved: the ERP keeps port names,
         // upper-cased, and the port map is where a name is tied to a device.
+        const platform::serial::PortNames nomes = workstationPortNames();
         QStringList mapeados;
         for (int numero = 1; numero <= 20; ++numero)
-            mapeados.append(platform::serial::PortNames::devicePath(QStringLiteral("COM%1").arg(numero)));
+            mapeados.append(nomes.devicePath(QStringLiteral("COM%1").arg(numero)));
         for (const QString& usb : platform::serial::PortNames::usbSerialDevices()) {
             if (mapeados.contains(usb))
                 continue;
             lido = TestaPortaBalanca(porta, usb);
-            if (!lido.isEmpty())
+            if (!lido.isEmpty()) {
+                busca.foundOn = usb;
                 break;
+            }
         }
     }
 
-    if (lido.isEmpty()) {
-        frame::CaixaMensagem(
-            QMessageBox::Warning, QStringLiteral("Aviso"),
-            QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada "
-                           "e conectada na Estação de Trabalho!!"));
-        return;
-    }
-    if (!encontrada.isEmpty() && encontrada != parametros.PortaComunicacao)
+    if (!encontrada.isEmpty() && encontrada != parametros.PortaComunicacao) {
         SalvaPortaSerialBalanca(parametros, encontrada);
+        busca.saved = true;
+    }
+    return busca;
 }
 
 } // namespace devices

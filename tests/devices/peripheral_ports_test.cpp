@@ -1,7 +1,7 @@
 // The peripheral port routines on real devices: pseudo-terminals stand in for scales and barcode readers
 // (reached as COM names through a port map of the test's own), a local QTcpServer for a TCP scale, and a
-// scratch copy of the ERP receives a detected port. The operator's message boxes are answered and
-// recorded.
+// scratch copy of the ERP receives a detected port. The routines report what happened; what the operator
+// is told is the station's (tests/station). No application with widgets runs here: devices need none.
 
 #include "devices/peripheral_parameters.h"
 #include "devices/peripheral_ports.h"
@@ -11,17 +11,15 @@
 #include "platform/serial/port_names.h"
 #include "pty.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QSerialPort>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -41,41 +39,7 @@ using platform::serial::assignPortName;
 using platform::serial::PacketFramer;
 using station::test::PseudoTerminal;
 
-const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
-
-QString indisponivel(const QString& dispositivo) {
-    return QStringLiteral("Porta de Comunicação parametrizada \"") + dispositivo +
-           QStringLiteral("\" não existe ou está indisponível.");
-}
-
-// Answers every message box shown while it lives, and records what it said.
-class MessageCatcher {
-public:
-    struct Shown {
-        QString caption;
-        QString text;
-        QMessageBox::Icon icon;
-    };
-
-    MessageCatcher() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(widget);
-                if (!box || !box->isVisible())
-                    continue;
-                shown.push_back({box->windowTitle(), box->text(), box->icon()});
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer_.start();
-    }
-
-    std::vector<Shown> shown;
-
-private:
-    QTimer timer_;
-};
+using Outcome = PortOpenResult::Outcome;
 
 // Every COM name of the test points into a folder of its own, where nothing exists until a device is
 // plugged in; PORT.INI goes to the same folder.
@@ -127,7 +91,6 @@ protected:
 
     QTemporaryDir dir;
     std::map<int, std::unique_ptr<PseudoTerminal>> devices;
-    MessageCatcher messages;
 };
 
 TEST_F(PeripheralPorts, ScaleSettingsFollowTheRecord) {
@@ -167,7 +130,7 @@ TEST_F(PeripheralPorts, ScaleSettingsFollowTheRecord) {
         p.Paridade = c.paridade;
         p.ControleFluxo = c.fluxo;
         // Without a device name the settings are applied and nothing is opened.
-        EXPECT_FALSE(AbrePortaBalanca(&port, p));
+        EXPECT_EQ(openScalePort(&port, p).outcome, Outcome::noDevice);
         EXPECT_FALSE(port.isOpen());
         EXPECT_EQ(port.baudRate(), c.rate);
         EXPECT_EQ(port.dataBits(), c.data);
@@ -175,14 +138,15 @@ TEST_F(PeripheralPorts, ScaleSettingsFollowTheRecord) {
         EXPECT_EQ(port.parity(), c.parity);
         EXPECT_EQ(port.flowControl(), c.flow);
     }
-    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(PeripheralPorts, ScalePortOpensOnItsDeviceWithEmptyBuffers) {
     PseudoTerminal& device = plug(3);
     device.send("stale frame");
     QSerialPort port;
-    ASSERT_TRUE(AbrePortaBalanca(&port, scale("COM3")));
+    const PortOpenResult opened = openScalePort(&port, scale("COM3"));
+    ASSERT_TRUE(opened.isOpen()) << opened.reason.toStdString();
+    EXPECT_EQ(opened.device, "COM3");
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(assignedPortName(port), "COM3");
     device.send("\x02"
@@ -192,26 +156,28 @@ TEST_F(PeripheralPorts, ScalePortOpensOnItsDeviceWithEmptyBuffers) {
     port.write("\x05");
     ASSERT_TRUE(port.waitForBytesWritten(5000));
     EXPECT_EQ(device.receive(), "\x05");
-    EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(PeripheralPorts, MissingOrBusyDevicesAreReported) {
+TEST_F(PeripheralPorts, MissingOrBusyDevicesAreReportedWithTheSystemsReason) {
     plug(4);
     QSerialPort holder;
-    assignPortName(holder, "COM4");
+    assignPortName(holder, "COM4", workstationPortNames());
     ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
 
-    for (const char* porta : {"COM9", "COM4"}) {
-        SCOPED_TRACE(porta);
-        messages.shown.clear();
+    const struct {
+        const char* porta;
+        Outcome outcome;
+    } cases[] = {{"COM9", Outcome::missing}, {"COM4", Outcome::busy}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.porta);
         QSerialPort port;
-        EXPECT_FALSE(AbrePortaBalanca(&port, scale(porta)));
+        const PortOpenResult result = openScalePort(&port, scale(c.porta));
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.device, c.porta);
+        EXPECT_FALSE(result.reason.isEmpty());
         EXPECT_FALSE(port.isOpen());
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].caption, kAdvertencia);
-        EXPECT_EQ(messages.shown[0].icon, QMessageBox::Warning);
-        EXPECT_EQ(messages.shown[0].text, indisponivel(porta));
-        EXPECT_FALSE(PortaExiste(porta));
+        EXPECT_EQ(probeSerialDevice(c.porta).outcome, c.outcome);
+        EXPECT_FALSE(PortaExiste(c.porta));
     }
     holder.close();
     EXPECT_TRUE(PortaExiste("COM4"));
@@ -221,14 +187,21 @@ TEST_F(PeripheralPorts, MissingOrBusyDevicesAreReported) {
 
 TEST_F(PeripheralPorts, AnUnknownComponentIsReported) {
     QObject other;
-    EXPECT_FALSE(AbrePortaBalanca(&other, scale("COM1")));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].caption, kAdvertencia);
-    // The carriage return of the text is its line break on screen.
-    EXPECT_EQ(messages.shown[0].text,
-              QStringLiteral("Dispositivo desconhecido.\nEntre em contato com o suporte técnico!"));
+    EXPECT_EQ(openScalePort(&other, scale("COM1")).outcome, Outcome::unknownComponent);
+    EXPECT_EQ(openScalePort(nullptr, scale("COM1")).outcome, Outcome::unknownComponent);
     FechaPorta(&other);
     FechaPorta(nullptr);
+}
+
+TEST_F(PeripheralPorts, ThePortMapIsTheEnvironmentsElseInTheConfigurationFolder) {
+    EXPECT_EQ(workstationPortNames().mapFileName(), dir.filePath("ports.ini"));
+    qputenv("LABEL_STATION_PORTS", dir.filePath("elsewhere/map.ini").toLocal8Bit());
+    EXPECT_EQ(workstationPortNames().mapFileName(), dir.filePath("elsewhere/map.ini"));
+    // Without the variable, the map sits beside the library's settings, wherever those are.
+    qunsetenv("LABEL_STATION_PORTS");
+    qputenv("LABEL_STATION_CONFIG", dir.filePath("cfg/station.ini").toLocal8Bit());
+    EXPECT_EQ(workstationPortNames().mapFileName(), dir.filePath("cfg/ports.ini"));
+    EXPECT_EQ(DiretorioTemporario(), dir.filePath("cfg") + u'/');
 }
 
 TEST_F(PeripheralPorts, PortIniIsWrittenOnCloseAndReadBackWithoutParameters) {
@@ -246,7 +219,7 @@ TEST_F(PeripheralPorts, PortIniIsWrittenOnCloseAndReadBackWithoutParameters) {
     p.BitsParadaLeitor = 2;
     p.ParidadeLeitor = ppPar;
     p.ControleFluxoLeitor = cfNenhum;
-    ASSERT_TRUE(AbrePortaLeitor(&reader, &framer, p));
+    ASSERT_TRUE(openReaderPort(&reader, &framer, p).isOpen());
     FechaPorta(&reader);
     EXPECT_FALSE(reader.isOpen());
 
@@ -270,7 +243,7 @@ TEST_F(PeripheralPorts, PortIniIsWrittenOnCloseAndReadBackWithoutParameters) {
     std::vector<QByteArray> packets;
     QObject::connect(&framer2, &PacketFramer::packetReceived,
                      [&](const QByteArray& b) { packets.push_back(b); });
-    ASSERT_TRUE(AbrePortaLeitor(&again, &framer2, TParametrizacaoPeriferico{}));
+    ASSERT_TRUE(openReaderPort(&again, &framer2, TParametrizacaoPeriferico{}).isOpen());
     EXPECT_EQ(assignedPortName(again), "COM2");
     EXPECT_EQ(again.baudRate(), 19200);
     EXPECT_EQ(again.parity(), QSerialPort::EvenParity);
@@ -290,10 +263,9 @@ TEST_F(PeripheralPorts, PortIniIsWrittenOnCloseAndReadBackWithoutParameters) {
     }
     QSerialPort scalePort;
     scalePort.setObjectName("ComPortBalanca");
-    EXPECT_FALSE(AbrePortaBalanca(&scalePort, TParametrizacaoPeriferico{}));
+    EXPECT_EQ(openScalePort(&scalePort, TParametrizacaoPeriferico{}).outcome, Outcome::noDevice);
     EXPECT_EQ(assignedPortName(scalePort), "COM5");
     EXPECT_EQ(scalePort.baudRate(), 31250);
-    EXPECT_TRUE(messages.shown.empty());
 
     // An explicit folder is used as given; a blank one means the working folder.
     QTemporaryDir other;
@@ -326,7 +298,7 @@ TEST_F(PeripheralPorts, ReaderFramesByItsStringsAndKeepsItsRateOutsideTheList) {
     p.BitsSegundosLeitor = 115200; // a scale rate, not a reader's
     p.BitsDadosLeitor = 8;
     p.BitsParadaLeitor = 1;
-    ASSERT_TRUE(AbrePortaLeitor(&reader, &framer, p));
+    ASSERT_TRUE(openReaderPort(&reader, &framer, p).isOpen());
     EXPECT_EQ(reader.baudRate(), 4800);
     EXPECT_EQ(framer.device(), &reader);
     device.send("7891234010018\r\n0000100105000010050003\r\n");
@@ -337,10 +309,10 @@ TEST_F(PeripheralPorts, ReaderFramesByItsStringsAndKeepsItsRateOutsideTheList) {
 
     p.PortaComunicacaoLeitor = "COM8";
     QSerialPort missing;
-    EXPECT_FALSE(AbrePortaLeitor(&missing, &framer, p));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].caption, kAdvertencia);
-    EXPECT_EQ(messages.shown[0].text, indisponivel("COM8"));
+    const PortOpenResult result = openReaderPort(&missing, &framer, p);
+    EXPECT_EQ(result.outcome, Outcome::missing);
+    EXPECT_EQ(result.device, "COM8");
+    EXPECT_FALSE(missing.isOpen());
 }
 
 TEST_F(PeripheralPorts, TestingADeviceReturnsWhatItSent) {
@@ -363,7 +335,6 @@ TEST_F(PeripheralPorts, TestingADeviceReturnsWhatItSent) {
     EXPECT_EQ(TestaPortaBalanca(&port, "COM9"), "");
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(packets, 0);
-    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(PeripheralPorts, TcpScaleConnectsToItsServer) {
@@ -375,8 +346,13 @@ TEST_F(PeripheralPorts, TcpScaleConnectsToItsServer) {
     p.balancaComunicacao = "I";
     p.balancaIP = "127.0.0.1";
     p.balancaIpPorta = static_cast<qint16>(server.serverPort());
-    EXPECT_FALSE(AbrePortaBalanca(&socket, p)); // a socket's result is always false
-    EXPECT_TRUE(VerificaConexaoBalancaIP(&socket));
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+    const PortOpenResult started = openScalePort(&socket, p);
+    EXPECT_EQ(started.outcome, Outcome::connecting);
+    EXPECT_EQ(started.device, address);
+    const PortOpenResult connected = waitForScaleConnection(&socket);
+    EXPECT_TRUE(connected.isOpen()) << connected.reason.toStdString();
+    EXPECT_EQ(connected.device, address);
     // The connection was accepted while the check ran; wait only if it was not.
     if (!server.hasPendingConnections())
         server.waitForNewConnection(5000);
@@ -391,10 +367,9 @@ TEST_F(PeripheralPorts, TcpScaleConnectsToItsServer) {
 
     FechaPorta(&socket);
     EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
-    EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(PeripheralPorts, TcpScaleThatDoesNotAnswerIsReported) {
+TEST_F(PeripheralPorts, TcpScaleThatRefusesIsReportedWithTheSystemsReason) {
     quint16 closedPort = 0;
     {
         QTcpServer probe;
@@ -406,11 +381,11 @@ TEST_F(PeripheralPorts, TcpScaleThatDoesNotAnswerIsReported) {
     p.Parametrizado = true;
     p.balancaIP = "127.0.0.1";
     p.balancaIpPorta = static_cast<qint16>(closedPort);
-    EXPECT_FALSE(AbrePortaBalanca(&socket, p));
-    EXPECT_FALSE(VerificaConexaoBalancaIP(&socket));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].caption, kAdvertencia);
-    EXPECT_EQ(messages.shown[0].text, indisponivel(QStringLiteral("127.0.0.1:%1").arg(closedPort)));
+    EXPECT_EQ(openScalePort(&socket, p).outcome, Outcome::connecting);
+    const PortOpenResult result = waitForScaleConnection(&socket);
+    EXPECT_EQ(result.outcome, Outcome::notConnected);
+    EXPECT_EQ(result.device, QStringLiteral("127.0.0.1:%1").arg(closedPort));
+    EXPECT_FALSE(result.reason.isEmpty());
 }
 
 // Detection saves what it finds through the ERP's routine, so these run on a scratch copy of the ERP.
@@ -450,14 +425,16 @@ TEST_F(ScaleDetection, AScaleOnAnotherComNameIsSaved) {
     plug(7).send("\x02"
                  "E020.350\x03");
     QSerialPort port;
-    assignPortName(port, p.PortaComunicacao);
-    DetectaPortaBalanca(p, &port);
+    assignPortName(port, p.PortaComunicacao, workstationPortNames());
+    const ScalePortSearch search = searchScalePort(p, &port);
 
+    EXPECT_TRUE(search.searched);
+    EXPECT_EQ(search.foundOn, "COM7");
+    EXPECT_TRUE(search.saved);
     EXPECT_EQ(storedPort(11), "COM7");
     EXPECT_EQ(CarregaParametrosPerifericoPadrao(1, "ESTACAO-DEMO").PortaComunicacao, "COM7");
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(assignedPortName(port), "COM7");
-    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(ScaleDetection, AScaleOnThePortsOwnDeviceIsNeverSaved) {
@@ -466,12 +443,13 @@ TEST_F(ScaleDetection, AScaleOnThePortsOwnDeviceIsNeverSaved) {
     plug(1).send("\x02"
                  "E020.350\x03");
     QSerialPort port;
-    assignPortName(port, "COM1");
-    DetectaPortaBalanca(p, &port);
+    assignPortName(port, "COM1", workstationPortNames());
+    const ScalePortSearch search = searchScalePort(p, &port);
+    EXPECT_EQ(search.foundOn, "COM1");
+    EXPECT_FALSE(search.saved);
     EXPECT_EQ(storedPort(11), "COM3");
     EXPECT_EQ(assignedPortName(port), "COM1");
     EXPECT_TRUE(port.isOpen());
-    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(ScaleDetection, NoScaleAnywhereIsReported) {
@@ -479,14 +457,12 @@ TEST_F(ScaleDetection, NoScaleAnywhereIsReported) {
     plug(3);
     plug(5);
     QSerialPort port;
-    assignPortName(port, "COM3");
-    DetectaPortaBalanca(p, &port);
+    assignPortName(port, "COM3", workstationPortNames());
+    const ScalePortSearch search = searchScalePort(p, &port);
+    EXPECT_TRUE(search.searched);
+    EXPECT_EQ(search.foundOn, "");
+    EXPECT_FALSE(search.saved);
     EXPECT_EQ(storedPort(11), "COM3");
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(messages.shown[0].text,
-              QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está "
-                             "ligada e conectada na Estação de Trabalho!!"));
 }
 
 TEST_F(ScaleDetection, DetectionOffLeavesThePortAlone) {
@@ -495,12 +471,11 @@ TEST_F(ScaleDetection, DetectionOffLeavesThePortAlone) {
     plug(7).send("\x02"
                  "E020.350\x03");
     QSerialPort port;
-    assignPortName(port, "COM3");
-    DetectaPortaBalanca(p, &port);
+    assignPortName(port, "COM3", workstationPortNames());
+    EXPECT_FALSE(searchScalePort(p, &port).searched);
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(assignedPortName(port), "COM3");
     EXPECT_EQ(storedPort(11), "COM3");
-    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(ScaleDetection, SavingABlankNameDoesNothing) {
@@ -514,7 +489,7 @@ TEST_F(ScaleDetection, SavingABlankNameDoesNothing) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

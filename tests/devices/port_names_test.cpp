@@ -19,9 +19,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         mapFile = dir.filePath("ports.ini");
-        qputenv("LABEL_STATION_PORTS", mapFile.toLocal8Bit());
     }
-    void TearDown() override { qunsetenv("LABEL_STATION_PORTS"); }
 
     void writeMap(const QByteArray& text) {
         QFile file(mapFile);
@@ -31,6 +29,7 @@ protected:
 
     QTemporaryDir dir;
     QString mapFile;
+    PortNames names{dir.filePath("ports.ini")};
 };
 
 TEST_F(PortMap, NamesMapToDevices) {
@@ -39,7 +38,7 @@ TEST_F(PortMap, NamesMapToDevices) {
              "com3 = /dev/ttyACM1\n"
              "LPT2=/dev/usb/lp7\n"
              "COM4=\n");
-    EXPECT_EQ(PortNames::mapFileName(), mapFile);
+    EXPECT_EQ(names.mapFileName(), mapFile);
     const struct {
         const char* name;
         const char* device;
@@ -64,19 +63,29 @@ TEST_F(PortMap, NamesMapToDevices) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PortNames::devicePath(QString::fromLatin1(c.name)), QString::fromLatin1(c.device));
+        EXPECT_EQ(names.devicePath(QString::fromLatin1(c.name)), QString::fromLatin1(c.device));
     }
 }
 
 TEST_F(PortMap, WithoutAMapFileDefaultsApply) {
-    EXPECT_EQ(PortNames::devicePath("COM7"), "/dev/ttyS6");
-    EXPECT_EQ(PortNames::devicePath("LPT3"), "/dev/usb/lp2");
+    EXPECT_EQ(names.devicePath("COM7"), "/dev/ttyS6");
+    EXPECT_EQ(names.devicePath("LPT3"), "/dev/usb/lp2");
+}
+
+TEST_F(PortMap, TheMapIsTheCallersChoice) {
+    // Where the workstation keeps its map is decided above this layer: the environment is not read here.
+    writeMap("[ports]\nCOM1=/dev/ttyUSB0\n");
+    qputenv("LABEL_STATION_PORTS", mapFile.toLocal8Bit());
+    EXPECT_EQ(PortNames().devicePath("COM1"), "/dev/ttyS0");
+    EXPECT_EQ(PortNames(dir.filePath("elsewhere.ini")).devicePath("COM1"), "/dev/ttyS0");
+    EXPECT_EQ(names.devicePath("COM1"), "/dev/ttyUSB0");
+    qunsetenv("LABEL_STATION_PORTS");
 }
 
 TEST_F(PortMap, APortKeepsTheNameItWasGiven) {
     writeMap("[ports]\nCOM5=/tmp/no-such-scale\n");
     QSerialPort port;
-    platform::serial::assignPortName(port, "COM5");
+    platform::serial::assignPortName(port, "COM5", names);
     EXPECT_EQ(port.portName(), "/tmp/no-such-scale");
     EXPECT_EQ(platform::serial::assignedPortName(port), "COM5");
     // A name set on the port directly wins over the one assigned before.
@@ -113,7 +122,7 @@ TEST_F(PortMap, SettingsRoundTripThroughTheIniSection) {
         QFile::remove(iniPath);
         QSerialPort written;
         written.setObjectName("ComPortBalanca");
-        platform::serial::assignPortName(written, "COM3");
+        platform::serial::assignPortName(written, "COM3", names);
         written.setBaudRate(c.rate);
         written.setDataBits(c.data);
         written.setStopBits(c.stop);
@@ -136,7 +145,7 @@ TEST_F(PortMap, SettingsRoundTripThroughTheIniSection) {
         QSerialPort read;
         read.setObjectName("ComPortBalanca");
         QSettings ini(iniPath, QSettings::IniFormat);
-        platform::serial::loadPortSettings(read, ini);
+        platform::serial::loadPortSettings(read, ini, names);
         EXPECT_EQ(platform::serial::assignedPortName(read), "COM3");
         EXPECT_EQ(read.portName(), "ttyS2");
         EXPECT_EQ(read.baudRate(), c.rate);
@@ -158,13 +167,13 @@ TEST_F(PortMap, AnotherPortsSectionAndMissingKeysLeaveSettingsAlone) {
     scale.setObjectName("ComPortBalanca");
     scale.setBaudRate(4800);
     QSettings ini(iniPath, QSettings::IniFormat);
-    platform::serial::loadPortSettings(scale, ini);
+    platform::serial::loadPortSettings(scale, ini, names);
     EXPECT_EQ(scale.baudRate(), 4800);
 
     QSerialPort reader;
     reader.setObjectName("ComPortLeitor");
     reader.setParity(QSerialPort::OddParity);
-    platform::serial::loadPortSettings(reader, ini);
+    platform::serial::loadPortSettings(reader, ini, names);
     EXPECT_EQ(platform::serial::assignedPortName(reader), "COM2");
     EXPECT_EQ(reader.baudRate(), 19200);
     EXPECT_EQ(reader.parity(), QSerialPort::OddParity);

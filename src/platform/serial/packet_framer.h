@@ -32,6 +32,10 @@ namespace platform::serial {
 // Handlers may process events while they handle a packet, so the framer can be entered again from
 // inside its own signal: each packet leaves the buffer before it is delivered, and a device detached
 // (or a framer destroyed) from inside a handler stops the delivery of what remains.
+//
+// packetReceived is emitted from inside the device's readyRead, that is from inside Qt's signal
+// delivery: a handler must never let an exception escape (the station connects its handlers through
+// core::guardedConnect).
 class PacketFramer : public QObject {
     Q_OBJECT
 public:

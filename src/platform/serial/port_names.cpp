@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QSettings>
-#include <QStandardPaths>
 #include <algorithm>
+#include <utility>
 
 namespace platform::serial {
 
@@ -33,27 +33,30 @@ WindowsName parseWindowsName(const QString& portName) {
     return {kind, number};
 }
 
+QString defaultDevicePath(const WindowsName& name) {
+    if (name.kind == u"COM")
+        return QStringLiteral("/dev/ttyS%1").arg(name.number - 1);
+    return QStringLiteral("/dev/usb/lp%1").arg(name.number - 1);
+}
+
 } // namespace
 
-QString PortNames::mapFileName() {
-    const QString configured = qEnvironmentVariable("LABEL_STATION_PORTS");
-    if (!configured.isEmpty())
-        return configured;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/label-station/ports.ini");
-}
+PortNames::PortNames(QString mapFile)
+    : mapFile_(std::move(mapFile)) {}
 
 bool PortNames::isWindowsName(const QString& portName) {
     return !parseWindowsName(portName).kind.isEmpty();
 }
 
-QString PortNames::devicePath(const QString& portName) {
+QString PortNames::devicePath(const QString& portName) const {
     const WindowsName name = parseWindowsName(portName);
     if (name.kind.isEmpty())
         return portName;
 
     const QString key = name.kind + QString::number(name.number);
-    QSettings map(mapFileName(), QSettings::IniFormat);
+    if (mapFile_.isEmpty())
+        return defaultDevicePath(name);
+    QSettings map(mapFile_, QSettings::IniFormat);
     map.beginGroup(QStringLiteral("ports"));
     // Technicians write the keys in any letter case.
     for (const QString& candidate : map.childKeys()) {
@@ -63,9 +66,7 @@ QString PortNames::devicePath(const QString& portName) {
                 return path;
         }
     }
-    if (name.kind == u"COM")
-        return QStringLiteral("/dev/ttyS%1").arg(name.number - 1);
-    return QStringLiteral("/dev/usb/lp%1").arg(name.number - 1);
+    return defaultDevicePath(name);
 }
 
 QStringList PortNames::usbSerialDevices() {
@@ -86,8 +87,8 @@ QStringList PortNames::usbSerialDevices() {
     return devices;
 }
 
-void assignPortName(QSerialPort& port, const QString& portName) {
-    QString path = PortNames::devicePath(portName);
+void assignPortName(QSerialPort& port, const QString& portName, const PortNames& names) {
+    QString path = names.devicePath(portName);
     // A link (a port map entry, /dev/serial/by-id/...) is opened as the device it points at, so that
     // the port's lock file is the device's whatever name reached it, and a port in use is seen as busy.
     if (path.startsWith(u'/')) {

@@ -11,8 +11,7 @@ namespace platform::serial {
 //
 // A name that is a path ("/dev/ttyUSB0", "/tmp/scale") is used as it is. The Windows-style names
 // COM1..COM20 and LPT1..LPT4, in any letter case, are looked up in the workstation's port map, an INI
-// file named by LABEL_STATION_PORTS, else $XDG_CONFIG_HOME/label-station/ports.ini
-// (~/.config/label-station/ports.ini):
+// file whose place the caller chooses (the station's is in its configuration folder):
 //
 //   [ports]
 //   COM1=/dev/ttyUSB0
@@ -23,22 +22,28 @@ namespace platform::serial {
 // (LPT1 is /dev/usb/lp0). Any other name is returned unchanged.
 class PortNames {
 public:
-    static QString mapFileName();
+    // Without a map file (empty, or not there) every Windows-style name takes its default.
+    explicit PortNames(QString mapFile = {});
+
+    const QString& mapFileName() const { return mapFile_; }
     // The device a port name stands for. The map file is read on every call, so a technician's edit
     // applies to the next port opened.
-    static QString devicePath(const QString& portName);
+    QString devicePath(const QString& portName) const;
     // True for COM1..COM20 and LPT1..LPT4 in any letter case.
     static bool isWindowsName(const QString& portName);
     // The machine's USB serial devices (/dev/ttyUSB*, /dev/ttyACM*), sorted, for detection and for
     // filling in the port map.
     static QStringList usbSerialDevices();
+
+private:
+    QString mapFile_;
 };
 
 // A QSerialPort keeps only the device path; the station also needs the name the port was given (the
 // one stored in the ERP, in PORT.INI, and compared when the scale port is detected). These two keep it
 // beside the port. A device path that is a symbolic link is opened as the device it points at, so that
 // two names of one device share its lock and a port in use is seen as busy under either name.
-void assignPortName(QSerialPort& port, const QString& portName);
+void assignPortName(QSerialPort& port, const QString& portName, const PortNames& names);
 // The name given with assignPortName, else the port's system location.
 QString assignedPortName(const QSerialPort& port);
 
