@@ -5,13 +5,30 @@
 
 namespace core {
 
+namespace {
+
+// Every look-up of an account in the dictionary goes through here: the statement's :usuario bound to
+// the user name, on the library's session.
+platform::db::Query lookUpAccount(const QStringList& statement, const QString& usuario) {
+    platform::db::Query q;
+    q.sql() = statement;
+    q.setParam(QStringLiteral("usuario"), usuario);
+    q.open();
+    return q;
+}
+
+} // namespace
+
 QString NomeDaConta(const QString& usuario) {
     const QString typed = usuario.trimmed();
-    platform::db::Query q;
-    q.add("SELECT username FROM all_users WHERE upper(username) = upper(:usuario)");
-    q.setParam(QStringLiteral("usuario"), typed);
-    q.open();
+    const platform::db::Query q = lookUpAccount(
+        {QStringLiteral("SELECT username FROM all_users WHERE upper(username) = upper(:usuario)")}, typed);
     return q.rowCount() == 1 ? q.field("username").asString() : typed;
+}
+
+QString CodigoUsuario(const QStringList& statement, const QString& usuario) {
+    const platform::db::Query q = lookUpAccount(statement, NomeDaConta(usuario));
+    return q.isEmpty() ? QString() : q.field(QStringLiteral("ID")).asString();
 }
 
 bool ConectaUsuario(platform::db::Database& database, const QString& usuario, const QString& senha) {

@@ -1,9 +1,10 @@
 #pragma once
 
 // The credential check: whether a typed user name and password are a database account's, by opening a
-// session of its own with them.
+// session of its own with them; and the look-ups of an account in the database's dictionary (all_users).
 
 #include <QString>
+#include <QStringList>
 
 namespace platform::db {
 class Database;
@@ -21,5 +22,10 @@ bool ConectaUsuario(platform::db::Database& database, const QString& usuario, co
 // operator ("SUPERVISOR" is the account supervisor), so the one account whose name matches without regard
 // to case, else the name as typed.
 QString NomeDaConta(const QString& usuario);
+
+// The numeric id of the account a typed user name names (NomeDaConta), as the dictionary gives it; empty
+// when there is none. `statement` is the caller's own text of the look-up: it reads the column ID from
+// all_users for the user name bound to :usuario.
+QString CodigoUsuario(const QStringList& statement, const QString& usuario);
 
 } // namespace core

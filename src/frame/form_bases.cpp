@@ -1,5 +1,8 @@
 #include "form_bases.h"
 
+#include "core/credentials.h"
+#include "core/guard.h"
+#include "core/shared_routines.h"
 #include "platform/db/query.h"
 
 #include <QAbstractItemView>
@@ -12,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
@@ -62,7 +66,9 @@ protected:
         QWidget* target = form_->focusWidget() ? form_->focusWidget() : form_;
         if (watched != target || static_cast<QWidget*>(watched)->window() != form_)
             return false;
-        return handler_(static_cast<QKeyEvent*>(event));
+        bool consumed = true; // a key whose handler failed goes no further
+        core::guarded(form_, [&] { consumed = handler_(static_cast<QKeyEvent*>(event)); });
+        return consumed;
     }
 
 private:
@@ -129,7 +135,25 @@ QToolButton* addToolButton(QToolBar* bar, const char* name, const QString& text)
     return button;
 }
 
+// Answers the password character with "*" and leaves everything else to the application's style.
+class StarPasswordStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 } // namespace
+
+void showPasswordAsStars(QLineEdit* edit) {
+    edit->setEchoMode(QLineEdit::Password);
+    auto* style = new StarPasswordStyle;
+    style->setParent(edit); // a widget does not own its style
+    edit->setStyle(style);
+}
 
 void SetCharCase(QLineEdit* edit, TEditCharCase charCase) {
     edit->setValidator(charCase == ecNormal ? nullptr : new CharCaseValidator(charCase, edit));
@@ -183,9 +207,11 @@ void TF_Global_Form5::showEvent(QShowEvent* event) {
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    if (!sizeable_)
-        setFixedSize(size());
-    centreOnScreen(this);
+    core::guarded(this, [this] {
+        if (!sizeable_)
+            setFixedSize(size());
+        centreOnScreen(this);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -197,7 +223,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent)
     B_Sair = addToolButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"));
     B_Sair->setToolTip(QStringLiteral("Fechar a tela"));
     B_Sair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    connect(B_Sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
+    core::guardedConnect(B_Sair, &QToolButton::clicked, this, &TF_Single_Form5::B_SairClick);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -205,10 +231,10 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent)
     Sair1->setObjectName(QStringLiteral("Sair1"));
     Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
     addAction(Sair1); // the short-cut works anywhere in the form
-    connect(Sair1, &QAction::triggered, this, [this] { Sair1Click(); });
+    core::guardedConnect(Sair1, &QAction::triggered, this, &TF_Single_Form5::Sair1Click);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
+    core::guardedConnect(this, &QWidget::customContextMenuRequested, this,
+                         [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
 
     new KeyPreview(this, [this](QKeyEvent* event) { return FormKeyDown(event); });
     TF_Single_Form5::FormCreate();
@@ -249,11 +275,13 @@ bool TF_Single_Form5::FormKeyPress(QKeyEvent* event) {
 void TF_Single_Form5::showEvent(QShowEvent* event) {
     TF_Global_Form5::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        core::guarded(this, [this] { FormShow(); });
 }
 
 void TF_Single_Form5::keyPressEvent(QKeyEvent* event) {
-    if (FormKeyPress(event))
+    bool consumed = true; // a key whose handler failed goes no further
+    core::guarded(this, [&] { consumed = FormKeyPress(event); });
+    if (consumed)
         event->accept();
     else
         TF_Global_Form5::keyPressEvent(event);
@@ -269,8 +297,8 @@ TFilter5::TFilter5(QWidget* parent)
     SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     SpeedButton1 = addToolButton(ToolBar1, "SpeedButton1", QStringLiteral("&Cancela"));
     SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    core::guardedConnect(SpeedButton2, &QToolButton::clicked, this, &TFilter5::SpeedButton2Click);
+    core::guardedConnect(SpeedButton1, &QToolButton::clicked, this, &TFilter5::SpeedButton1Click);
 
     ClientArea = new QWidget(this);
     ClientArea->setObjectName(QStringLiteral("ClientArea"));
@@ -306,12 +334,14 @@ bool TFilter5::FormKeyPress(QKeyEvent* event) {
 void TFilter5::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!shownOnce_ && Centred)
-        centreOnScreen(this);
+        core::guarded(this, [this] { centreOnScreen(this); });
     shownOnce_ = true;
 }
 
 void TFilter5::keyPressEvent(QKeyEvent* event) {
-    if (FormKeyPress(event))
+    bool consumed = true; // a key whose handler failed goes no further
+    core::guarded(this, [&] { consumed = FormKeyPress(event); });
+    if (consumed)
         event->accept();
     else
         QDialog::keyPressEvent(event);
@@ -337,8 +367,7 @@ TCF_Login::TCF_Login(QWidget* parent, const QString& databaseName)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit2 = new QLineEdit(ClientArea);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setEchoMode(QLineEdit::Password);
-    Edit2->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    showPasswordAsStars(Edit2);
     SetCharCase(Edit2, ecLowerCase);
     Label2->setBuddy(Edit1);
     Label3->setBuddy(Edit2);
@@ -351,6 +380,53 @@ TCF_Login::TCF_Login(QWidget* parent, const QString& databaseName)
     grid->addWidget(Label3, 2, 1);
     grid->addWidget(Edit2, 2, 2);
     setTabOrder(Edit1, Edit2);
+}
+
+void TCF_Login::FormActivate() {
+    Edit1->setText(core::UsuarioAtual());
+    Edit2->setFocus();
+}
+
+bool TCF_Login::FormKeyDown(QKeyEvent* event) {
+    if (isEnter(event)) {
+        B_OkClick();
+        return true;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        B_CancelClick();
+        return true;
+    }
+    return TFilter5::FormKeyDown(event);
+}
+
+void TCF_Login::B_OkClick() {
+    TFilter5::SpeedButton2Click();
+}
+
+void TCF_Login::B_CancelClick() {
+    Database_Login.close();
+    reject();
+}
+
+bool TCF_Login::credentialsAccepted() {
+    return core::ConectaUsuario(Database_Login, Edit1->text(), Edit2->text());
+}
+
+void TCF_Login::showEvent(QShowEvent* event) {
+    TFilter5::showEvent(event);
+    core::guarded(this, [this] {
+        if (!formShown_) {
+            formShown_ = true;
+            FormShow();
+        }
+        FormActivate();
+    });
+}
+
+bool TCF_Login::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && formShown_)
+        core::guarded(this, [this] { FormActivate(); });
+    return TFilter5::event(event);
 }
 
 } // namespace frame

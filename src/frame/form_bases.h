@@ -7,7 +7,8 @@
 // Descendants put their controls into ClientArea and their tool buttons into ToolBar1. Handlers are
 // virtual; a descendant that overrides one runs the base's first. Key handling follows the forms' key
 // preview: FormKeyDown sees every key before the focused control does, FormKeyPress sees the keys the
-// control left alone (Enter from edits, combo boxes and grids) and moves the focus on Enter.
+// control left alone (Enter from edits, combo boxes and grids) and moves the focus on Enter. Every
+// handler runs guarded (core/guard.h): what it throws goes to the error presenter, never through Qt.
 
 #include "platform/db/database.h"
 
@@ -31,6 +32,10 @@ extern QString NomeFormAtivo;
 // Letter case an edit forces on what is typed or pasted into it.
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 void SetCharCase(QLineEdit* edit, TEditCharCase charCase);
+
+// A password edit that shows each character as "*" whatever the style's own choice (a round dot in
+// most of today's styles).
+void showPasswordAsStars(QLineEdit* edit);
 
 class TF_Global_Form5 : public QDialog {
     Q_OBJECT
@@ -112,6 +117,8 @@ private:
     bool shownOnce_ = false;
 };
 
+// The login dialogs' base. Its descendants share the handlers below and override only what differs:
+// what OK does (B_OkClick) and what happens when the dialog is first shown (FormShow).
 class TCF_Login : public TFilter5 {
     Q_OBJECT
 public:
@@ -127,6 +134,30 @@ public:
     QLineEdit* Edit2; // password: shown as "*", typed in lower case
     // The credential check's own session (ConectaUsuario); disconnected when the dialog goes.
     platform::db::Database Database_Login;
+
+    // Runs once, when the dialog is first shown, before the first FormActivate.
+    virtual void FormShow() {}
+    // Whenever the dialog shows or becomes active again: the session's user into Edit1, the focus to
+    // the password.
+    virtual void FormActivate();
+    // Enter runs B_OkClick, Esc runs B_CancelClick, wherever the focus is.
+    bool FormKeyDown(QKeyEvent* event) override;
+    // Closes with OK; a descendant checks the credentials here first.
+    virtual void B_OkClick();
+    // Disconnects Database_Login and closes with Cancel.
+    virtual void B_CancelClick();
+    void SpeedButton2Click() override { B_OkClick(); }
+    void SpeedButton1Click() override { B_CancelClick(); }
+
+protected:
+    // Whether Edit1 and Edit2 name a database account and its password (core::ConectaUsuario on
+    // Database_Login).
+    bool credentialsAccepted();
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    bool formShown_ = false;
 };
 
 } // namespace frame

@@ -1,6 +1,7 @@
 #include "authorization_dialogs.h"
 
 #include "core/credentials.h"
+#include "core/guard.h"
 #include "core/shared_routines.h"
 #include "frame/message_dialog.h"
 
@@ -23,15 +24,6 @@ bool isEnter(const QKeyEvent* event) {
 
 } // namespace
 
-QString CodigoUsuario(const QString& usuario, const char* tag) {
-    Query q;
-    q.add(QString::fromLatin1(tag));
-    q.add("  WHERE USERNAME = :USUARIO ");
-    q.setParam(QStringLiteral("USUARIO"), usuario);
-    q.open();
-    return q.isEmpty() ? QString() : q.field("ID").asString();
-}
-
 // ---------------------------------------------------------------------------------------------------
 
 TF_VerificaSenha::TF_VerificaSenha(QWidget* parent)
@@ -52,7 +44,7 @@ TF_VerificaSenha::TF_VerificaSenha(QWidget* parent)
     frame::SetCharCase(Usuario, frame::ecUpperCase);
     Senha = new QLineEdit(ClientArea);
     Senha->setObjectName(QStringLiteral("Senha"));
-    Senha->setEchoMode(QLineEdit::Password);
+    frame::showPasswordAsStars(Senha);
     frame::SetCharCase(Senha, frame::ecLowerCase);
     Label2->setBuddy(Usuario);
     Label3->setBuddy(Senha);
@@ -71,7 +63,7 @@ TF_VerificaSenha::TF_VerificaSenha(QWidget* parent)
 
 void TF_VerificaSenha::showEvent(QShowEvent* event) {
     TFilter5::showEvent(event);
-    FormShow();
+    core::guarded(this, [this] { FormShow(); });
 }
 
 void TF_VerificaSenha::FormShow() {
@@ -87,7 +79,7 @@ void TF_VerificaSenha::UsuarioExit() {
 
 bool TF_VerificaSenha::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Usuario && event->type() == QEvent::FocusOut)
-        UsuarioExit();
+        core::guarded(this, [this] { UsuarioExit(); });
     return TFilter5::eventFilter(watched, event);
 }
 
@@ -135,46 +127,15 @@ TF_LoginLiberacaoPesagemDesossa::TF_LoginLiberacaoPesagemDesossa(QWidget* parent
     setWindowTitle(QStringLiteral("Login para Liberação"));
 }
 
-void TF_LoginLiberacaoPesagemDesossa::showEvent(QShowEvent* event) {
-    TCF_Login::showEvent(event);
-    FormActivate();
-}
-
-bool TF_LoginLiberacaoPesagemDesossa::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
-    return TCF_Login::event(event);
-}
-
-void TF_LoginLiberacaoPesagemDesossa::FormActivate() {
-    Edit1->setText(core::UsuarioAtual());
-    Edit2->setFocus();
-}
-
-bool TF_LoginLiberacaoPesagemDesossa::FormKeyDown(QKeyEvent* event) {
-    if (isEnter(event)) {
-        B_OkClick();
-        return true;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        B_CancelClick();
-        return true;
-    }
-    return TCF_Login::FormKeyDown(event);
-}
-
 void TF_LoginLiberacaoPesagemDesossa::B_OkClick() {
-    Conected = core::ConectaUsuario(Database_Login, Edit1->text(), Edit2->text());
+    Conected = credentialsAccepted();
     if (Conected) {
         Username = Edit1->text();
-        UserCode = CodigoUsuario(Username, " SELECT USER_ID ID FROM ALL_USERS ");
+        UserCode = core::CodigoUsuario({QStringLiteral(" SELECT USER_ID ID FROM ALL_USERS "),
+                                        QStringLiteral("  WHERE USERNAME = :USUARIO ")},
+                                       Username);
     }
     accept();
-}
-
-void TF_LoginLiberacaoPesagemDesossa::B_CancelClick() {
-    Database_Login.close();
-    reject();
 }
 
 } // namespace login

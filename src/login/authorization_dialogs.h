@@ -39,7 +39,7 @@ protected:
 };
 
 // "Login para Liberação" for the lot change: closes after one attempt either way; the caller reads
-// Conected and reports a refusal.
+// Conected and reports a refusal. Keys, activation and Cancel are the login base's.
 class TF_LoginLiberacaoPesagemDesossa : public frame::TCF_Login {
     Q_OBJECT
 public:
@@ -49,19 +49,7 @@ public:
     QString Username;
     QString UserCode;
 
-    void FormActivate();
-    bool FormKeyDown(QKeyEvent* event) override;
-    void B_OkClick();
-    void B_CancelClick();
-    void SpeedButton2Click() override { B_OkClick(); }
-    void SpeedButton1Click() override { B_CancelClick(); }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
+    void B_OkClick() override;
 };
-
-// The numeric id of a database user, as the ERP's dictionary gives it; empty when there is none.
-QString CodigoUsuario(const QString& usuario, const char* tag);
 
 } // namespace login

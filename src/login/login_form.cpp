@@ -1,17 +1,21 @@
 #include "login_form.h"
 
 #include "core/credentials.h"
+#include "core/guard.h"
 #include "core/shared_routines.h"
 #include "core/silent_abort.h"
 #include "frame/message_dialog.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -90,11 +94,27 @@ TF_ImpressaoEtiquetasLogin::TF_ImpressaoEtiquetasLogin(QWidget* parent)
     DBLookupComboBox2->setMinimumWidth(260);
     setMinimumWidth(480);
 
-    connect(DBLookupComboBox2, &QComboBox::activated, this, [this](int index) {
+    core::guardedConnect(DBLookupComboBox2, &QComboBox::activated, this, [this](int index) {
         selectLine(index);
         DBLookupComboBox2CloseUp();
     });
-    connect(cmbProcessos, &QComboBox::activated, this, [this](int index) { Q_Processo.seek(index); });
+    core::guardedConnect(cmbProcessos, &QComboBox::activated, this,
+                         [this](int index) { Q_Processo.seek(index); });
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Ok1 = PopupMenu1->addAction(QStringLiteral("&Ok"));
+    Ok1->setObjectName(QStringLiteral("Ok1"));
+    Ok1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Cancel1 = PopupMenu1->addAction(QStringLiteral("&Cancel"));
+    Cancel1->setObjectName(QStringLiteral("Cancel1"));
+    Cancel1->setShortcut(QKeySequence(Qt::Key_Escape));
+    addActions({Ok1, Cancel1}); // the short-cuts work anywhere in the form
+    core::guardedConnect(Ok1, &QAction::triggered, this, &TF_ImpressaoEtiquetasLogin::B_OkClick);
+    core::guardedConnect(Cancel1, &QAction::triggered, this, &TF_ImpressaoEtiquetasLogin::B_CancelClick);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    core::guardedConnect(this, &QWidget::customContextMenuRequested, this,
+                         [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
 
     Q_Direitos.add("SELECT /*PRG# 4901*/ f.imprimir_etiqueta_desossa, f.imprimir_etiqueta_miudos,");
     Q_Direitos.add(
@@ -168,24 +188,14 @@ qlonglong TF_ImpressaoEtiquetasLogin::processoAtual() const {
     return Q_Processo.field(QStringLiteral("ID_PROCESSO")).asInteger();
 }
 
-void TF_ImpressaoEtiquetasLogin::showEvent(QShowEvent* event) {
-    TCF_Login::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
-        FormShow();
-        FormActivate();
-    }
-}
-
-bool TF_ImpressaoEtiquetasLogin::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && shown_)
-        FormActivate();
-    return TCF_Login::event(event);
-}
-
 bool TF_ImpressaoEtiquetasLogin::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DBLookupComboBox2 && event->type() == QEvent::FocusOut)
-        DBLookupComboBox2Exit();
+    // The combo is left when the focus moves to another control of the login; its own drop-down opening
+    // or another window (a message, the station) taking over does not leave it.
+    if (watched == DBLookupComboBox2 && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            core::guarded(this, [this] { DBLookupComboBox2Exit(); });
+    }
     return TCF_Login::eventFilter(watched, event);
 }
 
@@ -219,32 +229,13 @@ void TF_ImpressaoEtiquetasLogin::FormShow() {
     arquivo_balanca = core::BuscaConfiguracao(QStringLiteral("arquivo_balanca")).toString();
 }
 
-void TF_ImpressaoEtiquetasLogin::FormActivate() {
-    Edit1->setText(core::UsuarioAtual());
-    Edit2->setFocus();
-}
-
-bool TF_ImpressaoEtiquetasLogin::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        B_OkClick();
-        return true;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        B_CancelClick();
-        return true;
-    }
-    return TCF_Login::FormKeyDown(event);
-}
-
 void TF_ImpressaoEtiquetasLogin::fillLines() {
-    filling_ = true;
     DBLookupComboBox2->clear();
     for (Q_Linha.first(); !Q_Linha.eof(); Q_Linha.next())
         DBLookupComboBox2->addItem(Q_Linha.field("DESCRICAO").asString(),
                                    Q_Linha.field("ID_LINHA_PRODUCAO").asInteger());
     Q_Linha.first();
     DBLookupComboBox2->setCurrentIndex(-1);
-    filling_ = false;
 }
 
 void TF_ImpressaoEtiquetasLogin::selectLine(int row) {
@@ -278,6 +269,18 @@ void TF_ImpressaoEtiquetasLogin::DBLookupComboBox2Exit() {
     AjustaProcessos();
 }
 
+void TF_ImpressaoEtiquetasLogin::reopenProcesses() {
+    const qlonglong line = linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong();
+    const qlonglong chosen = line == processesLine_ ? processoAtual() : 0;
+    Q_Processo.setParam(QStringLiteral("ID_LINHA_PRODUCAO"), line);
+    Q_Processo.open();
+    processesLine_ = line;
+    fillProcesses();
+    const int row = chosen ? cmbProcessos->findData(chosen) : -1;
+    if (row >= 0 && Q_Processo.seek(row))
+        cmbProcessos->setCurrentIndex(row);
+}
+
 void TF_ImpressaoEtiquetasLogin::fillProcesses() {
     cmbProcessos->clear();
     for (Q_Processo.first(); !Q_Processo.eof(); Q_Processo.next())
@@ -301,6 +304,7 @@ void TF_ImpressaoEtiquetasLogin::AjustaProcessos() {
     if (linha(QStringLiteral("POSSUI_ETAPAS_PRODUCAO")).toLongLong() != 1) {
         lblProcessos->hide();
         cmbProcessos->hide();
+        processesLine_ = 0;
         if (station) {
             if (pnlProcesso)
                 pnlProcesso->hide();
@@ -314,10 +318,7 @@ void TF_ImpressaoEtiquetasLogin::AjustaProcessos() {
     } else {
         lblProcessos->show();
         cmbProcessos->show();
-        Q_Processo.setParam(QStringLiteral("ID_LINHA_PRODUCAO"),
-                            linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
-        Q_Processo.open();
-        fillProcesses();
+        reopenProcesses();
         if (station) {
             if (pnlProcesso)
                 pnlProcesso->show();
@@ -447,7 +448,7 @@ void TF_ImpressaoEtiquetasLogin::B_OkClick() {
         q.exec();
     }
 
-    if (!core::ConectaUsuario(Database_Login, Edit1->text(), Edit2->text())) {
+    if (!credentialsAccepted()) {
         conectou = 0;
         errorBox(this, QStringLiteral("Senha e usuário não combinam !"));
         current_user.clear();
@@ -459,14 +460,9 @@ void TF_ImpressaoEtiquetasLogin::B_OkClick() {
     Q_DireitosUsuarioEstorno.open();
     conectou = 1;
     current_user = Edit1->text();
-    {
-        Query q;
-        q.add("SELECT /*PRG# 4901*/ user_id id FROM all_users");
-        q.add("WHERE  username = :usuario ");
-        q.setParam(QStringLiteral("usuario"), current_user);
-        q.open();
-        codigo_user = q.isEmpty() ? QString() : q.field("id").asString();
-    }
+    codigo_user = core::CodigoUsuario({QStringLiteral("SELECT /*PRG# 4901*/ user_id id FROM all_users"),
+                                       QStringLiteral("WHERE  username = :usuario ")},
+                                      current_user);
 
     ValidaLinhasUsuario();
     ValidaOrdemAtiva();
@@ -481,11 +477,6 @@ void TF_ImpressaoEtiquetasLogin::B_OkClick() {
     F_ImpressaoEtiquetas = nullptr;
     delete station;
     accept();
-}
-
-void TF_ImpressaoEtiquetasLogin::B_CancelClick() {
-    Database_Login.close();
-    reject();
 }
 
 } // namespace login

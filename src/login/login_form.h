@@ -7,9 +7,11 @@
 #include <QString>
 #include <functional>
 
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QMenu;
 
 namespace login {
 
@@ -35,6 +37,9 @@ public:
     QComboBox* cmbProcessos; // process of the line: key ID_PROCESSO, shown DESCRICAO_PROCESSO
     QGroupBox* GroupBox1;    // "Porta Impressora"
     QComboBox* ComboBox1;    // printer port; free text allowed
+    QMenu* PopupMenu1;
+    QAction* Ok1;     // "&Ok", Enter
+    QAction* Cancel1; // "&Cancel", Esc
 
     platform::db::Query Q_Direitos;
     platform::db::Query Q_Linha;
@@ -51,11 +56,8 @@ public:
     QString arquivo_balanca;
     QString v_origem;
 
-    void FormShow();
-    void FormActivate();
-    bool FormKeyDown(QKeyEvent* event) override;
-    void B_OkClick();
-    void B_CancelClick();
+    void FormShow() override;
+    void B_OkClick() override;
     void DBLookupComboBox2CloseUp();
     void DBLookupComboBox2Exit();
     void Q_LinhaAfterScroll();
@@ -75,22 +77,20 @@ public:
     // The chosen process (ID_PROCESSO of Q_Processo's current row); 0 when none.
     qlonglong processoAtual() const;
 
-    void SpeedButton2Click() override { B_OkClick(); }
-    void SpeedButton1Click() override { B_CancelClick(); }
-
 protected:
-    void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fillLines();
     void selectLine(int row);
     void selectLineById(qlonglong idLinha);
+    // Reopens Q_Processo for the current line. The operator's chosen process stays chosen while the line
+    // is the one the processes were last opened for; a new line starts at its first process.
+    void reopenProcesses();
     void fillProcesses();
 
-    bool shown_ = false;
-    bool filling_ = false;
+    // The line Q_Processo was last opened for; 0 when the current line offers no processes.
+    qlonglong processesLine_ = 0;
 };
 
 } // namespace login

@@ -1,9 +1,10 @@
 // The form bases offscreen: Enter moves the focus (and the column of a grid), Esc and the exit button
 // close the single-record screen, NomeFormAtivo follows the screens, the OK/Cancel dialog leaves its
-// active control before it closes, the key preview reaches descendants first, and the login base's
-// password edit and credential check.
+// active control before it closes, the key preview reaches descendants first, what a handler throws never
+// crosses Qt, and the login base's password edit, shared handlers and credential check.
 
 #include "core/credentials.h"
+#include "core/guard.h"
 #include "frame/form_bases.h"
 #include "frame/num_edit.h"
 #include "pg_test.h"
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& value, std::ostream* os) {
@@ -138,7 +140,7 @@ TEST(SingleFormTest, EscAndTheExitButtonClose) {
     {
         Screen form("F_Cadastro");
         showActive(&form);
-        form.B_Sair->click();
+        station::test::mouseClick(form.B_Sair);
         EXPECT_FALSE(form.isVisible());
     }
 }
@@ -198,7 +200,7 @@ TEST(FilterDialogTest, OkAndCancelLeaveTheActiveControlAndCloseWithTheirResult) 
         showActive(&dialog);
         dialog.edit->setFocus();
         typeText(&dialog, "abc");
-        dialog.findChild<QToolButton*>(c.button)->click();
+        station::test::mouseClick(dialog.findChild<QToolButton*>(c.button));
         EXPECT_EQ(dialog.editingFinished, 1) << "the active control was left first";
         EXPECT_EQ(dialog.result(), c.result);
         EXPECT_FALSE(dialog.isVisible());
@@ -222,6 +224,56 @@ TEST(FilterDialogTest, EnterMovesTheFocusAndTheKeyPreviewComesFirst) {
     EXPECT_EQ(dialog.previewed, 1);
 }
 
+// Records what the guards route while it lives.
+struct RoutedErrors {
+    RoutedErrors() {
+        core::setExceptionHandler(
+            [this](QObject*, const std::exception& error) { messages << QString::fromUtf8(error.what()); });
+    }
+    ~RoutedErrors() { core::setExceptionHandler({}); }
+    QStringList messages;
+};
+
+// A dialog and a screen whose every handler fails, as a lost connection makes them fail.
+class FailingDialog : public frame::TFilter5 {
+public:
+    FailingDialog() { edit = new QLineEdit(ClientArea); }
+    void SpeedButton2Click() override { throw std::runtime_error("OK falhou"); }
+    bool FormKeyDown(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_F5)
+            throw std::runtime_error("F5 falhou");
+        return TFilter5::FormKeyDown(event);
+    }
+    bool FormKeyPress(QKeyEvent*) override { throw std::runtime_error("Enter falhou"); }
+    QLineEdit* edit;
+};
+
+class FailingScreen : public frame::TF_Single_Form5 {
+public:
+    void FormShow() override { throw std::runtime_error("abertura falhou"); }
+    void B_SairClick() override { throw std::runtime_error("Sair falhou"); }
+};
+
+TEST(GuardedHandlersTest, WhatAHandlerThrowsIsRoutedAndNeverCrossesQt) {
+    RoutedErrors routed;
+    FailingDialog dialog;
+    showActive(&dialog);
+    dialog.edit->setFocus();
+    station::test::mouseClick(dialog.SpeedButton2);
+    pressKey(&dialog, Qt::Key_F5);
+    pressKey(&dialog, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    {
+        FailingScreen screen;
+        showActive(&screen);
+        station::test::mouseClick(screen.B_Sair);
+        pressKey(&screen, Qt::Key_Escape); // Sair1 runs B_Sair's command
+        EXPECT_TRUE(screen.isVisible());
+    }
+    EXPECT_EQ(routed.messages, (QStringList{"OK falhou", "F5 falhou", "Enter falhou", "abertura falhou",
+                                            "Sair falhou", "Sair falhou"}));
+}
+
 TEST(LoginBaseTest, PasswordIsShownAsStarsAndTypedInLowerCase) {
     frame::TCF_Login login(nullptr, "Database_Login_Etiqueta");
     EXPECT_EQ(login.Database_Login.name(), "Database_Login_Etiqueta");
@@ -241,8 +293,37 @@ TEST(LoginBaseTest, PasswordIsShownAsStarsAndTypedInLowerCase) {
     login.Edit1->setFocus();
     typeText(&login, "Operador");
     EXPECT_EQ(login.Edit1->text(), "Operador");
-    pressKey(&login, Qt::Key_Return);
-    EXPECT_TRUE(login.Edit2->hasFocus());
+}
+
+// Both login dialogs rely on these: activation shows the session's user and waits for the password;
+// Enter is OK and Esc is Cancel wherever the focus is; Cancel lets the credential check's session go.
+TEST(LoginBaseTest, ActivationEnterAndEscAreShared) {
+    station::test::ScratchDatabase scratch;
+    const auto user = station::test::demoUser("operador");
+    platform::db::Database library("Data_Base");
+    library.open(
+        station::test::PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password));
+
+    const struct {
+        Qt::Key key;
+        int result;
+    } cases[] = {{Qt::Key_Return, QDialog::Accepted},
+                 {Qt::Key_Enter, QDialog::Accepted},
+                 {Qt::Key_Escape, QDialog::Rejected}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        frame::TCF_Login login;
+        ASSERT_TRUE(core::ConectaUsuario(login.Database_Login, QString::fromStdString(user.name),
+                                         QString::fromStdString(user.password)));
+        showActive(&login);
+        EXPECT_EQ(login.Edit1->text().toStdString(), user.name);
+        EXPECT_TRUE(login.Edit2->hasFocus());
+        login.Edit1->setFocus();
+        pressKey(&login, c.key);
+        EXPECT_FALSE(login.isVisible());
+        EXPECT_EQ(login.result(), c.result);
+        EXPECT_EQ(login.Database_Login.connected(), c.result == QDialog::Accepted);
+    }
 }
 
 // The credential check against the private database's accounts.

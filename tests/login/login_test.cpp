@@ -1,6 +1,6 @@
 // The operator login and the two password dialogs, driven offscreen against the demonstration plant:
 // who sees which lines, what a wrong password does (and what it still stores), the checks that keep the
-// station closed, and the hand-over to the station.
+// station closed, the hand-over to the station, and the keys and focus changes an operator makes.
 
 #include "core/settings.h"
 #include "core/silent_abort.h"
@@ -14,6 +14,8 @@
 #include "station/station_form.h"
 #include "widget_test.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,7 +35,9 @@ namespace {
 // are read and closed, the station is noted and closed. Nothing can stay open, so no test can hang.
 class DialogAnswerer {
 public:
-    DialogAnswerer() {
+    // `onStation` runs when the station shows, before it is closed.
+    explicit DialogAnswerer(std::function<void(QWidget*)> onStation = {})
+        : onStation_(std::move(onStation)) {
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
         timer_.start();
@@ -57,10 +61,13 @@ private:
                 static_cast<QDialog*>(w)->done(1);
             } else if (w->objectName() == "F_ImpressaoEtiquetas") {
                 seen << "station: " + w->windowTitle();
+                if (onStation_)
+                    onStation_(w);
                 static_cast<QDialog*>(w)->reject();
             }
         }
     }
+    std::function<void(QWidget*)> onStation_;
     QTimer timer_;
 };
 
@@ -95,6 +102,31 @@ protected:
         ASSERT_GE(row, 0) << description.toStdString();
         form.DBLookupComboBox2->setCurrentIndex(row);
         emit form.DBLookupComboBox2->activated(row);
+    }
+
+    // Chooses the line as the operator does with the keyboard: from the first line downwards, each step a
+    // line change.
+    void chooseLineByKeys(TF_ImpressaoEtiquetasLogin& form, const QString& description) {
+        QComboBox* combo = form.DBLookupComboBox2;
+        ASSERT_TRUE(giveFocus(combo));
+        pressKey(combo, Qt::Key_Home);
+        for (int i = 0; i < combo->count() && combo->currentText() != description; ++i)
+            pressKey(combo, Qt::Key_Down);
+        ASSERT_EQ(combo->currentText(), description);
+        ASSERT_EQ(form.linha("DESCRICAO").toString(), description);
+    }
+
+    // Types the password into the password edit and presses a key there, as the operator does; returns
+    // what showed.
+    QStringList typePasswordAndPress(TF_ImpressaoEtiquetasLogin& form, const QString& password, Qt::Key key,
+                                     std::function<void(QWidget*)> onStation = {}) {
+        form.Edit2->clear();
+        EXPECT_TRUE(giveFocus(form.Edit2));
+        for (const QChar c : password)
+            pressKey(form.Edit2, Qt::Key(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+        DialogAnswerer answerer(std::move(onStation));
+        pressKey(form.Edit2, key);
+        return answerer.seen;
     }
 
     // Presses OK with a password; returns what showed. A silent abort counts as a normal end.
@@ -242,7 +274,7 @@ TEST_F(LoginTest, ALineWithoutAnActiveOrderKeepsTheStationClosed) {
         const QString id = form.linha("ID_LINHA_PRODUCAO").toString();
         const QStringList seen = pressOk(form, QString::fromStdString(demoUser("operador").password));
         EXPECT_EQ(seen,
-                  QStringList{"message: Não é possível iniciar a pesagem! \rNão existe Ordem de Produção "
+                  QStringList{"message: Não é possível iniciar a pesagem! \nNão existe Ordem de Produção "
                               "ativa  para a linha " +
                               id + " - " + QString::fromUtf8(line) + " !"});
         EXPECT_EQ(form.conectou, 1) << "the credentials were accepted";
@@ -261,6 +293,157 @@ TEST_F(LoginTest, AUserWithoutAProductionPlaceIsSentAway) {
                                 "Informe o Local de Produção nos Parâmetros para continuar !"});
     EXPECT_FALSE(form.isVisible()) << "the login closes";
     EXPECT_EQ(login::F_ImpressaoEtiquetas, nullptr);
+}
+
+TEST_F(LoginTest, TheMenuItemsEnterEscAndCancelWorkAsTheOperatorTypes) {
+    {
+        connectAs("supervisor");
+        TF_ImpressaoEtiquetasLogin form;
+        auto* ok = form.findChild<QAction*>("Ok1");
+        auto* cancel = form.findChild<QAction*>("Cancel1");
+        ASSERT_NE(ok, nullptr);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(ok->text(), "&Ok");
+        EXPECT_EQ(ok->shortcut(), QKeySequence(Qt::Key_Return));
+        EXPECT_EQ(cancel->text(), "&Cancel");
+        EXPECT_EQ(cancel->shortcut(), QKeySequence(Qt::Key_Escape));
+        library::DataModule_Library->Database1.close();
+    }
+
+    const QString password = QString::fromStdString(demoUser("embutidos").password);
+    enum Action { EnterKey, KeypadEnterKey, EscKey, CancelButton };
+    const struct {
+        const char* name;
+        Action action;
+        QString password;
+        QStringList seen;
+        int result;
+    } cases[] = {
+        {"Enter", EnterKey, password, {"station: Saída da Produção"}, QDialog::Accepted},
+        {"keypad Enter", KeypadEnterKey, password, {"station: Saída da Produção"}, QDialog::Accepted},
+        {"Esc", EscKey, password, {}, QDialog::Rejected},
+        {"Cancel button", CancelButton, password, {}, QDialog::Rejected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        connectAs("embutidos");
+        TF_ImpressaoEtiquetasLogin form;
+        ASSERT_TRUE(activateWindow(&form));
+        QStringList seen;
+        if (c.action == CancelButton) {
+            DialogAnswerer answerer;
+            mouseClick(form.SpeedButton1);
+            seen = answerer.seen;
+        } else {
+            const Qt::Key key = c.action == EnterKey         ? Qt::Key_Return
+                                : c.action == KeypadEnterKey ? Qt::Key_Enter
+                                                             : Qt::Key_Escape;
+            seen = typePasswordAndPress(form, c.password, key);
+        }
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), c.result);
+        if (c.result == QDialog::Rejected) {
+            EXPECT_FALSE(form.Database_Login.connected()) << "Cancel lets the credential check's session go";
+        }
+        library::DataModule_Library->Database1.close();
+    }
+}
+
+TEST_F(LoginTest, AUserWithoutLinesIsToldSoAndTheLoginStaysOpen) {
+    PgConnection admin = scratch.connectAsAdmin();
+    admin.exec("DELETE FROM orvex_pcp.usuario_linha_producao WHERE usuario = 'embutidos'");
+    connectAs("embutidos");
+    TF_ImpressaoEtiquetasLogin form;
+    ASSERT_TRUE(activateWindow(&form));
+    EXPECT_EQ(form.DBLookupComboBox2->count(), 0);
+    const QStringList seen =
+        typePasswordAndPress(form, QString::fromStdString(demoUser("embutidos").password), Qt::Key_Return);
+    EXPECT_EQ(seen, QStringList{"box: O Usuário sem permissão para esta operação ! "});
+    EXPECT_EQ(form.conectou, 1) << "the credentials were accepted";
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(login::F_ImpressaoEtiquetas, nullptr);
+}
+
+// The chosen process is the operator's until the line changes: leaving the line combo, opening its list
+// or the station opening over the login keep it.
+TEST_F(LoginTest, TheChosenProcessSurvivesFocusChangesUntilTheLineChanges) {
+    connectAs("supervisor");
+    TF_ImpressaoEtiquetasLogin form;
+    ASSERT_TRUE(activateWindow(&form));
+    chooseLineByKeys(form, "DESOSSA BOVINA");
+    ASSERT_GE(form.cmbProcessos->count(), 3);
+    ASSERT_TRUE(giveFocus(form.cmbProcessos, Qt::TabFocusReason));
+    pressKey(form.cmbProcessos, Qt::Key_Down);
+    const qlonglong chosen = form.cmbProcessos->itemData(1).toLongLong();
+    ASSERT_EQ(form.processoAtual(), chosen);
+
+    QComboBox* lines = form.DBLookupComboBox2;
+    ASSERT_TRUE(giveFocus(lines, Qt::BacktabFocusReason));
+    pressKey(lines, Qt::Key_Tab);
+    EXPECT_FALSE(lines->hasFocus());
+    EXPECT_EQ(form.processoAtual(), chosen) << "after leaving the line combo";
+    EXPECT_EQ(form.cmbProcessos->currentData().toLongLong(), chosen);
+
+    ASSERT_TRUE(giveFocus(lines));
+    pressKey(lines, Qt::Key_F4);
+    ASSERT_TRUE(waitUntil([&] { return lines->view()->isVisible(); }));
+    lines->hidePopup();
+    ASSERT_TRUE(waitUntil([&] { return !lines->view()->isVisible(); }));
+    EXPECT_EQ(form.processoAtual(), chosen) << "after the line's list opened and closed";
+
+    qlonglong underTheStation = -1;
+    ASSERT_TRUE(giveFocus(lines));
+    form.Edit2->setText(QString::fromStdString(demoUser("supervisor").password));
+    {
+        DialogAnswerer answerer([&](QWidget*) { underTheStation = form.processoAtual(); });
+        pressKey(lines, Qt::Key_Return);
+        EXPECT_EQ(answerer.seen, QStringList{"station: Saída da Produção"});
+    }
+    EXPECT_EQ(underTheStation, chosen) << "while the station is open";
+}
+
+TEST_F(LoginTest, ANewLineStartsAtItsFirstProcess) {
+    connectAs("supervisor");
+    TF_ImpressaoEtiquetasLogin form;
+    ASSERT_TRUE(activateWindow(&form));
+    chooseLineByKeys(form, "DESOSSA BOVINA");
+    ASSERT_TRUE(giveFocus(form.cmbProcessos));
+    pressKey(form.cmbProcessos, Qt::Key_Down);
+    ASSERT_EQ(form.cmbProcessos->currentIndex(), 1);
+    chooseLineByKeys(form, "EMBUTIDOS");
+    chooseLineByKeys(form, "DESOSSA BOVINA");
+    EXPECT_EQ(form.cmbProcessos->currentIndex(), 0);
+    EXPECT_EQ(form.processoAtual(), form.cmbProcessos->itemData(0).toLongLong());
+}
+
+// The reversal rights are read for the company of the chosen line: the supervisor reads box labels
+// automatically in company 1 and by hand in company 2.
+TEST_F(LoginTest, ReversalRightsAreThoseOfTheChosenLinesCompany) {
+    const struct {
+        const char* line;
+        qlonglong company;
+        const char* reading;
+    } cases[] = {
+        {"DESOSSA BOVINA", 1, "A"},
+        {"DESOSSA SUÍNA - FILIAL", 2, "M"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        connectAs("supervisor");
+        TF_ImpressaoEtiquetasLogin form;
+        ASSERT_TRUE(activateWindow(&form));
+        chooseLineByKeys(form, QString::fromUtf8(c.line));
+        typePasswordAndPress(form, QString::fromStdString(demoUser("supervisor").password), Qt::Key_Return);
+        ASSERT_EQ(form.conectou, 1);
+        const platform::db::Query& rights = form.Q_DireitosUsuarioEstorno;
+        EXPECT_EQ(rights.param("codigo_empresa").toLongLong(), c.company);
+        ASSERT_EQ(rights.rowCount(), 1);
+        EXPECT_EQ(rights.field("codigo_empresa").asInteger(), c.company);
+        EXPECT_EQ(rights.field("tipo_permissao_estorno").asString(), "T");
+        EXPECT_EQ(rights.field("forma_leitura").asString(), c.reading);
+        library::DataModule_Library->Database1.close();
+    }
 }
 
 TEST_F(LoginTest, VerificaSenhaChecksOnEscapeAndReportsWhoTyped) {
@@ -295,6 +478,52 @@ TEST_F(LoginTest, VerificaSenhaChecksOnEscapeAndReportsWhoTyped) {
         EXPECT_EQ(answerer.seen.contains("box: Senha e usuário não combinam !"), !c.accepted);
         EXPECT_EQ(dialog.Usuario->text(), c.user.toUpper());
     }
+}
+
+TEST_F(LoginTest, VerificaSenhaShowsThePasswordAsStars) {
+    connectAs("operador");
+    login::TF_VerificaSenha dialog;
+    dialog.show();
+    ASSERT_TRUE(giveFocus(dialog.Senha));
+    for (const QChar c : QString("Senha"))
+        pressKey(dialog.Senha, Qt::Key(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+    EXPECT_EQ(dialog.Senha->text(), "senha");
+    EXPECT_EQ(dialog.Senha->displayText(), "*****");
+    dialog.SpeedButton1Click();
+}
+
+// The login and the release dialog tell the account's numeric id, whatever case its name was typed in.
+TEST_F(LoginTest, TheUsersIdIsTheAccountsOwn) {
+    PgConnection admin = scratch.connectAsAdmin();
+    const QString supervisorId = QString::fromStdString(
+        admin.scalar("SELECT oid::text FROM pg_roles WHERE rolname = 'supervisor'").value());
+    const QString embutidosId = QString::fromStdString(
+        admin.scalar("SELECT oid::text FROM pg_roles WHERE rolname = 'embutidos'").value());
+
+    connectAs("operador");
+    for (const QString& typed : {QString("supervisor"), QString("SUPERVISOR")}) {
+        SCOPED_TRACE(typed.toStdString());
+        login::TF_LoginLiberacaoPesagemDesossa dialog;
+        DialogAnswerer answerer;
+        QTimer::singleShot(0, [&] {
+            // Once active: activation puts the session's user back into the name.
+            if (!giveFocus(dialog.Edit2))
+                return;
+            dialog.Edit1->setText(typed);
+            dialog.Edit2->setText(QString::fromStdString(demoUser("supervisor").password));
+            pressKey(dialog.Edit2, Qt::Key_Return);
+        });
+        dialog.exec();
+        EXPECT_TRUE(dialog.Conected);
+        EXPECT_EQ(dialog.UserCode, supervisorId);
+    }
+    library::DataModule_Library->Database1.close();
+
+    connectAs("embutidos");
+    TF_ImpressaoEtiquetasLogin form;
+    form.show();
+    pressOk(form, QString::fromStdString(demoUser("embutidos").password));
+    EXPECT_EQ(form.codigo_user, embutidosId);
 }
 
 TEST_F(LoginTest, ReleaseLoginClosesAfterOneAttempt) {
