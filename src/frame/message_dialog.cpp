@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
+#include <exception>
 
 namespace frame {
 
@@ -82,8 +83,21 @@ QString WithLineFeeds(QString text) {
 
 void MostraMensagem(const QString& texto, int tamanho, bool som) {
     if (QThread::currentThread() != qApp->thread()) {
+        // What fails on the user-interface thread is the worker's failure: carried back, never let
+        // loose in Qt's event dispatch.
+        std::exception_ptr failure;
         QMetaObject::invokeMethod(
-            qApp, [=] { MostraMensagem(texto, tamanho, som); }, Qt::BlockingQueuedConnection);
+            qApp,
+            [&] {
+                try {
+                    MostraMensagem(texto, tamanho, som);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        if (failure)
+            std::rethrow_exception(failure);
         return;
     }
     // Owned here, so it goes on every path, also when showing fails.
