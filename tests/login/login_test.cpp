@@ -97,13 +97,6 @@ protected:
         return names;
     }
 
-    void chooseLine(TF_ImpressaoEtiquetasLogin& form, const QString& description) {
-        const int row = form.DBLookupComboBox2->findText(description);
-        ASSERT_GE(row, 0) << description.toStdString();
-        form.DBLookupComboBox2->setCurrentIndex(row);
-        emit form.DBLookupComboBox2->activated(row);
-    }
-
     // Chooses the line as the operator does with the keyboard: from the first line downwards, each step a
     // line change.
     void chooseLineByKeys(TF_ImpressaoEtiquetasLogin& form, const QString& description) {
@@ -175,11 +168,11 @@ TEST_F(LoginTest, ProcessesAreOfferedOnlyOnLinesWithStages) {
     connectAs("supervisor");
     TF_ImpressaoEtiquetasLogin form;
     form.show();
-    chooseLine(form, "DESOSSA BOVINA");
+    chooseLineByKeys(form, "DESOSSA BOVINA");
     EXPECT_FALSE(form.cmbProcessos->isHidden());
     EXPECT_GT(form.cmbProcessos->count(), 0);
     EXPECT_EQ(form.processoAtual(), form.cmbProcessos->currentData().toLongLong());
-    chooseLine(form, "EMBUTIDOS");
+    chooseLineByKeys(form, "EMBUTIDOS");
     EXPECT_TRUE(form.cmbProcessos->isHidden());
     EXPECT_TRUE(form.lblProcessos->isHidden());
     EXPECT_EQ(form.v_origem, "E");
@@ -270,7 +263,7 @@ TEST_F(LoginTest, ALineWithoutAnActiveOrderKeepsTheStationClosed) {
     TF_ImpressaoEtiquetasLogin form;
     form.show();
     for (const char* line : {"MIÚDOS BOVINOS", "TENDAL - CARCAÇAS"}) {
-        chooseLine(form, QString::fromUtf8(line));
+        chooseLineByKeys(form, QString::fromUtf8(line));
         const QString id = form.linha("ID_LINHA_PRODUCAO").toString();
         const QStringList seen = pressOk(form, QString::fromStdString(demoUser("operador").password));
         EXPECT_EQ(seen,
