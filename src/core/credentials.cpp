@@ -19,15 +19,15 @@ platform::db::Query lookUpAccount(const QStringList& statement, const QString& u
 
 } // namespace
 
-QString NomeDaConta(const QString& usuario) {
+QString accountName(const QString& usuario) {
     const QString typed = usuario.trimmed();
     const platform::db::Query q = lookUpAccount(
         {QStringLiteral("SELECT username FROM all_users WHERE upper(username) = upper(:usuario)")}, typed);
     return q.rowCount() == 1 ? q.field("username").asString() : typed;
 }
 
-QString CodigoUsuario(const QStringList& statement, const QString& usuario) {
-    const platform::db::Query q = lookUpAccount(statement, NomeDaConta(usuario));
+QString accountUserId(const QStringList& statement, const QString& usuario) {
+    const platform::db::Query q = lookUpAccount(statement, accountName(usuario));
     return q.isEmpty() ? QString() : q.field(QStringLiteral("ID")).asString();
 }
 
@@ -40,7 +40,7 @@ bool ConectaUsuario(platform::db::Database& database, const QString& usuario, co
             platform::db::DatabaseRegistry::find(QStringLiteral("Data_Base"));
         if (library)
             database.adopt(
-                library->connection()->openAs(NomeDaConta(usuario).toStdString(), senha.toStdString()));
+                library->connection()->openAs(accountName(usuario).toStdString(), senha.toStdString()));
     } catch (const std::exception&) {
         database.close();
     }

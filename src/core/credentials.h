@@ -21,11 +21,11 @@ bool ConectaUsuario(platform::db::Database& database, const QString& usuario, co
 // The database account a typed user name names: account names do not depend on letter case for the
 // operator ("SUPERVISOR" is the account supervisor), so the one account whose name matches without regard
 // to case, else the name as typed.
-QString NomeDaConta(const QString& usuario);
+QString accountName(const QString& usuario);
 
-// The numeric id of the account a typed user name names (NomeDaConta), as the dictionary gives it; empty
+// The numeric id of the account a typed user name names (accountName), as the dictionary gives it; empty
 // when there is none. `statement` is the caller's own text of the look-up: it reads the column ID from
 // all_users for the user name bound to :usuario.
-QString CodigoUsuario(const QStringList& statement, const QString& usuario);
+QString accountUserId(const QStringList& statement, const QString& usuario);
 
 } // namespace core

@@ -28,12 +28,12 @@ using Outcome = PortOpenResult::Outcome;
 const QString kArquivoPorta = QStringLiteral("PORT.INI");
 
 // Waits up to `ms` milliseconds running timers, device notifiers and repaints but holding the operator's
-// input back (it is delivered afterwards). `ligaFim` may connect a signal that ends the wait early.
-void Espera(int ms, const std::function<void(QEventLoop&)>& ligaFim = {}) {
+// input back (it is delivered afterwards). `connectEnd` may connect a signal that ends the wait early.
+void waitKeepingInputBack(int ms, const std::function<void(QEventLoop&)>& connectEnd = {}) {
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    if (ligaFim)
-        ligaFim(loop);
+    if (connectEnd)
+        connectEnd(loop);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -41,7 +41,7 @@ void Espera(int ms, const std::function<void(QEventLoop&)>& ligaFim = {}) {
 constexpr char kHostBalanca[] = "balancaIP";
 constexpr char kPortaBalanca[] = "balancaIpPorta";
 
-QString EnderecoBalancaIP(const TParametrizacaoPeriferico& p) {
+QString scaleAddress(const TParametrizacaoPeriferico& p) {
     return p.balancaIP + u':' + QString::number(static_cast<quint16>(p.balancaIpPorta));
 }
 
@@ -54,7 +54,7 @@ struct SerialLine {
 };
 
 // A rate outside `rates` and data bits outside 5..8 leave the port's own.
-void AplicaLinha(QSerialPort& porta, const SerialLine& linha, std::span<const qint32> rates) {
+void applyLine(QSerialPort& porta, const SerialLine& linha, std::span<const qint32> rates) {
     if (platform::serial::isListedRate(rates, linha.bitsSegundos))
         porta.setBaudRate(linha.bitsSegundos);
     if (const auto bits = platform::serial::dataBitsFromCount(linha.bitsDados))
@@ -64,7 +64,7 @@ void AplicaLinha(QSerialPort& porta, const SerialLine& linha, std::span<const qi
     porta.setFlowControl(serialFlowControl(linha.fluxo));
 }
 
-void CarregaConfiguracaoPorta(QSerialPort& porta) {
+void loadPortSettings(QSerialPort& porta) {
     QSettings arquivo(QDir(DiretorioTemporario()).filePath(kArquivoPorta), QSettings::IniFormat);
     platform::serial::loadPortSettings(porta, arquivo, workstationPortNames());
 }
@@ -148,12 +148,12 @@ PortOpenResult openScalePort(QObject* componente, const TParametrizacaoPeriferic
     if (auto* porta = qobject_cast<QSerialPort*>(componente)) {
         if (parametros.Parametrizado) {
             assignPortName(*porta, parametros.PortaComunicacao, workstationPortNames());
-            AplicaLinha(*porta,
-                        {parametros.BitsSegundos, parametros.BitsDados, parametros.BitsParada,
-                         parametros.Paridade, parametros.ControleFluxo},
-                        platform::serial::standardBaudRates());
+            applyLine(*porta,
+                      {parametros.BitsSegundos, parametros.BitsDados, parametros.BitsParada,
+                       parametros.Paridade, parametros.ControleFluxo},
+                      platform::serial::standardBaudRates());
         } else {
-            CarregaConfiguracaoPorta(*porta);
+            loadPortSettings(*porta);
         }
         if (parametros.PortaComunicacao.isEmpty())
             return {Outcome::noDevice, {}, {}};
@@ -165,7 +165,7 @@ PortOpenResult openScalePort(QObject* componente, const TParametrizacaoPeriferic
 
     if (auto* socket = qobject_cast<QTcpSocket*>(componente)) {
         socket->abort();
-        Espera(250);
+        waitKeepingInputBack(250);
         socket->setProperty(kHostBalanca, parametros.balancaIP);
         socket->setProperty(kPortaBalanca, static_cast<quint16>(parametros.balancaIpPorta));
         socket->connectToHost(parametros.balancaIP, static_cast<quint16>(parametros.balancaIpPorta));
@@ -173,8 +173,8 @@ PortOpenResult openScalePort(QObject* componente, const TParametrizacaoPeriferic
         // connection is waitForScaleConnection's to find.
         if (socket->state() == QAbstractSocket::UnconnectedState &&
             socket->error() != QAbstractSocket::UnknownSocketError)
-            return {Outcome::cannotStart, EnderecoBalancaIP(parametros), socket->errorString()};
-        return {Outcome::connecting, EnderecoBalancaIP(parametros), {}};
+            return {Outcome::cannotStart, scaleAddress(parametros), socket->errorString()};
+        return {Outcome::connecting, scaleAddress(parametros), {}};
     }
 
     return {Outcome::unknownComponent, {}, {}};
@@ -188,7 +188,7 @@ PortOpenResult openReaderPort(QSerialPort* porta, platform::serial::PacketFramer
     FechaPorta(porta);
 
     if (!parametros.Parametrizado) {
-        CarregaConfiguracaoPorta(*porta);
+        loadPortSettings(*porta);
         parametros.PortaComunicacaoLeitor = assignedPortName(*porta);
     }
 
@@ -197,10 +197,10 @@ PortOpenResult openReaderPort(QSerialPort* porta, platform::serial::PacketFramer
         return sonda;
     if (parametros.Parametrizado) {
         assignPortName(*porta, parametros.PortaComunicacaoLeitor, workstationPortNames());
-        AplicaLinha(*porta,
-                    {parametros.BitsSegundosLeitor, parametros.BitsDadosLeitor, parametros.BitsParadaLeitor,
-                     parametros.ParidadeLeitor, parametros.ControleFluxoLeitor},
-                    platform::serial::readerBaudRates());
+        applyLine(*porta,
+                  {parametros.BitsSegundosLeitor, parametros.BitsDadosLeitor, parametros.BitsParadaLeitor,
+                   parametros.ParidadeLeitor, parametros.ControleFluxoLeitor},
+                  platform::serial::readerBaudRates());
     }
     if (pacote) {
         // Reader frames are plain ASCII; one character is one byte.
@@ -220,7 +220,7 @@ PortOpenResult waitForScaleConnection(QTcpSocket* socket) {
         return estado == QAbstractSocket::ConnectedState || estado == QAbstractSocket::UnconnectedState;
     };
     for (int vez = 0; vez < 2 && !decidido(); ++vez) {
-        Espera(300, [&](QEventLoop& loop) {
+        waitKeepingInputBack(300, [&](QEventLoop& loop) {
             core::guardedConnect(socket, &QAbstractSocket::stateChanged, &loop, [&] {
                 if (decidido())
                     loop.quit();
@@ -247,7 +247,7 @@ QString TestaPortaBalanca(QSerialPort* porta, const QString& dispositivo) {
     const QSignalBlocker bloqueio(porta);
     QByteArray lido;
     for (int vez = 0; vez < 31 && lido.isEmpty(); ++vez) {
-        Espera(4);
+        waitKeepingInputBack(4);
         if (porta->error() != QSerialPort::NoError && porta->error() != QSerialPort::TimeoutError)
             return {};
         lido = porta->read(1024);

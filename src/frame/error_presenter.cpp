@@ -176,8 +176,8 @@ void TF_Erro::ProcessarInconsistenciaContabil() {
     };
     try {
         auto form = std::make_unique<TF_ProcessarContabilizacaoInconsistencia>();
-        form->AbrirConsulta();
-        if (form->TemInconsistencias())
+        form->openList();
+        if (form->hasInconsistencies())
             form->exec();
     } catch (...) {
         clear();

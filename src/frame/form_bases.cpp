@@ -218,7 +218,7 @@ void TF_Global_Form5::showEvent(QShowEvent* event) {
 
 TF_Single_Form5::TF_Single_Form5(QWidget* parent)
     : TF_Global_Form5(parent) {
-    SetSizeable(true);
+    setSizeable(true);
 
     B_Sair = addToolButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"));
     B_Sair->setToolTip(QStringLiteral("Fechar a tela"));

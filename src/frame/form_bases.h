@@ -51,7 +51,7 @@ public:
 
 protected:
     // A form with a single border keeps the size it first shows with; a sizeable one can be resized.
-    void SetSizeable(bool sizeable) { sizeable_ = sizeable; }
+    void setSizeable(bool sizeable) { sizeable_ = sizeable; }
     void showEvent(QShowEvent* event) override;
 
 private:

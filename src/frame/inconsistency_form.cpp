@@ -44,7 +44,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     layout->addLayout(buttons);
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::AbrirConsulta() {
+void TF_ProcessarContabilizacaoInconsistencia::openList() {
     qryInconsistencia.clear();
     qryInconsistencia.add(QStringLiteral("select i.*, substr(i.descricao_erro, 1, 250) descricao"));
     qryInconsistencia.add(QStringLiteral("  from orvex_fis.inconsistencia_contabilizacao i"));
@@ -72,14 +72,14 @@ void TF_ProcessarContabilizacaoInconsistencia::AbrirConsulta() {
     grdInconsistencia->resizeColumnsToContents();
 }
 
-QString TF_ProcessarContabilizacaoInconsistencia::RelatorioHtml() const {
+QString TF_ProcessarContabilizacaoInconsistencia::reportHtml() const {
     const QString hoje = core::DataHoraServidor().toString(core::ShortDateFormat());
     return core::InconsistencyReportHtml(core::NomeEmpresa(core::EmpresaAtual()),
                                          hoje + QStringLiteral(" a ") + hoje, Linhas);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::btnImprimeClick() {
-    const QString html = RelatorioHtml();
+    const QString html = reportHtml();
     const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
     if (printerInfo.isNull())
         throw std::runtime_error("Nenhuma impressora padrão está configurada.");

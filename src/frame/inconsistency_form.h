@@ -19,13 +19,13 @@ public:
     explicit TF_ProcessarContabilizacaoInconsistencia(QWidget* parent = nullptr);
 
     // Reads every recorded inconsistency, by date and kind, into the grid.
-    void AbrirConsulta();
-    bool TemInconsistencias() const { return !Linhas.isEmpty(); }
+    void openList();
+    bool hasInconsistencies() const { return !Linhas.isEmpty(); }
 
     // "&Imprime": the report straight to the default printer, no dialog.
     void btnImprimeClick();
     // The report's rich text for the current list, with the session's company and today's server date.
-    QString RelatorioHtml() const;
+    QString reportHtml() const;
 
     platform::db::Query qryInconsistencia;
     QList<core::InconsistencyLine> Linhas;

@@ -113,7 +113,7 @@ void MostraMensagem(const QString& texto, int tamanho, bool som) {
     form.exec();
 }
 
-void CaixaMensagem(QMessageBox::Icon icone, const QString& titulo, const QString& texto, QWidget* parent) {
+void showMessageBox(QMessageBox::Icon icone, const QString& titulo, const QString& texto, QWidget* parent) {
     QMessageBox caixa(icone, titulo, WithLineFeeds(texto), QMessageBox::Ok,
                       parent ? parent : QApplication::activeWindow());
     caixa.exec();

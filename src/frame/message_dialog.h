@@ -37,7 +37,7 @@ void MostraMensagem(const QString& texto, int tamanho, bool som);
 
 // A plain message box (warning, error, information) with one OK button, over `parent` or else the active
 // window; the carriage returns of the ERP's texts break the line.
-void CaixaMensagem(QMessageBox::Icon icone, const QString& titulo, const QString& texto,
-                   QWidget* parent = nullptr);
+void showMessageBox(QMessageBox::Icon icone, const QString& titulo, const QString& texto,
+                    QWidget* parent = nullptr);
 
 } // namespace frame

@@ -39,7 +39,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent)
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->setTextFormat(Qt::PlainText);
     Panel1->setFont(TimesBold(21));
-    SetCorMensagem(kDarkRed);
+    setMessageColour(kDarkRed);
 
     Label1 = new QLabel(Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -93,7 +93,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent)
     layout->addWidget(Panel1);
 }
 
-void TF_ImpressaoEtiquetasMensagem::SetCorMensagem(const QColor& color) {
+void TF_ImpressaoEtiquetasMensagem::setMessageColour(const QColor& color) {
     QPalette palette = Panel1->palette();
     palette.setColor(QPalette::WindowText, color);
     Panel1->setPalette(palette);

@@ -18,7 +18,7 @@ class TF_ImpressaoEtiquetasMensagem : public QDialog {
 public:
     explicit TF_ImpressaoEtiquetasMensagem(QWidget* parent = nullptr);
 
-    // Panel1's text is the caption; the caption's colour is its WindowText colour (SetCorMensagem).
+    // Panel1's text is the caption; the caption's colour is its WindowText colour (setMessageColour).
     QLabel* Panel1;
     QLabel* Label1;
     QPushButton* SpeedButton2; // "&Sim"
@@ -31,7 +31,7 @@ public:
     int resultado = 0;
     unsigned char montagem_pallet = 0;
 
-    void SetCorMensagem(const QColor& color);
+    void setMessageColour(const QColor& color);
 
     void SpeedButton2Click();
     void SpeedButton3Click();

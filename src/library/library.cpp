@@ -133,8 +133,8 @@ void TLibrary::ExLogin(bool modal, const FormFactory& createLogin) {
     }
     const QDateTime local = QDateTime::currentDateTime();
     if (!ClockWithinTolerance(server, local)) {
-        CaixaMensagem(QMessageBox::Warning, QString(),
-                      QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        showMessageBox(QMessageBox::Warning, QString(),
+                       QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     } else {
         login->exec();
     }

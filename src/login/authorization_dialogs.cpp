@@ -114,8 +114,8 @@ void TF_VerificaSenha::SpeedButton2Click() {
         return;
     }
     Conectou = false;
-    frame::CaixaMensagem(QMessageBox::Critical, QStringLiteral("Erro"),
-                         QStringLiteral("Senha e usuário não combinam !"), this);
+    frame::showMessageBox(QMessageBox::Critical, QStringLiteral("Erro"),
+                          QStringLiteral("Senha e usuário não combinam !"), this);
     Senha->setFocus();
 }
 
@@ -131,7 +131,7 @@ void TF_LoginLiberacaoPesagemDesossa::B_OkClick() {
     Conected = credentialsAccepted();
     if (Conected) {
         Username = Edit1->text();
-        UserCode = core::CodigoUsuario({QStringLiteral(" SELECT USER_ID ID FROM ALL_USERS "),
+        UserCode = core::accountUserId({QStringLiteral(" SELECT USER_ID ID FROM ALL_USERS "),
                                         QStringLiteral("  WHERE USERNAME = :USUARIO ")},
                                        Username);
     }

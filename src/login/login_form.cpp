@@ -40,11 +40,11 @@ const struct {
 };
 
 void errorBox(QWidget* parent, const QString& text) {
-    frame::CaixaMensagem(QMessageBox::Critical, QStringLiteral("Erro"), text, parent);
+    frame::showMessageBox(QMessageBox::Critical, QStringLiteral("Erro"), text, parent);
 }
 
 void warningBox(QWidget* parent, const QString& text) {
-    frame::CaixaMensagem(QMessageBox::Warning, QStringLiteral("Advertência"), text, parent);
+    frame::showMessageBox(QMessageBox::Warning, QStringLiteral("Advertência"), text, parent);
 }
 
 } // namespace
@@ -460,7 +460,7 @@ void TF_ImpressaoEtiquetasLogin::B_OkClick() {
     Q_DireitosUsuarioEstorno.open();
     conectou = 1;
     current_user = Edit1->text();
-    codigo_user = core::CodigoUsuario({QStringLiteral("SELECT /*PRG# 4901*/ user_id id FROM all_users"),
+    codigo_user = core::accountUserId({QStringLiteral("SELECT /*PRG# 4901*/ user_id id FROM all_users"),
                                        QStringLiteral("WHERE  username = :usuario ")},
                                       current_user);
 

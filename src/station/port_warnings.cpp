@@ -11,7 +11,7 @@ namespace {
 using Outcome = devices::PortOpenResult::Outcome;
 
 void warn(const QString& text) {
-    frame::CaixaMensagem(QMessageBox::Warning, QStringLiteral(".:: Advertência ::."), text);
+    frame::showMessageBox(QMessageBox::Warning, QStringLiteral(".:: Advertência ::."), text);
 }
 
 QString unavailableText(const QString& device) {
@@ -66,9 +66,9 @@ bool VerificaConexaoBalancaIP(QTcpSocket* socket) {
 void DetectaPortaBalanca(const devices::TParametrizacaoPeriferico& parametros, QSerialPort* porta) {
     const devices::ScalePortSearch search = devices::searchScalePort(parametros, porta);
     if (search.searched && search.foundOn.isEmpty())
-        frame::CaixaMensagem(QMessageBox::Warning, QStringLiteral("Aviso"),
-                             QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está "
-                                            "ligada e conectada na Estação de Trabalho!!"));
+        frame::showMessageBox(QMessageBox::Warning, QStringLiteral("Aviso"),
+                              QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está "
+                                             "ligada e conectada na Estação de Trabalho!!"));
 }
 
 } // namespace station

@@ -299,7 +299,7 @@ TEST_F(InconsistencyTest, ListsTheRecordedRowsThenClearsThem) {
         EXPECT_EQ(grid->item(2, 4)->text(), "200");
         EXPECT_EQ(grid->item(2, 5)->text(), QString(250, u'x'));
 
-        const QString html = form->RelatorioHtml();
+        const QString html = form->reportHtml();
         const QString hoje = QDate::currentDate().toString("dd/MM/yyyy");
         EXPECT_TRUE(html.contains("Relação Inconsistências Contabilização"));
         EXPECT_TRUE(html.contains("<b>Empresa:</b> FRIGORÍFICO SERRA AZUL LTDA")) << html.toStdString();
@@ -466,7 +466,7 @@ TEST(StationPrompt, TheCaptionColourIsTheCallersAndTheButtonsAreTheSystemsOwn) {
     EXPECT_EQ(prompt.SpeedButton2->text(), "&Sim");
     EXPECT_EQ(prompt.SpeedButton3->text(), "&Não");
     EXPECT_EQ(prompt.SpeedButton1->text(), "&OK");
-    prompt.SetCorMensagem(Qt::blue);
+    prompt.setMessageColour(Qt::blue);
     EXPECT_EQ(prompt.Panel1->palette().color(QPalette::WindowText), QColor(Qt::blue));
 }
 

@@ -284,8 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                 static_cast<QMessageBox*>(box)->button(QMessageBox::Ok));
                                             closed = true;
                                         });
-                                    frame::CaixaMensagem(QMessageBox::Warning, "Advertência",
-                                                         "Peso fora da faixa", window);
+                                    frame::showMessageBox(QMessageBox::Warning, "Advertência",
+                                                          "Peso fora da faixa", window);
                                     EXPECT_TRUE(closed);
                                 }},
                     OverlayCase{"PopupMenu",
