@@ -1,0 +1,1 @@
+#include "devices/scale_readers.h"

@@ -1,0 +1,3 @@
+#include "devices/scale_decoder.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "devices/scale_readers.h"
+
+#include <gtest/gtest.h>
