@@ -103,6 +103,18 @@ void forgetProduct(ScaleReadingState& state) {
     state.nPeso3 = 0;
 }
 
+// Whether a Toledo, LibraTek or Digitron frame is read at all: only while weighing is on, and only with
+// a product entered; without one the ring of readings is forgotten.
+bool readsWithProduct(const ScaleReadingContext& context, ScaleReadingState& state) {
+    if (!context.pesagemAtiva)
+        return false;
+    if (!context.productEntered) {
+        forgetProduct(state);
+        return false;
+    }
+    return true;
+}
+
 // Where the first start and the first end character sit in a frame (from 1; 0 when absent). Each reader
 // cuts its line from these in its own way.
 struct Delimiters {
@@ -246,12 +258,8 @@ ScaleReading readLider(const QString& frame, const TParametrizacaoPeriferico& sc
 ScaleReading readToledo(const QString& frame, const TParametrizacaoPeriferico& scale,
                         const ScaleReadingContext& context, ScaleReadingState& state) {
     ScaleReading reading;
-    if (!context.pesagemAtiva)
+    if (!readsWithProduct(context, state))
         return reading;
-    if (!context.productEntered) {
-        forgetProduct(state);
-        return reading;
-    }
     // The start character and the one after it are not part of the line.
     const Delimiters at = delimitersOf(frame, scale);
     state.Linha = at.end > at.start ? copyAt(frame, at.start + 2, at.end - at.start - 2) : QString();
@@ -285,12 +293,8 @@ ScaleReading readToledo(const QString& frame, const TParametrizacaoPeriferico& s
 ScaleReading readLibraTek(const QString& frame, const TParametrizacaoPeriferico& scale,
                           const ScaleReadingContext& context, ScaleReadingState& state) {
     ScaleReading reading;
-    if (!context.pesagemAtiva)
+    if (!readsWithProduct(context, state))
         return reading;
-    if (!context.productEntered) {
-        forgetProduct(state);
-        return reading;
-    }
     // With the start character first in the packet, this is exactly the text between start and end.
     const Delimiters at = delimitersOf(frame, scale);
     state.Linha = at.end > at.start ? copyAt(frame, at.start + 1, at.end - 2) : QString();
@@ -316,12 +320,8 @@ ScaleReading readLibraTek(const QString& frame, const TParametrizacaoPeriferico&
 ScaleReading readDigitron(const QString& frame, const TParametrizacaoPeriferico& scale,
                           const ScaleReadingContext& context, ScaleReadingState& state) {
     ScaleReading reading;
-    if (!context.pesagemAtiva)
+    if (!readsWithProduct(context, state))
         return reading;
-    if (!context.productEntered) {
-        forgetProduct(state);
-        return reading;
-    }
     // The start character stays in the line, so the record's positions count from it.
     const Delimiters at = delimitersOf(frame, scale);
     if (at.end > at.start)
