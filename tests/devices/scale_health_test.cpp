@@ -3,6 +3,7 @@
 // scale. The test plays the station screen: a packet framer on the connection reports each frame to the
 // health, and on lost() the framer is cleared, as the screen does.
 
+#include "devices/peripheral_ports.h"
 #include "devices/scale_health.h"
 #include "platform/serial/packet_framer.h"
 #include "pty.h"
@@ -216,7 +217,13 @@ TEST_F(SerialScale, ARequestDrivenScaleIsAliveWhileOpenWithoutFrames) {
     EXPECT_EQ(screen.aliveChanges, (QList<bool>{true, false}));
 }
 
-TEST(TcpScale, AClosedConnectionIsLostAndReopenedWhenTheScaleAcceptsAgain) {
+// How the screen's reopen function treats a socket: it may only start connecting and return, or wait a
+// while for the connection in a local event loop (openScalePort, then waitForScaleConnection).
+enum class SocketReopen { startsConnecting, waitsForConnection };
+
+class TcpScale : public testing::TestWithParam<SocketReopen> {};
+
+TEST_P(TcpScale, AClosedConnectionIsLostAndReopenedWhenTheScaleAcceptsAgain) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     const quint16 scalePort = server.serverPort();
@@ -224,12 +231,20 @@ TEST(TcpScale, AClosedConnectionIsLostAndReopenedWhenTheScaleAcceptsAgain) {
     ScaleHealth health;
     Screen screen(socket, health);
     int attempts = 0;
-    // As the screen's: opening a socket only starts connecting.
     const auto reopen = [&] {
         ++attempts;
-        socket.abort();
-        socket.connectToHost(QHostAddress::LocalHost, scalePort);
-        return false;
+        if (GetParam() == SocketReopen::startsConnecting) {
+            socket.abort();
+            socket.connectToHost(QHostAddress::LocalHost, scalePort);
+            return false;
+        }
+        devices::TParametrizacaoPeriferico scale;
+        scale.Parametrizado = true;
+        scale.balancaComunicacao = "I";
+        scale.balancaIP = "127.0.0.1";
+        scale.balancaIpPorta = static_cast<qint16>(scalePort);
+        devices::openScalePort(&socket, scale);
+        return devices::waitForScaleConnection(&socket).isOpen();
     };
     const auto acceptScale = [&server]() -> QTcpSocket* {
         if (!waitFor([&] { return server.hasPendingConnections(); }))
@@ -266,6 +281,9 @@ TEST(TcpScale, AClosedConnectionIsLostAndReopenedWhenTheScaleAcceptsAgain) {
     EXPECT_EQ(screen.framesSinceLoss, QList<QByteArray>{frame("003.333")});
     EXPECT_EQ(screen.losses, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReopenFunctions, TcpScale,
+                         testing::Values(SocketReopen::startsConnecting, SocketReopen::waitsForConnection));
 
 } // namespace
 
