@@ -23,10 +23,10 @@
 //
 // Loss: a serial port's ResourceError or ReadError (the device disappeared: a USB adapter unplugged, a
 // pseudo-terminal's master closed; Linux then reads end-of-file, which Qt reports as a read error), a
-// socket's disconnection or any socket error. The connection is then
-// closed (FechaPorta), which drops what it had buffered; lost() is emitted, and the reopen function is
-// called every retryInterval until it succeeds. A serial port is cleared on reopening, so bytes the device
-// sent while nobody listened are never read. Frames reported while lost are ignored.
+// socket's disconnection or any socket error. The connection is then closed (FechaPorta), which drops
+// what it had buffered; lost() is emitted, and the reopen function is called every retryInterval until it
+// succeeds. A serial port is cleared on reopening, so bytes the device sent while nobody listened are
+// never read. Frames reported while lost are ignored.
 //
 // Silence is not loss: a streaming scale without a frame for staleAfter is no longer alive (aliveChanged
 // is emitted), but its connection stays open and is not reopened; the next frame makes it alive again.
