@@ -56,6 +56,8 @@ public:
     // one is available, else empty text. One call hands out at most one frame: call again with an empty
     // chunk to take the next one already buffered. The buffer never holds more than 200 characters.
     QString geraStringLeitura(const QString& chunk);
+    // Forgets the TCP characters not yet framed (the connection they came on went away).
+    void limpaBuffer() { FStringSerial.clear(); }
 
 private:
     double retornaPeso(const QString& frame) const;

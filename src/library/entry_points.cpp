@@ -10,6 +10,7 @@
 // everything while Qt is still whole; a host that never calls it leaves the rest to the process's end.
 // The library is linked "nodelete", so its code stays mapped for anything Qt still holds of it.
 
+#include "corrections/production_mode.h"
 #include "label_station.h"
 #include "library/library.h"
 #include "login/login_form.h"
@@ -24,6 +25,7 @@ void ensureLoaded() {
         login::TF_ImpressaoEtiquetasLogin::createStation = [](QWidget* owner) {
             return new station::TF_ImpressaoEtiquetas(owner);
         };
+    corrections::installStationCommands();
     library::TLibrary::Load();
 }
 

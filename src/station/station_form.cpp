@@ -1,54 +1,782 @@
 #include "station_form.h"
 
+#include "core/guard.h"
+#include "core/shared_routines.h"
+#include "core/silent_abort.h"
+#include "devices/peripheral_ports.h"
+#include "devices/scale_health.h"
+#include "frame/message_dialog.h"
+#include "frame/num_edit.h"
+#include "frame/num_edit_rules.h"
+#include "frame/station_prompt.h"
+#include "login/login_form.h"
+#include "platform/db/database.h"
+#include "platform/serial/packet_framer.h"
+#include "port_warnings.h"
+#include "station_queries.h"
+#include "station_widgets.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QFrame>
-#include <QHBoxLayout>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QSerialPort>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QToolButton>
 
 namespace station {
 
+QPointer<frame::TF_ImpressaoEtiquetasMensagem> F_ImpressaoEtiquetasMensagem;
+
 namespace {
 
-QFrame* panel(const char* name, QWidget* parent) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    frame->setFrameShape(QFrame::StyledPanel);
-    return frame;
+void errorBox(QWidget* parent, const QString& text) {
+    frame::showMessageBox(QMessageBox::Critical, QStringLiteral("Erro"), text, parent);
 }
+
+void warningBox(QWidget* parent, const QString& text) {
+    frame::showMessageBox(QMessageBox::Warning, QStringLiteral("Advertência"), text, parent);
+}
+
+// The number format every weight is shown and read with while the station exists.
+constexpr frame::NumberFormat kStationNumbers{u'.', u','};
+constexpr frame::NumberFormat kDefaultNumbers{u',', u'.'};
 
 } // namespace
 
+StationCommands& TF_ImpressaoEtiquetas::commands() {
+    static StationCommands registered;
+    return registered;
+}
+
 TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* owner)
-    : QDialog(owner) {
-    setObjectName(QStringLiteral("F_ImpressaoEtiquetas"));
-    setWindowTitle(QStringLiteral("Saída da Produção"));
-    resize(1023, 700);
+    : frame::TF_Single_Form5(owner)
+    , login_(qobject_cast<login::TF_ImpressaoEtiquetasLogin*>(owner)) {
+    if (!login_)
+        throw std::logic_error("the station opens from the login");
+    buildScreen();
 
-    B_SaldoProducao = new QPushButton(QStringLiteral("Saldo &Produção"), this);
-    B_SaldoProducao->setObjectName(QStringLiteral("B_SaldoProducao"));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(500);
+    ComDataPacketBalanca = new platform::serial::PacketFramer(this);
+    ComDataPacketBalanca->setObjectName(QStringLiteral("ComDataPacketBalanca"));
+    ComDataPacketBalanca->setIncludeDelimiters(true);
+    saudeBalanca = new devices::ScaleHealth(this);
+    saudeBalanca->setObjectName(QStringLiteral("saudeBalanca"));
+    ComPortLeitor = new QSerialPort(this);
+    ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
+    DataPacketLeitor = new platform::serial::PacketFramer(this);
+    DataPacketLeitor->setObjectName(QStringLiteral("DataPacketLeitor"));
 
-    Panel3 = panel("Panel3", this);
-    Panel3->setFixedHeight(195);
-    pnlEtiqueta = panel("pnlEtiqueta", Panel3);
-    pnlProcesso = panel("pnlProcesso", Panel3);
-    cmbProcessoDetalhe = new QComboBox(pnlProcesso);
-    cmbProcessoDetalhe->setObjectName(QStringLiteral("cmbProcessoDetalhe"));
-    auto* processLayout = new QHBoxLayout(pnlProcesso);
-    processLayout->addWidget(cmbProcessoDetalhe);
-    auto* topLayout = new QVBoxLayout(Panel3);
-    topLayout->addWidget(pnlEtiqueta);
-    topLayout->addWidget(pnlProcesso);
+    // The station's combos show the login's own lists.
+    DBLookupComboBox2->setModel(login_->DBLookupComboBox2->model());
+    cmbProcessoDetalhe->setModel(login_->cmbProcessos->model());
 
-    pnlProdutosProcessos = panel("pnlProdutosProcessos", this);
+    connectHandlers();
+    FormCreate();
+}
 
-    auto* body = new QHBoxLayout;
-    body->addStretch(1);
-    body->addWidget(pnlProdutosProcessos);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(B_SaldoProducao, 0, Qt::AlignLeft);
-    layout->addWidget(Panel3);
-    layout->addLayout(body, 1);
+TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() {
+    FormDestroy();
+}
+
+void TF_ImpressaoEtiquetas::connectHandlers() {
+    using core::guardedConnect;
+    guardedConnect(B_Producao, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_ProducaoClick);
+    guardedConnect(btnProduto, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::btnProdutoClick);
+    guardedConnect(BitBtn3, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::BitBtn31Click);
+    guardedConnect(B_SegundaVia, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_SegundaViaClick);
+    guardedConnect(B_UltimaEtiqueta, &QPushButton::clicked, this,
+                   &TF_ImpressaoEtiquetas::B_UltimaEtiquetaClick);
+    guardedConnect(B_Estorno, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_EstornoClick);
+    guardedConnect(b_EstornaUltimaEtiqueta, &QPushButton::clicked, this,
+                   &TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick);
+    guardedConnect(B_Tara, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_TaraClick);
+    guardedConnect(B_Lote, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_LoteClick);
+    guardedConnect(b_parar, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::b_pararClick);
+    const auto plug = [this](QPushButton* button, StationCommands::Command StationCommands::*command) {
+        core::guardedConnect(button, &QPushButton::clicked, this,
+                             [this, command] { runCommand(commands().*command); });
+    };
+    plug(b_confirmaLote, &StationCommands::b_confirmaLoteClick);
+    plug(btnLerPreEtiqueta, &StationCommands::btnLerPreEtiquetaClick);
+    plug(b_pallet, &StationCommands::b_palletClick);
+    plug(b_reabrirpallet, &StationCommands::b_reabrirpalletClick);
+    plug(btnEtqPallet, &StationCommands::btnEtqPalletClick);
+    plug(btnCarregarGRF, &StationCommands::btnCarregarGRFClick);
+    plug(B_SaldoProducao, &StationCommands::B_SaldoProducaoClick);
+
+    guardedConnect(CheckBox1, &QCheckBox::clicked, this, &TF_ImpressaoEtiquetas::CheckBox1Click);
+    guardedConnect(CheckBox2, &QCheckBox::clicked, this, &TF_ImpressaoEtiquetas::CheckBox1Click);
+    guardedConnect(Checkbox_Data, &QCheckBox::clicked, this, &TF_ImpressaoEtiquetas::Checkbox_DataClick);
+    guardedConnect(AdrockDateTimeEdit1, &QDateEdit::dateChanged, this,
+                   &TF_ImpressaoEtiquetas::AdrockDateTimeEdit1PropertiesChange);
+    guardedConnect(cxDataAbateRep, &QDateEdit::dateChanged, this,
+                   &TF_ImpressaoEtiquetas::AdrockDateTimeEdit1PropertiesChange);
+    guardedConnect(AdrockDateTimeEdit1, &QDateEdit::editingFinished, this,
+                   &TF_ImpressaoEtiquetas::AdrockDateTimeEdit1Exit);
+    guardedConnect(cxDataAbateRep, &QDateEdit::editingFinished, this,
+                   &TF_ImpressaoEtiquetas::AdrockDateTimeEdit1Exit);
+    lblDataImpressao->installEventFilter(this);
+    lblFixar->installEventFilter(this);
+
+    guardedConnect(cmbBalanca, &QComboBox::activated, this, &TF_ImpressaoEtiquetas::cmbBalancaClick);
+    guardedConnect(DBLookupComboBox2, &QComboBox::activated, this,
+                   [this] { runCommand(commands().lineSwitch); });
+    guardedConnect(cmbProcessoDetalhe, &QComboBox::activated, this,
+                   [this] { runCommand(commands().processSwitch); });
+    guardedConnect(cmbItens, &QComboBox::activated, this,
+                   &TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos);
+    guardedConnect(cmbClassificar, &QComboBox::activated, this,
+                   &TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos);
+
+    guardedConnect(ComDataPacketBalanca, &platform::serial::PacketFramer::packetReceived, this,
+                   &TF_ImpressaoEtiquetas::ComDataPacketBalancaPacket);
+    guardedConnect(Timer1, &QTimer::timeout, this, &TF_ImpressaoEtiquetas::Timer1Timer);
+    guardedConnect(Timer2, &QTimer::timeout, this, &TF_ImpressaoEtiquetas::Timer2Timer);
+    guardedConnect(b_Liga, &QPushButton::toggled, this, [this](bool on) { on ? Liga() : Desliga(); });
+    guardedConnect(saudeBalanca, &devices::ScaleHealth::lost, this, &TF_ImpressaoEtiquetas::scaleLost);
+    guardedConnect(saudeBalanca, &devices::ScaleHealth::reopened, this,
+                   &TF_ImpressaoEtiquetas::scaleReopened);
+}
+
+void TF_ImpressaoEtiquetas::runCommand(const StationCommands::Command& command) {
+    if (command)
+        command(*this);
+}
+
+// -- the login's hand-over -----------------------------------------------------------------------
+
+QVariant TF_ImpressaoEtiquetas::linha(const QString& coluna) const {
+    return login_->linha(coluna);
+}
+
+qlonglong TF_ImpressaoEtiquetas::empresaLinha() const {
+    return linha(QStringLiteral("CODIGO_EMPRESA")).toLongLong();
+}
+
+QString TF_ImpressaoEtiquetas::tipoProcesso() const {
+    return login_->v_origem;
+}
+
+qlonglong TF_ImpressaoEtiquetas::processoLogin() const {
+    return login_->processoAtual();
+}
+
+QString TF_ImpressaoEtiquetas::arquivoBalanca() const {
+    return login_->arquivo_balanca;
+}
+
+QString TF_ImpressaoEtiquetas::direitoEstorno() const {
+    const platform::db::Query& rights = login_->Q_DireitosUsuarioEstorno;
+    if (!rights.isOpen() || rights.isEmpty())
+        return {};
+    return rights.field(QStringLiteral("TIPO_PERMISSAO_ESTORNO")).asString();
+}
+
+// -- creation, show, close, destruction --------------------------------------------------------
+
+void TF_ImpressaoEtiquetas::FormCreate() {
+    vPreEtiquetasID = 0;
+    loteEscolhidoPeloUsuario = false;
+    if (!F_ImpressaoEtiquetasMensagem) {
+        F_ImpressaoEtiquetasMensagem = new frame::TF_ImpressaoEtiquetasMensagem(this);
+        F_ImpressaoEtiquetasMensagem->setObjectName(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
+    }
+    frame::SetNumberFormat(kStationNumbers);
+    Timer1->start();
+}
+
+void TF_ImpressaoEtiquetas::FormShow() {
+    frame::TF_Single_Form5::FormShow();
+
+    // 2. the session's fields
+    vUtilizaPrePesagem = false;
+    quantidadePecasUltimoLote = 0;
+    p_pesoCarretilha = 0;
+    p_pesoGancheira = 0;
+    ultimoEan13.clear();
+    p_tara = 0;
+    idioma = 0;
+    generica = 1;
+    CheckBox1->setChecked(false);
+    controlaPecas = false;
+    DataProducaoDataAbate = false;
+    gbRastreabilidadePc->hide();
+    verificaTara = false;
+    pesagemAtiva = false;
+    replicar = 0;
+    Label22->clear();
+    Edit2->clear();
+    leituraEtiquetaPorcionado = false;
+
+    // 3.
+    AdrockDateTimeEdit1->blockSignals(true);
+    AdrockDateTimeEdit1->setDate(core::DataHoraServidor().date());
+    AdrockDateTimeEdit1->blockSignals(false);
+    Label5->clear();
+    Label14->setText(core::UsuarioAtual());
+
+    // 4. idle mode
+    Operacao = QStringLiteral("PR");
+    pesoLido = false;
+    numeroCaixa.clear();
+    reimpressao = false;
+    reprocessa = false;
+    reclassifica = false;
+    producao = false;
+    Estorno = false;
+    layout_padrao = 1;
+
+    // 5. the entry starts disabled
+    Edit2->setEnabled(false);
+    paintEdit(Edit2, EditColour::buttonFace);
+    SpeedButton1->setEnabled(false);
+    AdrockSpinEdit1->setEnabled(false);
+    paintEdit(AdrockSpinEdit1, EditColour::buttonFace);
+    Checkbox_Data->setEnabled(false);
+    cbDataFixa->setEnabled(false);
+
+    // 6.
+    const QVariant rendimento = core::BuscaConfiguracao(QStringLiteral("utiliza_rendimento"));
+    utiliza_rendimento = rendimento.isNull() ? QVariant(0) : rendimento;
+    v_permite_data_abate_impres_etq =
+        core::BuscaConfiguracao(QStringLiteral("permite_data_abate_impres_etq")).toInt() == 1;
+
+    // 7.
+    DBLookupComboBox2->setCurrentIndex(
+        DBLookupComboBox2->findData(linha(QStringLiteral("ID_LINHA_PRODUCAO"))));
+    if (ComPortBalanca && ComPortBalanca->isOpen())
+        ComPortBalanca->clear();
+
+    // 8.
+    queries::openParametros(Q_Parametros, empresaLinha());
+    Q_ParametrosAfterOpen();
+    vHabilitado_UE = Q_Parametros.field(QStringLiteral("HABILITADO_UE")).asInteger() == 1;
+
+    // 9. the workstation's scales
+    queries::openBalancas(qryBalanca, empresaLinha(), core::NomeEstacao());
+    cmbBalanca->clear();
+    for (qryBalanca.first(); !qryBalanca.eof(); qryBalanca.next())
+        cmbBalanca->addItem(qryBalanca.field(QStringLiteral("DESCRICAO_BALANCA")).asString(),
+                            qryBalanca.field(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).value());
+    qryBalanca.first();
+    if (qryBalanca.isEmpty()) {
+        warningBox(this,
+                   QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
+        B_Producao->setEnabled(false);
+    } else {
+        B_Producao->setEnabled(true);
+    }
+    cmbBalanca->setCurrentIndex(cmbBalanca->count() > 0 ? 0 : -1);
+    AjustaSeletorBalanca();
+
+    // 10.
+    parametroPeriferico = devices::CarregaParametrosPeriferico(
+        int(empresaLinha()), core::NomeEstacao(),
+        balancaSelecionada(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
+    const auto delimiter = [](qint32 code) { return code ? QByteArray(1, char(code)) : QByteArray(); };
+    ComDataPacketBalanca->setStartString(delimiter(parametroPeriferico.CaracterInicio));
+    ComDataPacketBalanca->setStopString(delimiter(parametroPeriferico.CaracterFim));
+
+    // 11.
+    if (parametroPeriferico.TerminalSemPortaSerial) {
+        b_Liga->hide();
+        parametrizado = false;
+    } else {
+        AbrePortaLeitorEstacao();
+        b_Liga->setVisible(!arquivoBalanca().isEmpty());
+        parametrizado = true;
+        CriaListaPortasBalanca();
+    }
+
+    // 12.
+    const QString tipo = tipoProcesso();
+    if (!replicar && tipo != QLatin1String("D") && tipo != QLatin1String("E")) {
+        BitBtn3->setEnabled(false);
+        LedConfirma->setOn(false);
+    }
+
+    // 13. a request-driven scale waits for the operator's confirmation
+    if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() &&
+        !Edit2->text().trimmed().isEmpty())
+        mostraAguardandoPesagem();
+
+    // 14. the line's process type
+    static const QList<std::pair<QString, std::pair<QString, QString>>> origins = {
+        {QStringLiteral("D"), {QStringLiteral("P"), QStringLiteral("Desossa")}},
+        {QStringLiteral("E"), {QStringLiteral("E"), QStringLiteral("Embutidos")}},
+        {QStringLiteral("M"), {QStringLiteral("M"), QStringLiteral("Miúdos")}},
+        {QStringLiteral("I"), {QStringLiteral("I"), QStringLiteral("Industrializados")}},
+        {QStringLiteral("T"), {QStringLiteral("T"), QStringLiteral("Tendal")}},
+    };
+    for (const auto& [type, origin] : origins) {
+        if (tipo != type)
+            continue;
+        Origem = origin.first;
+        Label15->setText(origin.second);
+        B_Producao->setText(QStringLiteral("<F1> Pr&odução"));
+        B_SegundaVia->setEnabled(true);
+        B_UltimaEtiqueta->setEnabled(true);
+        AplicaDireitosEstorno();
+    }
+
+    // 15.
+    tipo_movimento = Q_Parametros.field(QStringLiteral("PRODUCAO")).value();
+
+    // 16. the standard weight
+    CheckBox5->setEnabled(false);
+    ndtPesoPadrao->hide();
+    if (const std::optional<int> padrao = queries::utilizaPesoPadrao(core::UsuarioAtual()))
+        CheckBox5->setVisible(*padrao == 1);
+
+    // 17. the company printed on labels
+    vEmpresaEtiqueta = linha(QStringLiteral("CODIGO_FABRICA")).toString();
+    queries::openParametroNumeroEtiqueta(Q_ParametroNumeroEtiqueta, empresaLinha());
+    if (vEmpresaEtiqueta.isEmpty() &&
+        Q_ParametroNumeroEtiqueta.field(QStringLiteral("IMPRIME_EMPRESA")).asInteger() == 1) {
+        errorBox(this, QStringLiteral(
+                           "É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!"));
+        core::abortSilently();
+    }
+
+    // 18.
+    AplicaDireitosEstorno();
+
+    // 19. (the order list opens with the first product entered)
+    nomeTerminal = core::NomeEstacao();
+
+    // 20.
+    AjustaPainelLoteAbate();
+
+    // 21.
+    edtEtiqueta->setEnabled(false);
+    paintEdit(edtEtiqueta, EditColour::buttonFace);
+
+    // 22. stop control
+    pnlParar->setVisible(Q_Parametros.field(QStringLiteral("UTILIZA_CONTROLE_PARADAS")).asInteger() == 1);
+    if (!pnlParar->isHidden())
+        runCommand(commands().gerenciarParada);
+
+    // 23. the products of the process
+    if (!pnlProcesso->isHidden()) {
+        cmbItens->setCurrentIndex(queries::estacaoTemProdutos(nomeTerminal) ? 1 : 0);
+        atualizarGridProdutosProcessos();
+    }
+
+    // 24.
+    lblConfirmaPesagem->setText(QStringLiteral("Pesagem\nRealizada"));
+    lblConfirmaPesagem->setAlignment(Qt::AlignCenter);
+    lblConfirmaPesagem->setWordWrap(true);
+
+    // 25.
+    AtualizaLeituraPreEtiqueta();
+
+    // 26. nothing the start-up read stays in an open transaction
+    if (platform::db::Database* database =
+            platform::db::DatabaseRegistry::find(QStringLiteral("Data_Base"))) {
+        if (database->connected()) {
+            const auto connection = database->connection();
+            if (PQtransactionStatus(connection->handle()) == PQTRANS_INTRANS)
+                connection->execute("COMMIT");
+        }
+    }
+
+    // 27.
+    leituraAutomaticaPreEtiqueta = false;
+    BuscaResumoProducao(Q_OrdemProducao.isOpen() && !Q_OrdemProducao.isEmpty()
+                            ? Q_OrdemProducao.field(QStringLiteral("ID_TABELA_PCP")).asInteger()
+                            : 0);
+    FormResize();
+}
+
+void TF_ImpressaoEtiquetas::closeEvent(QCloseEvent* event) {
+    core::guarded(this, [this] { FormClose(); });
+    frame::TF_Single_Form5::closeEvent(event);
+}
+
+void TF_ImpressaoEtiquetas::FormClose() {
+    pesagemAtiva = false;
+    if (parametroPeriferico.TipoLeitor == QLatin1String("S"))
+        devices::FechaPorta(ComPortLeitor);
+}
+
+void TF_ImpressaoEtiquetas::FormDestroy() {
+    if (formDestroyed_)
+        return;
+    formDestroyed_ = true;
+    frame::TF_Single_Form5::FormDestroy();
+    Timer1->stop();
+    Timer2->stop();
+    if (F_ImpressaoEtiquetasMensagem && F_ImpressaoEtiquetasMensagem->parent() == this) {
+        delete F_ImpressaoEtiquetasMensagem.data();
+        F_ImpressaoEtiquetasMensagem = nullptr;
+    }
+    saudeBalanca->stop();
+    ComDataPacketBalanca->setDevice(nullptr);
+    for (QObject* connection : std::as_const(FListaDeBalanca)) {
+        devices::FechaPorta(connection);
+        delete connection;
+    }
+    FListaDeBalanca.clear();
+    ComPortBalanca = nullptr;
+    ssClientBalanca = nullptr;
+    frame::SetNumberFormat(kDefaultNumbers);
+}
+
+void TF_ImpressaoEtiquetas::resizeEvent(QResizeEvent* event) {
+    frame::TF_Single_Form5::resizeEvent(event);
+    core::guarded(this, [this] { FormResize(); });
+}
+
+void TF_ImpressaoEtiquetas::FormResize() {
+    // The progress grid sizes its own rows: (its height div 50) - 1.
+    ctrlProdutos->updateGeometry();
+}
+
+bool TF_ImpressaoEtiquetas::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && (watched == lblDataImpressao || watched == lblFixar)) {
+        core::guarded(this, [&] { watched == lblDataImpressao ? lblDataImpressaoClick() : lblFixarClick(); });
+        return true;
+    }
+    return frame::TF_Single_Form5::eventFilter(watched, event);
+}
+
+bool TF_ImpressaoEtiquetas::FormKeyPress(QKeyEvent*) {
+    return false; // Enter does not move the focus here
+}
+
+void TF_ImpressaoEtiquetas::Q_ParametrosAfterOpen() {
+    const QString producaoTipo =
+        Q_Parametros.isEmpty() ? QString() : Q_Parametros.field(QStringLiteral("PRODUCAO")).asString();
+    if (producaoTipo.isEmpty()) {
+        errorBox(this, QStringLiteral("É necessário configurar a especie de movimentação da produção nos "
+                                      "Parâmetros de Produção!"));
+        core::abortSilently();
+    }
+    const auto especie = [](const QString& tipoMovimentacao) {
+        return core::BuscaValorCampo(QStringLiteral("ORVEX_MAT.TIPO_MOVIMENTACAO"),
+                                     QStringLiteral("CODIGO_ESPECIE"),
+                                     QStringLiteral("CODIGO_TIPO_MOVIMENTACAO"), QString(), tipoMovimentacao)
+            .toString();
+    };
+    v_especieMovimento = especie(producaoTipo);
+    const QString reprocessamento = Q_Parametros.field(QStringLiteral("REPROCESSAMENTO")).asString();
+    v_especieReprocessamento = reprocessamento.isEmpty() ? QString() : especie(reprocessamento);
+    const QString reclassificacao = Q_Parametros.field(QStringLiteral("RECLASSIFICACAO")).asString();
+    v_especieReclassificacao = reclassificacao.isEmpty() ? QString() : especie(reclassificacao);
+}
+
+// -- enabling the entry ------------------------------------------------------------------------------
+
+void TF_ImpressaoEtiquetas::AplicaDireitosEstorno() {
+    const QString direito = direitoEstorno();
+    B_Estorno->setEnabled(direito == QLatin1String("T"));
+    b_EstornaUltimaEtiqueta->setEnabled(direito == QLatin1String("T") || direito == QLatin1String("U"));
+}
+
+bool TF_ImpressaoEtiquetas::produtoExigeLeituraEtiqueta() const {
+    return vProdutoExigeLeituraEtiqueta;
+}
+
+void TF_ImpressaoEtiquetas::Habilita_Desabilita_Botoes(int habilita) {
+    const QString tipo = tipoProcesso();
+    if (habilita == 1) {
+        AdrockDateTimeEdit1->setEnabled(Checkbox_Data->isChecked());
+        Edit2->setEnabled(true);
+        SpeedButton1->setEnabled(true);
+        const bool pecas =
+            linha(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() == 1 && !produtoExigeLeituraEtiqueta();
+        AdrockSpinEdit1->setEnabled(pecas);
+        paintEdit(AdrockSpinEdit1, pecas ? EditColour::white : EditColour::buttonFace);
+        BitBtn3->setEnabled(true);
+        B_Lote->setEnabled(true);
+        AplicaDireitosEstorno();
+        paintEdit(Edit2, ProdutoPorCodigoBarras() ? EditColour::buttonFace : EditColour::white);
+        B_UltimaEtiqueta->setEnabled(true);
+        AbortaProcesso = false;
+        return;
+    }
+    Edit2->clear();
+    AdrockSpinEdit1->setValue(0);
+    Label5->clear();
+    AdrockDateTimeEdit1->setEnabled(Checkbox_Data->isChecked());
+    Edit2->setEnabled(false);
+    SpeedButton1->setEnabled(false);
+    AdrockSpinEdit1->setEnabled(false);
+    if (!replicar && tipo != QLatin1String("D") && tipo != QLatin1String("E")) {
+        BitBtn3->setEnabled(false);
+        LedConfirma->setOn(false);
+    }
+    B_Lote->setEnabled(false);
+    B_Estorno->setEnabled(false);
+    b_EstornaUltimaEtiqueta->setEnabled(false);
+    paintEdit(Edit2, EditColour::buttonFace);
+    paintEdit(AdrockSpinEdit1, EditColour::buttonFace);
+    B_Producao->setEnabled(true);
+    B_UltimaEtiqueta->setEnabled(false);
+    edtEtiqueta->setEnabled(true);
+    paintEdit(edtEtiqueta, EditColour::window);
+    AbortaProcesso = true;
+}
+
+bool TF_ImpressaoEtiquetas::ProdutoPorCodigoBarras() {
+    const bool porCodigo =
+        linha(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")).toInt() == 0 &&
+        linha(QStringLiteral("IDENTIFICA_PRODUTO_PRODUZIR")).toString() == QLatin1String("B");
+    if (porCodigo)
+        Edit2->setReadOnly(parametroPeriferico.TipoLeitor == QLatin1String("S") || vUtilizaPrePesagem);
+    else if (!vUtilizaPrePesagem)
+        Edit2->setReadOnly(false);
+    return porCodigo;
+}
+
+bool TF_ImpressaoEtiquetas::PesoPadraoAutomaticoSobra() const {
+    return Q_DetalhesProduto.isOpen() && !Q_DetalhesProduto.isEmpty() &&
+           Q_DetalhesProduto.field(QStringLiteral("PERMITE_PESO_PADRAO")).asInteger() == 1 &&
+           Q_DetalhesProduto.field(QStringLiteral("TIPO_PESO_PADRAO")).asString() == QLatin1String("A") &&
+           loteSobra;
+}
+
+bool TF_ImpressaoEtiquetas::regraA() const {
+    const QString tipo = tipoProcesso();
+    const auto flag = [this](const char* column) {
+        return Q_Parametros.isOpen() && Q_Parametros.field(QString::fromLatin1(column)).asInteger() == 1;
+    };
+    if (tipo == QLatin1String("D") || tipo == QLatin1String("E"))
+        return flag("IMPRESSAO_AUTOMATICA_PRODUCAO");
+    if (tipo == QLatin1String("M") || tipo == QLatin1String("I"))
+        return flag("IMPRESSAO_AUTOMATICA_MIUDOS");
+    if (tipo == QLatin1String("T"))
+        return flag("IMPRESSAO_AUTOMATICA_TENDAL");
+    return CheckBox2->isChecked();
+}
+
+void TF_ImpressaoEtiquetas::AjustaOpcoesPesagem(bool daEntradaProduto) {
+    const bool detalhes = Q_DetalhesProduto.isOpen() && !Q_DetalhesProduto.isEmpty();
+    const bool podeUsar =
+        queries::usuarioUtilizaPesoPadrao(core::UsuarioAtual()) && detalhes && !PesoPadraoAutomaticoSobra();
+    const bool permite =
+        detalhes && Q_DetalhesProduto.field(QStringLiteral("PERMITE_PESO_PADRAO")).asInteger() == 1;
+    const QString tipoPeso =
+        detalhes ? Q_DetalhesProduto.field(QStringLiteral("TIPO_PESO_PADRAO")).asString() : QString();
+    const bool prix = parametroPeriferico.protocoloBalancaPrix == 1;
+
+    if (podeUsar && permite && tipoPeso == QLatin1String("A")) {
+        CheckBox5->setChecked(true);
+        CheckBox5->show();
+        if (leituraEtiquetaPorcionado) {
+            CheckBox5->setEnabled(false);
+            CheckBox2->setEnabled(!prix);
+        } else {
+            CheckBox5->setEnabled(true);
+            CheckBox2->setEnabled(false);
+            CheckBox2->setChecked(false);
+        }
+        CheckBox1->setEnabled(true);
+        cbPesoPadraoVariavel->setChecked(false);
+        cbPesoPadraoVariavel->hide();
+        return;
+    }
+    if (podeUsar && permite && tipoPeso == QLatin1String("V")) {
+        CheckBox5->setEnabled(false);
+        CheckBox5->setChecked(false);
+        CheckBox5->hide();
+        CheckBox2->setEnabled(!prix);
+        if (prix)
+            CheckBox2->setChecked(false);
+        else if (tipoProcesso() != QLatin1String("I") || daEntradaProduto)
+            CheckBox2->setChecked(regraA());
+        CheckBox1->setEnabled(false);
+        cbPesoPadraoVariavel->setChecked(true);
+        cbPesoPadraoVariavel->show();
+        cbPesoPadraoVariavel->setEnabled(false);
+        return;
+    }
+    CheckBox5->setEnabled(false);
+    CheckBox5->setChecked(false);
+    CheckBox5->show();
+    CheckBox2->setEnabled(!prix);
+    if (prix) {
+        CheckBox2->setChecked(false);
+    } else if ((codigo_produto_new != codigo_produto_old ||
+                id_item_tabela_pcp_new != id_item_tabela_pcp_old) &&
+               Edit2->isEnabled()) {
+        CheckBox2->setChecked(regraA());
+    }
+    CheckBox1->setEnabled(false);
+    CheckBox1->setChecked(false);
+    cbPesoPadraoVariavel->setChecked(false);
+    cbPesoPadraoVariavel->hide();
+}
+
+void TF_ImpressaoEtiquetas::AjustaPainelLoteAbate() {
+    const bool detalhes = Q_DetalhesProduto.isOpen() && !Q_DetalhesProduto.isEmpty();
+    bool pedeLotes =
+        detalhes && Q_DetalhesProduto.field(QStringLiteral("LOTE_ABATE_ETIQUETA")).asInteger() == 1;
+    if (pedeLotes && linha(QStringLiteral("LOTE_ABATE_ETIQUETA_OP_DESTINO")).toInt() == 1)
+        pedeLotes = LoteAbateNaTesteira(Q_DetalhesProduto.field(QStringLiteral("ID_ORDEM_VENDA")).value());
+    AdrockSpinEdit1->setReadOnly(true);
+    if (detalhes && pedeLotes) {
+        pnlLoteAbate->show();
+        pnlResumoLote->show();
+        paintEdit(AdrockSpinEdit1, EditColour::buttonFace);
+        move(x(), 0);
+        return;
+    }
+    pnlLoteAbate->hide();
+    pnlResumoLote->hide();
+    const bool somenteLeitura =
+        linha(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() != 1 || produtoExigeLeituraEtiqueta();
+    AdrockSpinEdit1->setReadOnly(somenteLeitura);
+    paintEdit(AdrockSpinEdit1, somenteLeitura ? EditColour::buttonFace : EditColour::window);
+}
+
+bool TF_ImpressaoEtiquetas::LoteAbateNaTesteira(const QVariant& idOrdemVenda) {
+    platform::db::Query destino;
+    destino.add(" select d.lote_abate_testeira ");
+    destino.add("   from orvex_ven.ordem_venda o  ");
+    destino.add("       ,orvex_pec.destino_abate d  ");
+    destino.add("  where o.id_destino_abate = d.id_destino_abate  ");
+    destino.add("    and o.id_ordem_venda = :id_ordem_venda  ");
+    destino.setParam(QStringLiteral("id_ordem_venda"), idOrdemVenda);
+    destino.open();
+    if (destino.isEmpty()) {
+        // no sales order, or no destination: the domestic market's
+        destino.clear();
+        destino.add(" select d.lote_abate_testeira ");
+        destino.add("   from orvex_pec.destino_abate d  ");
+        destino.add("  where d.mercado_interno = 1  ");
+        destino.add("    and d.tipo_destino = 'D' ");
+        destino.open();
+    }
+    return !destino.isEmpty() && destino.field(QStringLiteral("LOTE_ABATE_TESTEIRA")).asInteger() == 1;
+}
+
+void TF_ImpressaoEtiquetas::AtualizaLeituraPreEtiqueta() {
+    if (!btnLerPreEtiqueta->isHidden())
+        btnLerPreEtiqueta->setEnabled(pesagemAtiva);
+    AdrockSpinEdit1->setReadOnly(vUtilizaPrePesagem);
+}
+
+// -- the print date --------------------------------------------------------------------------------
+
+void TF_ImpressaoEtiquetas::CheckBox1Click() {
+    replicar = CheckBox1->isChecked() ? 1 : 0;
+}
+
+void TF_ImpressaoEtiquetas::Checkbox_DataClick() {
+    const bool on = Checkbox_Data->isChecked();
+    AdrockDateTimeEdit1->setEnabled(on);
+    cbDataFixa->setEnabled(on);
+}
+
+void TF_ImpressaoEtiquetas::lblDataImpressaoClick() {
+    if (Checkbox_Data->isEnabled() && !Checkbox_Data->isHidden())
+        Checkbox_Data->click();
+}
+
+void TF_ImpressaoEtiquetas::lblFixarClick() {
+    if (cbDataFixa->isEnabled() && !cbDataFixa->isHidden())
+        cbDataFixa->toggle();
+}
+
+void TF_ImpressaoEtiquetas::AdrockDateTimeEdit1PropertiesChange() {
+    pesagemAtiva = false;
+    limpaBufferBalanca();
+}
+
+void TF_ImpressaoEtiquetas::AdrockDateTimeEdit1Exit() {
+    if (arquivoBalanca().isEmpty()) {
+        pesagemAtiva = true;
+        limpaBufferBalanca();
+    }
+    const QDateTime servidor = core::DataHoraServidor();
+    if (AdrockDateTimeEdit1->date() > servidor.date()) {
+        errorBox(this, QStringLiteral(" Data Não Pode Ser Maior Que A Atual !"));
+        AdrockDateTimeEdit1->blockSignals(true);
+        AdrockDateTimeEdit1->setDate(servidor.date());
+        AdrockDateTimeEdit1->blockSignals(false);
+        core::abortSilently();
+    }
+}
+
+void TF_ImpressaoEtiquetas::b_pararClick() {
+    if (!pnlParar->isHidden())
+        runCommand(commands().b_pararClick);
+}
+
+void TF_ImpressaoEtiquetas::btnProdutoClick() {
+    if (Edit2->isEnabled() && !Edit2->isHidden() && !Edit2->hasFocus())
+        Edit2->setFocus();
+}
+
+// -- summary and progress ----------------------------------------------------------------------
+
+qlonglong TF_ImpressaoEtiquetas::ordemAtual() const {
+    if (!Q_OrdemProducao.isOpen() || Q_OrdemProducao.isEmpty())
+        return 0;
+    return Q_OrdemProducao.field(QStringLiteral("ID_TABELA_PCP")).asInteger();
+}
+
+void TF_ImpressaoEtiquetas::BuscaResumoProducao(qlonglong idTabelaPcp) {
+    const bool porProcesso = !pnlProcesso->isHidden();
+    queries::openResumo(Q_Resumo, idTabelaPcp, nomeTerminal, porProcesso ? 1 : 0,
+                        porProcesso ? processoLogin() : 0);
+    DBCtrlGrid1->setRowCount(0);
+    for (Q_Resumo.first(); !Q_Resumo.eof(); Q_Resumo.next()) {
+        const int row = DBCtrlGrid1->rowCount();
+        DBCtrlGrid1->insertRow(row);
+        const QStringList cells = {
+            Q_Resumo.field(QStringLiteral("NUMERO_CAIXA")).asString(),
+            QLocale(QLocale::English).toString(Q_Resumo.field(QStringLiteral("PESO")).asFloat(), 'f', 3),
+            Q_Resumo.field(QStringLiteral("HORA")).asString(),
+            Q_Resumo.field(QStringLiteral("CODIGO_PRODUTO")).asString(),
+        };
+        for (int column = 0; column < cells.size(); ++column)
+            DBCtrlGrid1->setItem(row, column, new QTableWidgetItem(cells.at(column)));
+    }
+    Q_Resumo.first();
+}
+
+void TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos() {
+    if (pnlProcesso->isHidden())
+        return;
+    const QString atual = ctrlProdutos->currentCode();
+    queries::openSaldoProducao(
+        Q_SaldoProducao, nomeTerminal,
+        static_cast<queries::TOrdemProdutosProcesso>(qMax(0, cmbClassificar->currentIndex())),
+        qMax(0, cmbItens->currentIndex()), processoLogin(), ordemAtual());
+    QList<ProductProgress> produtos;
+    int selecionado = -1;
+    for (Q_SaldoProducao.first(); !Q_SaldoProducao.eof(); Q_SaldoProducao.next()) {
+        ProductProgress produto;
+        produto.codigo = Q_SaldoProducao.field(QStringLiteral("CODIGO_PRODUTO")).asString();
+        produto.descricao = Q_SaldoProducao.field(QStringLiteral("DESCRICAO")).asString();
+        produto.caixas = int(Q_SaldoProducao.field(QStringLiteral("CAIXAS")).asInteger());
+        produto.percentual = Q_SaldoProducao.field(QStringLiteral("PERCENTUAL_PRODUZIDO")).asFloat();
+        produto.descricaoPercentual =
+            Q_SaldoProducao.field(QStringLiteral("DESCRICAO_PERCENTUAL")).asString();
+        if (produto.codigo == atual)
+            selecionado = int(produtos.size());
+        produtos.append(produto);
+    }
+    if (produtos.isEmpty())
+        Q_SaldoProducao.close();
+    ctrlProdutos->setProducts(produtos);
+    ctrlProdutos->setCurrentIndex(selecionado >= 0 ? selecionado : (produtos.isEmpty() ? -1 : 0));
 }
 
 } // namespace station

@@ -1,0 +1,176 @@
+// The station's keyboard: the key table, and the commands the keys and buttons share.
+
+#include "station_form.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace station {
+
+namespace {
+
+// Whether the widget could take the focus now: enabled, and shown together with every panel above it.
+bool canFocus(const QWidget* widget, const QWidget* form) {
+    return widget->isEnabled() && widget->isVisibleTo(form);
+}
+
+bool onlyAlt(const QKeyEvent* event) {
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
+
+} // namespace
+
+bool TF_ImpressaoEtiquetas::FormKeyDown(QKeyEvent* event) {
+    const int key = event->key();
+    teclaPressionada = qint16(key);
+    const bool lotEditorFocused = dbeNumeroLote->hasFocus() || dbeQuantidadePecas->hasFocus();
+
+    switch (key) {
+    case Qt::Key_F1:
+        B_ProducaoClick();
+        return true;
+    case Qt::Key_F2:
+        btnProdutoClick();
+        return true;
+    case Qt::Key_F4:
+        if (PnlPallet->isHidden())
+            return false;
+        if (!b_pallet->isHidden())
+            runCommand(commands().b_palletClick);
+        return true;
+    case Qt::Key_F5:
+        if (canFocus(b_confirmaLote, this))
+            runCommand(commands().b_confirmaLoteClick);
+        else
+            BitBtn31Click();
+        return true;
+    case Qt::Key_F6:
+        if (onlyAlt(event)) {
+            if (B_Tara->isEnabled())
+                B_TaraClick();
+            return true;
+        }
+        if (PnlPallet->isHidden())
+            return false;
+        if (!b_reabrirpallet->isHidden())
+            runCommand(commands().b_reabrirpalletClick);
+        return true;
+    case Qt::Key_F11:
+        if (onlyAlt(event)) {
+            if (b_EstornaUltimaEtiqueta->isEnabled())
+                b_EstornaUltimaEtiquetaClick();
+        } else {
+            B_EstornoClick();
+        }
+        return true;
+    case Qt::Key_F7:
+        if (pnlEtiqueta->isHidden())
+            return false;
+        edtEtiqueta->setFocus();
+        return true;
+    case Qt::Key_F10:
+        B_SegundaViaClick();
+        return true;
+    case Qt::Key_F8:
+        B_UltimaEtiquetaClick();
+        return true;
+    case Qt::Key_F3:
+        if (!pnlLoteAbate->isHidden()) {
+            // the lot row being edited is confirmed by the lot grid itself when it loses the focus
+            if (dbeQuantidadePecas->hasFocus())
+                dbeNumeroLote->setFocus();
+            else if (dbeNumeroLote->hasFocus())
+                dbeQuantidadePecas->setFocus();
+            else
+                dbeNumeroLote->setFocus();
+            return true;
+        }
+        if (!(commands().LeEtiquetasInternas && commands().LeEtiquetasInternas(*this, true)) &&
+            canFocus(AdrockSpinEdit1, this))
+            AdrockSpinEdit1->setFocus();
+        return true;
+    case Qt::Key_F9:
+        if (onlyAlt(event)) {
+            B_LoteClick();
+            return true;
+        }
+        runCommand(commands().btnLerPreEtiquetaClick);
+        return true;
+    case Qt::Key_F12:
+        if (pnlParar->isHidden() || lotEditorFocused)
+            return false;
+        b_pararClick();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (!lotEditorFocused)
+            return false;
+        if (key == Qt::Key_Left && dbeQuantidadePecas->hasFocus())
+            dbeNumeroLote->setFocus();
+        else if (key == Qt::Key_Right && dbeNumeroLote->hasFocus())
+            dbeQuantidadePecas->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// -- the commands of the buttons -----------------------------------------------------------------
+
+void TF_ImpressaoEtiquetas::B_ProducaoClick() {
+    if (B_Producao->isEnabled())
+        runCommand(commands().B_ProducaoClick);
+}
+
+void TF_ImpressaoEtiquetas::BitBtn31Click() {
+    runCommand(commands().BitBtn31Click);
+}
+
+void TF_ImpressaoEtiquetas::B_SegundaViaClick() {
+    if (B_SegundaVia->isEnabled())
+        runCommand(commands().B_SegundaViaClick);
+}
+
+void TF_ImpressaoEtiquetas::B_UltimaEtiquetaClick() {
+    if (B_UltimaEtiqueta->isEnabled())
+        runCommand(commands().B_UltimaEtiquetaClick);
+}
+
+void TF_ImpressaoEtiquetas::B_EstornoClick() {
+    if (B_Estorno->isEnabled())
+        runCommand(commands().B_EstornoClick);
+}
+
+void TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick() {
+    if (b_EstornaUltimaEtiqueta->isEnabled())
+        runCommand(commands().b_EstornaUltimaEtiquetaClick);
+}
+
+void TF_ImpressaoEtiquetas::B_TaraClick() {
+    if (B_Tara->isEnabled())
+        runCommand(commands().B_TaraClick);
+}
+
+void TF_ImpressaoEtiquetas::B_LoteClick() {
+    if (B_Lote->isEnabled())
+        runCommand(commands().B_LoteClick);
+}
+
+void TF_ImpressaoEtiquetas::ConfirmaPesagemAutomatica() {
+    const bool automatica = CheckBox2->isChecked();
+    if (automatica)
+        ligaBalanca(false);
+    if (tipoProcesso() != QLatin1String("T") && generica == 0)
+        runCommand(commands().VerificaQuantidadeProduzida);
+    if (automatica) {
+        BitBtn31Click();
+        if (parametrizado)
+            ligaBalanca(true);
+    }
+}
+
+} // namespace station

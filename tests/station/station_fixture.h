@@ -1,0 +1,144 @@
+#pragma once
+
+// The station screen opened as the login opens it, against a scratch copy of the demonstration plant:
+// the library loaded, the operator's session lent to it, the login shown with a line chosen, and the
+// station created by the login's factory and shown. Every message that opens is read and closed, so a
+// test can fail but never hang.
+
+#include "core/silent_abort.h"
+#include "corrections/production_mode.h"
+#include "frame/data_module.h"
+#include "library/library.h"
+#include "login/login_form.h"
+#include "pg_test.h"
+#include "station/station_form.h"
+#include "widget_test.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace station::test {
+
+// Answers every dialog that opens while it lives: message boxes, the standard message dialog, the error
+// presenter and the station prompt are read into `seen` and closed.
+class DialogAnswerer {
+public:
+    DialogAnswerer() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+        timer_.start();
+    }
+    QStringList seen;
+
+private:
+    void answer() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                seen << "box: " + box->text();
+                box->done(QMessageBox::Ok);
+            } else if (w->objectName() == "F_MensagemPadrao") {
+                seen << "message: " + w->findChild<QLabel*>("lblMsg")->text();
+                static_cast<QDialog*>(w)->done(1);
+            } else if (w->objectName() == "F_Erro") {
+                seen << "error: " + w->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+                static_cast<QDialog*>(w)->done(1);
+            } else if (w->objectName() == "F_ImpressaoEtiquetasMensagem") {
+                seen << "prompt: " + w->findChild<QLabel*>("Panel1")->text() +
+                            w->findChild<QLabel*>("Label1")->text();
+                static_cast<QDialog*>(w)->done(1);
+            }
+        }
+    }
+    QTimer timer_;
+};
+
+class StationFixture : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("ClientName", "ESTACAO-DEMO", 1);
+        library::TLibrary::Load();
+        installModalWatchdogForEveryTest();
+        login::TF_ImpressaoEtiquetasLogin::createStation = [](QWidget* owner) {
+            return new station::TF_ImpressaoEtiquetas(owner);
+        };
+        corrections::installStationCommands();
+    }
+
+    void TearDown() override {
+        closeStation();
+        library::DataModule_Library->Database1.close();
+    }
+
+    // The library's session is the operator's own, as the host lends it.
+    void connectAs(const std::string& user) {
+        library::DataModule_Library->Database1.open(
+            PrivateCluster::instance().userConnInfo(scratch.name(), user, demoUser(user).password));
+    }
+
+    // Statements on the scratch plant as its administrator, to shape the data a test needs.
+    void admin(const std::string& sql, const std::vector<Param>& params = {}) {
+        scratch.connectAsAdmin().exec(sql, params);
+    }
+
+    // Shows the login as `user`, chooses the line (by its description; empty keeps the login's default),
+    // opens the station as the login's OK does, and shows it. Returns what the operator was told.
+    QStringList openStation(const std::string& user, const QString& line = {}) {
+        connectAs(user);
+        login = std::make_unique<login::TF_ImpressaoEtiquetasLogin>();
+        DialogAnswerer answerer;
+        login->show();
+        waitUntil([&] { return login->isVisible(); });
+        if (!line.isEmpty()) {
+            const int row = login->DBLookupComboBox2->findText(line);
+            EXPECT_GE(row, 0) << "no line " << line.toStdString();
+            login->DBLookupComboBox2->setCurrentIndex(row);
+            login->DBLookupComboBox2Exit();
+        }
+        login->v_origem = login->linha("TIPO_PROCESSO").toString();
+        login->Q_DireitosUsuarioEstornoBeforeOpen();
+        login->Q_DireitosUsuarioEstorno.open();
+        login->current_user = QString::fromStdString(user);
+        station = static_cast<TF_ImpressaoEtiquetas*>(
+            login::TF_ImpressaoEtiquetasLogin::createStation(login.get()));
+        login::F_ImpressaoEtiquetas = station;
+        login->AjustaProcessos();
+        station->show();
+        waitUntil([&] { return station->isVisible(); });
+        QCoreApplication::processEvents();
+        return answerer.seen;
+    }
+
+    // Runs a station command as a handler does: a silent abort ends it quietly. Returns what showed.
+    QStringList run(const std::function<void()>& command) {
+        DialogAnswerer answerer;
+        try {
+            command();
+        } catch (const core::SilentAbort&) {
+        }
+        QCoreApplication::processEvents();
+        return answerer.seen;
+    }
+
+    void closeStation() {
+        if (station) {
+            login::F_ImpressaoEtiquetas = nullptr;
+            delete station;
+            station = nullptr;
+        }
+        login.reset();
+    }
+
+    ScratchDatabase scratch;
+    std::unique_ptr<login::TF_ImpressaoEtiquetasLogin> login;
+    TF_ImpressaoEtiquetas* station = nullptr;
+};
+
+} // namespace station::test
