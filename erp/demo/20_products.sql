@@ -632,3 +632,9 @@ INSERT INTO orvex_pcp.recipiente_industrial (id_recipiente_industrial, codigo, d
     (2, '02', 'CARRINHO DE INOX', 25.000),
     (3, '03', 'BANDEJA DE INOX', 1.200)
 ON CONFLICT DO NOTHING;
+
+-- What ESTACAO-DEMO produces at the exit of process 1 of line 1 (its products grid starts on "Minha
+-- Estação"): ACÉM and CONTRAFILÉ.
+INSERT INTO orvex_pcp.linha_proc_terminal_produto (id_linha_producao_proc_term, sequencial_produto) VALUES
+    (1, 101), (1, 102)
+ON CONFLICT DO NOTHING;

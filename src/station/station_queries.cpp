@@ -99,16 +99,20 @@ void openBalancas(Query& q, qlonglong codigoEmpresa, const QString& estacao) {
 void openListaBalanca(Query& q, qlonglong codigoEmpresa, const QString& estacao) {
     q.close();
     q.clear();
-    q.add(
-        "SELECT row_number() OVER (ORDER BY TMP.PORTA) -1 INDICE, TMP.PORTA, TMP.ID_PARAMETRO_BALANCA_ITEM");
-    q.add("  FROM (SELECT PBI.PORTA, MIN(PBI.ID_PARAMETRO_BALANCA_ITEM) ID_PARAMETRO_BALANCA_ITEM");
+    // One row per connection, keyed and numbered as openBalancas numbers them: a network scale's
+    // connection is its "ip:port", so two network scales are two connections.
+    q.add("SELECT row_number() OVER (ORDER BY TMP.PORTA_ITEM, TMP.IP_PORTA, TMP.IP) -1 INDICE, TMP.PORTA,");
+    q.add("       TMP.ID_PARAMETRO_BALANCA_ITEM");
+    q.add("  FROM (SELECT nvl(PBI.PORTA, CASE WHEN PBI.IP_PORTA IS NULL THEN PBI.IP");
+    q.add("                                  ELSE PBI.IP || ':' || PBI.IP_PORTA END) PORTA,");
+    q.add("               PBI.PORTA PORTA_ITEM, PBI.IP_PORTA, PBI.IP,");
+    q.add("               MIN(PBI.ID_PARAMETRO_BALANCA_ITEM) ID_PARAMETRO_BALANCA_ITEM");
     q.add("          FROM ORVEX_PCP.PARAMETRO_BALANCA_ITEM PBI, ORVEX_PCP.PARAMETRO_BALANCA PB");
     q.add("         WHERE PBI.ID_PARAMETRO_BALANCA = PB.ID_PARAMETRO_BALANCA");
     q.add("           AND PB.CODIGO_EMPRESA = :CODIGO_EMPRESA");
     q.add("           AND PB.ESTACAO = :NOME_ESTACAO");
-    q.add("         GROUP BY PBI.PORTA");
-    q.add("         ORDER BY PBI.PORTA) TMP");
-    q.add(" ORDER BY TMP.PORTA");
+    q.add("         GROUP BY PBI.PORTA, PBI.IP_PORTA, PBI.IP) TMP");
+    q.add(" ORDER BY TMP.PORTA_ITEM, TMP.IP_PORTA, TMP.IP");
     q.setParam(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa);
     q.setParam(QStringLiteral("NOME_ESTACAO"), estacao);
     q.open();
@@ -179,7 +183,7 @@ void openSaldoProducao(Query& q, const QString& nomeComputador, TOrdemProdutosPr
     q.add("       'FM999G990D0') || ' KG' descricao_percentual");
     q.add(
         "  FROM (SELECT pr.codigo_produto, pr.descricao, pr.codigo_unidade_medida, it.quantidade_produzir,");
-    q.add("               nvl(sum(le.peso),0) peso_produzido, count(1) caixas,");
+    q.add("               nvl(sum(le.peso),0) peso_produzido, count(le.id_lote_entrada) caixas,");
     q.add("               CASE it.tipo_unidade_medida WHEN 'P' THEN it.quantidade_produzir");
     q.add("                    ELSE round(it.quantidade_produzir * pr.peso_bruto) END peso_produzir,");
     q.add("               CASE pr.peso_bruto WHEN 0 THEN 0");

@@ -115,18 +115,23 @@ TEST_F(StationQueries, ScalesPointIntoThePortListOfTheirConnection) {
         "id_balanca, descricao_balanca, padrao, comunicacao, porta) VALUES "
         "(19, 1, 3, 'BALANÇA 8 - COM1 (TOLEDO)', 0, 'S', 'COM1'), "
         "(9, 1, 2, 'BALANÇA 9 - COM3 (LIDER)', 0, 'S', 'COM3')");
+    // A second network scale: a connection of its own.
+    adminExec(
+        "INSERT INTO orvex_pcp.parametro_balanca_item (id_parametro_balanca_item, id_parametro_balanca, "
+        "id_balanca, descricao_balanca, padrao, comunicacao, ip, ip_porta) VALUES "
+        "(18, 1, 1, 'BALANÇA 10 - TCP 127.0.0.1:4002', 0, 'I', '127.0.0.1', 4002)");
 
     Query lista;
     openListaBalanca(lista, 1, "ESTACAO-DEMO");
-    EXPECT_EQ(column(lista, "INDICE"), (std::vector<QString>{"0", "1", "2", "3", "4", "5", "6"}));
-    EXPECT_EQ(column(lista, "PORTA"),
-              (std::vector<QString>{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", ""}));
+    EXPECT_EQ(column(lista, "INDICE"), (std::vector<QString>{"0", "1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(column(lista, "PORTA"), (std::vector<QString>{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6",
+                                                            "127.0.0.1:4001", "127.0.0.1:4002"}));
     EXPECT_EQ(column(lista, "ID_PARAMETRO_BALANCA_ITEM"),
-              (std::vector<QString>{"11", "13", "9", "15", "16", "17", "12"}));
+              (std::vector<QString>{"11", "13", "9", "15", "16", "17", "12", "18"}));
 
     Query balancas;
     openBalancas(balancas, 1, "ESTACAO-DEMO");
-    ASSERT_EQ(balancas.rowCount(), 9);
+    ASSERT_EQ(balancas.rowCount(), 10);
     EXPECT_EQ(balancas.field("ID_PARAMETRO_BALANCA_ITEM").asInteger(), 11); // the default scale first
     EXPECT_EQ(balancas.field("CODIGO_EMPRESA").asInteger(), 1);
     std::map<qlonglong, qlonglong> indice;
@@ -137,7 +142,7 @@ TEST_F(StationQueries, ScalesPointIntoThePortListOfTheirConnection) {
         modelo[item] = balancas.field("NOME_MODELO_BALANCA").asString();
     }
     const std::map<qlonglong, qlonglong> expected{{9, 2},  {11, 0}, {12, 6}, {13, 1}, {14, 2},
-                                                  {15, 3}, {16, 4}, {17, 5}, {19, 0}};
+                                                  {15, 3}, {16, 4}, {17, 5}, {18, 7}, {19, 0}};
     EXPECT_EQ(indice, expected);
     EXPECT_EQ(modelo[13], "TOLEDO");
     EXPECT_EQ(modelo[12], "GENERICA");
@@ -177,9 +182,11 @@ TEST_F(StationQueries, StandardWeightRightAndWorkstationProducts) {
         EXPECT_EQ(usuarioUtilizaPesoPadrao(c.username), c.permitido);
     }
 
-    EXPECT_FALSE(estacaoTemProdutos("ESTACAO-DEMO"));
     // ACÉM and CONTRAFILÉ at the demonstration workstation's output; ESTACAO-2 gets a product only as an
     // entry workstation, which does not count.
+    EXPECT_TRUE(estacaoTemProdutos("ESTACAO-DEMO"));
+    adminExec("DELETE FROM orvex_pcp.linha_proc_terminal_produto WHERE id_linha_producao_proc_term = 1");
+    EXPECT_FALSE(estacaoTemProdutos("ESTACAO-DEMO"));
     adminExec("INSERT INTO orvex_pcp.linha_proc_terminal_produto VALUES (1, 101), (1, 102)");
     adminExec("INSERT INTO orvex_pcp.linha_producao_proc_terminal VALUES (2, 11, 3, 'E')");
     adminExec("INSERT INTO orvex_pcp.linha_proc_terminal_produto VALUES (2, 101)");
@@ -245,7 +252,6 @@ TEST_F(StationQueries, ProductsOfTheProcessByEachOrderingAndFilter) {
               "(9001, 108, 1, 1001, 100109, 1, 'ESTACAO-2', 100), (9002, 120, 1, 1001, 100199, 1, "
               "'ESTACAO-2', 95)");
     adminExec("UPDATE orvex_pcp.item_tabela_pcp SET situacao = 'C' WHERE id_item_tabela_pcp = 100108");
-    adminExec("INSERT INTO orvex_pcp.linha_proc_terminal_produto VALUES (1, 101), (1, 102)");
     adminExec("UPDATE orvex_pcp.historico_horas_tabela_pcp SET data_fim = LOCALTIMESTAMP WHERE id_tabela_pcp "
               "= 1002");
 
@@ -288,7 +294,7 @@ TEST_F(StationQueries, ProductsOfTheProcessByEachOrderingAndFilter) {
     }
 
     // What each row shows: the share produced and its text (a concluded item counts as done), and the
-    // boxes of the products that have some.
+    // boxes (none for a product without any).
     const struct {
         const char* product;
         std::optional<qlonglong> caixas;
@@ -297,7 +303,7 @@ TEST_F(StationQueries, ProductsOfTheProcessByEachOrderingAndFilter) {
     } rows[] = {
         {"1001", 7, 2.78, "139.1 / 5,000.0 KG"},
         {"1002", 5, 3.0, "90.0 / 3,000.0 KG"},
-        {"1007", std::nullopt, 100.0, "0.0 / 500.0 KG"},
+        {"1007", 0, 100.0, "0.0 / 500.0 KG"},
     };
     openSaldoProducao(q, "ESTACAO-DEMO", O::CODIGO_PRODUTO, 0, 1, 1001);
     for (const auto& r : rows) {
