@@ -1,6 +1,7 @@
 // The station screen's regions and components. A screen for a plant floor: weights in large digits,
 // lamps that are seen, every command on a key; usable at 1024x768 and larger.
 
+#include "core/texts.h"
 #include "frame/num_edit.h"
 #include "station_form.h"
 #include "station_widgets.h"
@@ -52,17 +53,6 @@ QLabel* caption(const QString& text, QWidget* parent) {
     return label;
 }
 
-QLabel* weightLabel(const char* name, int points, QWidget* parent) {
-    auto* label = named(new QLabel(QStringLiteral("0.000"), parent), name);
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setPointSize(points);
-    font.setBold(true);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setStyleSheet(QStringLiteral("background: black; color: #40ff40; padding: 2px 8px;"));
-    return label;
-}
-
 QTableWidget* grid(const char* name, const QStringList& headers, QWidget* parent) {
     auto* table = named(new QTableWidget(0, int(headers.size()), parent), name);
     table->setHorizontalHeaderLabels(headers);
@@ -95,7 +85,7 @@ void TF_ImpressaoEtiquetas::buildScreen() {
     body->addWidget(buildCentre(ClientArea), 1);
 
     pnlProdutosProcessos = panel("pnlProdutosProcessos", ClientArea);
-    pnlProdutosProcessos->setFixedWidth(280);
+    pnlProdutosProcessos->setFixedWidth(250);
     auto* products = new QVBoxLayout(pnlProdutosProcessos);
     products->setContentsMargins(4, 4, 4, 4);
     cmbItens = named(new QComboBox(pnlProdutosProcessos), "cmbItens");
@@ -130,7 +120,7 @@ void TF_ImpressaoEtiquetas::buildTopBar(QWidget* parent) {
 
 QWidget* TF_ImpressaoEtiquetas::buildLeftColumn(QWidget* parent) {
     PnlResumo = panel("PnlResumo", parent);
-    PnlResumo->setFixedWidth(230);
+    PnlResumo->setFixedWidth(210);
     auto* column = new QVBoxLayout(PnlResumo);
     column->setContentsMargins(4, 4, 4, 4);
     column->addWidget(caption(QStringLiteral("Últimas caixas"), PnlResumo));
@@ -170,6 +160,7 @@ QWidget* TF_ImpressaoEtiquetas::buildCentre(QWidget* parent) {
     lineRow->addWidget(caption(QStringLiteral("Linha"), Panel3));
     DBLookupComboBox2 = named(new QComboBox(Panel3), "DBLookupComboBox2");
     lineRow->addWidget(DBLookupComboBox2, 1);
+    top->addLayout(lineRow);
     Panel9 = panel("Panel9", Panel3);
     auto* who = new QHBoxLayout(Panel9);
     who->setContentsMargins(4, 0, 4, 0);
@@ -182,8 +173,8 @@ QWidget* TF_ImpressaoEtiquetas::buildCentre(QWidget* parent) {
     who->addWidget(Label14);
     who->addWidget(caption(QStringLiteral("Origem"), Panel9));
     who->addWidget(Label15);
-    lineRow->addWidget(Panel9);
-    top->addLayout(lineRow);
+    who->addStretch(1);
+    top->addWidget(Panel9);
 
     pnlProcesso = panel("pnlProcesso", Panel3);
     pnlProcesso->setFixedHeight(40);
@@ -250,6 +241,7 @@ QWidget* TF_ImpressaoEtiquetas::buildCentre(QWidget* parent) {
     form->addWidget(lblDataImpressao, 3, 0);
     AdrockDateTimeEdit1 = named(new QDateEdit(entry), "AdrockDateTimeEdit1");
     AdrockDateTimeEdit1->setCalendarPopup(true);
+    AdrockDateTimeEdit1->setDisplayFormat(core::ShortDateFormat());
     form->addWidget(AdrockDateTimeEdit1, 3, 1);
     Checkbox_Data = named(new QCheckBox(entry), "Checkbox_Data");
     form->addWidget(Checkbox_Data, 3, 2);
@@ -268,6 +260,7 @@ QWidget* TF_ImpressaoEtiquetas::buildCentre(QWidget* parent) {
     slaughterDate->setContentsMargins(2, 0, 2, 0);
     slaughterDate->addWidget(caption(QStringLiteral("Data Abate(Rep.)"), pnlDataAbate));
     cxDataAbateRep = named(new QDateEdit(pnlDataAbate), "cxDataAbateRep");
+    cxDataAbateRep->setDisplayFormat(core::ShortDateFormat());
     slaughterDate->addWidget(cxDataAbateRep);
     pnlDataAbate->hide();
     form->addWidget(pnlDataAbate, 4, 0, 1, 2);
@@ -306,9 +299,9 @@ QWidget* TF_ImpressaoEtiquetas::buildWeights(QWidget* parent) {
     grid->addWidget(caption(QStringLiteral("Peso Bruto"), PnlPesos), 0, 0);
     grid->addWidget(caption(QStringLiteral("Tara"), PnlPesos), 0, 1);
     grid->addWidget(caption(QStringLiteral("Peso Líquido"), PnlPesos), 0, 2);
-    lblPesoBruto = weightLabel("lblPesoBruto", 34, PnlPesos);
-    lblTara = weightLabel("lblTara", 22, PnlPesos);
-    lblPesoLiq = weightLabel("lblPesoLiq", 34, PnlPesos);
+    lblPesoBruto = named(new WeightDisplay(34, PnlPesos), "lblPesoBruto");
+    lblTara = named(new WeightDisplay(22, PnlPesos), "lblTara");
+    lblPesoLiq = named(new WeightDisplay(34, PnlPesos), "lblPesoLiq");
     grid->addWidget(lblPesoBruto, 1, 0);
     grid->addWidget(lblTara, 1, 1);
     grid->addWidget(lblPesoLiq, 1, 2);

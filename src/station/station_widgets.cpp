@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -41,6 +42,33 @@ void Lamp::paint() {
                       .arg(diameter_ / 2)
                       .arg(colour));
     setToolTip(on_ ? QStringLiteral("Ligado") : QStringLiteral("Desligado"));
+}
+
+WeightDisplay::WeightDisplay(int points, QWidget* parent)
+    : QLabel(QStringLiteral("0.000"), parent) {
+    QFont digits(QStringLiteral("DejaVu Sans Mono"));
+    digits.setStyleHint(QFont::Monospace);
+    digits.setPointSize(points);
+    digits.setBold(true);
+    setFont(digits);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+QSize WeightDisplay::minimumSizeHint() const {
+    return {80, QFontMetrics(font()).height() + 8};
+}
+
+void WeightDisplay::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    const QRect area = rect().adjusted(8, 2, -8, -2);
+    QFont fitted = font();
+    while (fitted.pointSize() > 6 && QFontMetrics(fitted).horizontalAdvance(text()) > area.width())
+        fitted.setPointSize(fitted.pointSize() - 1);
+    painter.setFont(fitted);
+    painter.setPen(QColor(0x40, 0xff, 0x40));
+    painter.drawText(area, int(alignment()), text());
 }
 
 ProductProgressGrid::ProductProgressGrid(QWidget* parent)

@@ -33,6 +33,19 @@ private:
     int diameter_;
 };
 
+// A weight in large digits on a dark background. The text is drawn as large as the base font allows
+// and shrunk only as far as it must to fit, so that neither a heavy load nor "Aguardando pesagem..." is
+// ever cut off.
+class WeightDisplay : public QLabel {
+    Q_OBJECT
+public:
+    explicit WeightDisplay(int points, QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // One product of the process as the progress grid shows it.
 struct ProductProgress {
     QString codigo;
