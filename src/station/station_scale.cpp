@@ -125,8 +125,14 @@ void TF_ImpressaoEtiquetas::AbreBalancaSelecionada() {
         vigiaBalanca(ComPortBalanca);
     } else if (parametroPeriferico.balancaComunicacao == QLatin1String("I")) {
         auto* socket = qobject_cast<QTcpSocket*>(conexao);
-        if (!socket || socket->state() != QAbstractSocket::UnconnectedState)
+        if (!socket)
             return;
+        if (socket->state() != QAbstractSocket::UnconnectedState) {
+            // Already connected (F1 again): only watched again, since the watch stopped with the framer.
+            ssClientBalanca = socket;
+            vigiaBalanca(socket);
+            return;
+        }
         if (ComPortBalanca)
             devices::FechaPorta(ComPortBalanca);
         ComPortBalanca = nullptr;
