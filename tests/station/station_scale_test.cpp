@@ -1,0 +1,302 @@
+// The station's scale on screen, offscreen against the demonstration plant: a scale played on a
+// pseudo-terminal (reached through the workstation's port map, as in the demonstration) or on a local TCP
+// port sends the frames the scale simulator's encoder makes, and the screen's weights, lamps and confirm
+// button follow. The scale streams a frame every few tens of milliseconds while a test waits, as a real
+// one does, so that the frames-arriving lamp can light.
+
+#include "pty.h"
+#include "scale_frames.h"
+#include "station/station_widgets.h"
+#include "station_fixture.h"
+
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& value, std::ostream* os) {
+    *os << '"' << value.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+using namespace station::test;
+using tools::scale::Format;
+using tools::scale::FrameEncoder;
+using tools::scale::FrameLayout;
+
+namespace {
+
+// The demonstration workstation's scale items (company 1).
+constexpr int kGenericSerialItem = 11;
+constexpr int kGenericTcpItem = 12;
+
+QByteArray frameOf(Format format, double kg, bool stable) {
+    return FrameEncoder(format, FrameLayout::defaults(format)).frame(kg, stable);
+}
+
+QByteArray genericFrame(double kg, bool stable = true) {
+    return frameOf(Format::Generic, kg, stable);
+}
+
+class StationScaleTest : public StationFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ports.isValid());
+        // The workstation's COM names point at links in a folder of the test's own; a link exists only
+        // while its scale is plugged in.
+        QSettings map(ports.filePath(QStringLiteral("ports.ini")), QSettings::IniFormat);
+        for (int n = 1; n <= 6; ++n)
+            map.setValue(QStringLiteral("ports/COM%1").arg(n), linkOf(QStringLiteral("COM%1").arg(n)));
+        map.sync();
+        qputenv("LABEL_STATION_PORTS", QFile::encodeName(map.fileName()));
+        savedConfirm = station::TF_ImpressaoEtiquetas::commands().BitBtn31Click;
+    }
+
+    void TearDown() override {
+        StationFixture::TearDown();
+        station::TF_ImpressaoEtiquetas::commands().BitBtn31Click = savedConfirm;
+        qunsetenv("LABEL_STATION_PORTS");
+    }
+
+    QString linkOf(const QString& port) const { return ports.filePath(port); }
+
+    // A serial scale appears under the port's name.
+    void plug(const QString& port = QStringLiteral("COM1")) {
+        port_ = port;
+        scale = std::make_unique<PseudoTerminal>();
+        QFile::remove(linkOf(port));
+        ASSERT_TRUE(QFile::link(scale->slavePath(), linkOf(port)));
+    }
+    // The name goes with the device, as a USB adapter's does.
+    void unplug() {
+        scale.reset();
+        QFile::remove(linkOf(port_));
+    }
+
+    // Makes one of the workstation's scale items the default, so that the station selects it.
+    void useScaleItem(int item) {
+        admin("UPDATE orvex_pcp.parametro_balanca_item"
+              "   SET padrao = CASE WHEN id_parametro_balanca_item = CAST($1 AS integer) THEN 1 ELSE 0 END"
+              " WHERE id_parametro_balanca = 1",
+              {std::to_string(item)});
+    }
+
+    // Opens the supervisor's station on the boning line and records every weight it shows.
+    void openBoningStation() {
+        const QStringList told = openStation("supervisor", "DESOSSA BOVINA");
+        ASSERT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+        QObject::connect(station, &station::TF_ImpressaoEtiquetas::weightShown, station,
+                         [this] { shown << station->lblPesoBruto->text(); });
+    }
+
+    // F1 with automatic weighing off: the selected scale opens and weighing starts. Nothing may be told.
+    void startProduction() {
+        station->CheckBox2->setChecked(false);
+        const QStringList told = run([this] { station->B_ProducaoClick(); });
+        ASSERT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+        ASSERT_TRUE(station->pesagemAtiva);
+    }
+
+    // Sends a frame every 30 ms, as a streaming scale does, until `done` holds (at most 10 s).
+    static bool streamUntil(const std::function<void()>& sendFrame, const std::function<bool()>& done) {
+        const QDeadlineTimer deadline(kWidgetWaitMs);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            sendFrame();
+            waitUntil(done, 30);
+        }
+        return true;
+    }
+    bool streamUntil(const QByteArray& frame, const std::function<bool()>& done) {
+        return streamUntil([this, frame] { scale->send(frame); }, done);
+    }
+
+    bool confirmReady() const { return station->LedConfirma->isOn() && station->BitBtn3->isEnabled(); }
+    bool scaleLampOn() const { return station->StatusBalanca->isOn(); }
+
+    // The weigh-and-print command replaced by a counter for the test's life.
+    void countConfirmations() {
+        station::TF_ImpressaoEtiquetas::commands().BitBtn31Click = [this](station::TF_ImpressaoEtiquetas&) {
+            ++confirmations;
+        };
+    }
+
+    QTemporaryDir ports;
+    std::unique_ptr<PseudoTerminal> scale;
+    QString port_;
+    QStringList shown;
+    int confirmations = 0;
+    station::StationCommands::Command savedConfirm;
+};
+
+TEST_F(StationScaleTest, ASerialScaleStreamsUpToAnEnabledConfirmButton) {
+    plug();
+    openBoningStation();
+    startProduction();
+
+    // Settling: the weight moves on screen, nothing may be confirmed yet.
+    ASSERT_TRUE(
+        streamUntil(genericFrame(12.340, false), [&] { return station->lblPesoBruto->text() == "12.340"; }));
+    EXPECT_FALSE(station->LedConfirma->isOn());
+    EXPECT_FALSE(station->BitBtn3->isEnabled());
+
+    ASSERT_TRUE(streamUntil(genericFrame(12.345), [&] { return confirmReady() && scaleLampOn(); }));
+    EXPECT_EQ(station->lblPesoBruto->text(), "12.345");
+    EXPECT_EQ(station->lblPesoLiq->text(), "12.345");
+    EXPECT_DOUBLE_EQ(station->leitura.Peso_Gravar, 12.345);
+}
+
+TEST_F(StationScaleTest, ATcpScaleStreamsUpToAnEnabledConfirmButton) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    admin("UPDATE orvex_pcp.parametro_balanca_item SET comunicacao = 'I', ip = '127.0.0.1',"
+          "       ip_porta = CAST($1 AS integer)"
+          " WHERE id_parametro_balanca_item = $2",
+          {std::to_string(server.serverPort()), std::to_string(kGenericTcpItem)});
+    useScaleItem(kGenericTcpItem);
+    openBoningStation();
+    startProduction();
+
+    ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); })) << "the station never connected";
+    QTcpSocket* connection = server.nextPendingConnection();
+    const auto send = [connection](const QByteArray& frame) {
+        return [connection, frame] { connection->write(frame); };
+    };
+    ASSERT_TRUE(streamUntil(send(genericFrame(8.5)), [&] { return confirmReady() && scaleLampOn(); }));
+    EXPECT_EQ(station->lblPesoBruto->text(), "8.500");
+    EXPECT_EQ(station->lblPesoLiq->text(), "8.500");
+}
+
+// A brand scale is read by the reader its model names, however the model's name is spaced or cased.
+struct BrandScale {
+    const char* brand;
+    const char* model;
+    int balanca; // orvex_pcp.balanca row of the brand
+    int item;    // the workstation's scale item of that brand
+    const char* port;
+    Format format;
+    const char* gross; // 12.345 kg as the brand's reader shows it
+};
+
+class StationBrandScaleTest : public StationScaleTest, public testing::WithParamInterface<BrandScale> {};
+
+TEST_P(StationBrandScaleTest, ShowsTheWeightOfItsOwnFrames) {
+    const BrandScale& brand = GetParam();
+    admin("UPDATE orvex_pcp.balanca SET nome_modelo_balanca = $1 WHERE id_balanca = CAST($2 AS integer)",
+          {brand.model, std::to_string(brand.balanca)});
+    useScaleItem(brand.item);
+    plug(QString::fromLatin1(brand.port));
+    openBoningStation();
+    startProduction();
+    // The brand readers read only while a product is entered.
+    station->Label5->setText(QStringLiteral("ACÉM"));
+
+    ASSERT_TRUE(streamUntil(frameOf(brand.format, 12.345, true), [&] { return !shown.isEmpty(); }))
+        << "nothing shown from " << brand.model;
+    EXPECT_EQ(station->lblPesoBruto->text(), brand.gross);
+    EXPECT_EQ(station->lblPesoLiq->text(), brand.gross);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, StationBrandScaleTest,
+    testing::Values(BrandScale{"Toledo", "TOLEDO ", 3, 13, "COM2", Format::Toledo, "12.345"},
+                    BrandScale{"Lider", " Lider", 2, 14, "COM3", Format::Lider, "012.345"},
+                    BrandScale{"LibraTek", "LibraTek", 4, 15, "COM4", Format::LibraTek, "12.345"},
+                    BrandScale{"Digitron", "digitron", 5, 16, "COM5", Format::Digitron, "12.345"}),
+    [](const testing::TestParamInfo<BrandScale>& info) { return std::string(info.param.brand); });
+
+TEST_F(StationScaleTest, WithTheStandardWeightTickedFramesArriveButAreNeverShown) {
+    plug();
+    openBoningStation();
+    startProduction();
+    station->CheckBox5->setChecked(true);
+    const QString before = station->lblPesoBruto->text();
+
+    // The lamp lights only from frames received.
+    ASSERT_TRUE(streamUntil(genericFrame(12.345), [&] { return scaleLampOn(); }));
+    for (int n = 0; n < 10; ++n)
+        scale->send(genericFrame(12.345));
+    waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(' ').toStdString();
+    EXPECT_EQ(station->lblPesoBruto->text(), before);
+}
+
+TEST_F(StationScaleTest, OneBoxOnTheScaleGivesOneAutomaticConfirmation) {
+    plug();
+    openBoningStation();
+    startProduction();
+    countConfirmations();
+    station->CheckBox2->setChecked(true);
+
+    ASSERT_TRUE(streamUntil(genericFrame(12.345), [&] { return confirmations == 1; }));
+    // The box stays on the scale: however many equal stable frames come, no second confirmation.
+    const qsizetype before = shown.size();
+    for (int n = 0; n < 20; ++n)
+        scale->send(genericFrame(12.345));
+    ASSERT_TRUE(waitUntil([&] { return shown.size() >= before + 20; }));
+    EXPECT_EQ(confirmations, 1);
+
+    // The box is lifted (the scale settles at 0), and the next one goes on.
+    ASSERT_TRUE(
+        streamUntil(genericFrame(0, false), [&] { return station->lblPesoBruto->text() == "0.000"; }));
+    ASSERT_TRUE(streamUntil(genericFrame(12.345), [&] { return confirmations == 2; }));
+}
+
+TEST_F(StationScaleTest, TheWeightFileIsReadDisplayedAndDeleted) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString weightFile = folder.filePath(QStringLiteral("peso.txt"));
+    admin("UPDATE orvex.config_orvex SET arquivo_balanca = $1", {weightFile.toStdString()});
+    // A Toledo model: its weight file holds hundredths of a kilogram in characters 4 to 9.
+    admin("UPDATE orvex_pcp.parametro_balanca_item SET id_balanca = 3 WHERE id_parametro_balanca_item = $1",
+          {std::to_string(kGenericSerialItem)});
+    plug();
+    openBoningStation();
+    startProduction();
+    ASSERT_TRUE(station->b_Liga->isChecked());
+    station->Edit2->setText(QStringLiteral("101"));
+
+    QFile file(weightFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        FrameEncoder(Format::Toledo, FrameLayout::defaults(Format::Toledo)).weightFileLine(12.34, true));
+    file.close();
+
+    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(weightFile); })) << "the file was not read";
+    EXPECT_EQ(station->lblPesoBruto->text(), "12.340");
+    EXPECT_EQ(shown, QStringList{"12.340"});
+}
+
+TEST_F(StationScaleTest, AnUnpluggedScaleIsShownLostAndComesBackByItself) {
+    plug();
+    openBoningStation();
+    startProduction();
+    ASSERT_TRUE(streamUntil(genericFrame(12.345), [&] { return confirmReady() && scaleLampOn(); }));
+
+    unplug();
+    ASSERT_TRUE(waitUntil([&] { return station->lblPesoBruto->text() == "-----"; })) << "loss not shown";
+    EXPECT_EQ(station->lblPesoLiq->text(), "-----");
+    EXPECT_FALSE(station->BitBtn3->isEnabled());
+    EXPECT_FALSE(station->LedConfirma->isOn());
+    ASSERT_TRUE(waitUntil([&] { return !scaleLampOn(); }));
+    shown.clear();
+
+    // Plugged in again, with another box on it: the station reopens it with nobody pressing anything,
+    // and shows only what the scale sends from then on.
+    plug();
+    ASSERT_TRUE(streamUntil(genericFrame(7.5), [&] { return confirmReady() && scaleLampOn(); }));
+    EXPECT_EQ(station->lblPesoBruto->text(), "7.500");
+    EXPECT_TRUE(shown.filter(QStringLiteral("12.345")).isEmpty()) << shown.join(' ').toStdString();
+}
+
+} // namespace
