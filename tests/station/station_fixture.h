@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -60,12 +61,33 @@ private:
     QTimer timer_;
 };
 
+// Replaces one of the station's commands with a counter while it lives, and puts the command back after.
+class CountingCommand {
+public:
+    explicit CountingCommand(StationCommands::Command StationCommands::*command)
+        : command_(command)
+        , saved_(TF_ImpressaoEtiquetas::commands().*command) {
+        TF_ImpressaoEtiquetas::commands().*command = [this](TF_ImpressaoEtiquetas&) { ++runs; };
+    }
+    ~CountingCommand() { TF_ImpressaoEtiquetas::commands().*command_ = saved_; }
+    CountingCommand(const CountingCommand&) = delete;
+    CountingCommand& operator=(const CountingCommand&) = delete;
+
+    int runs = 0;
+
+private:
+    StationCommands::Command StationCommands::*command_;
+    StationCommands::Command saved_;
+};
+
 class StationFixture : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("ClientName", "ESTACAO-DEMO", 1);
         library::TLibrary::Load();
-        installModalWatchdogForEveryTest();
+        // Every suite of the program runs this; one watchdog is enough.
+        static const bool watched = (installModalWatchdogForEveryTest(), true);
+        (void)watched;
         login::TF_ImpressaoEtiquetasLogin::createStation = [](QWidget* owner) {
             return new station::TF_ImpressaoEtiquetas(owner);
         };
@@ -90,22 +112,32 @@ protected:
 
     // Shows the login as `user`, chooses the line (by its description; empty keeps the login's default),
     // opens the station as the login's OK does, and shows it. Returns what the operator was told.
-    QStringList openStation(const std::string& user, const QString& line = {}) {
+    // `beforeStation` runs once the login has read what it needs and before the station exists, for
+    // data the login depends on but the station must not find.
+    QStringList openStation(const std::string& user, const QString& line = {},
+                            const std::function<void()>& beforeStation = {}) {
         connectAs(user);
         login = std::make_unique<login::TF_ImpressaoEtiquetasLogin>();
         DialogAnswerer answerer;
         login->show();
         waitUntil([&] { return login->isVisible(); });
         if (!line.isEmpty()) {
-            const int row = login->DBLookupComboBox2->findText(line);
-            EXPECT_GE(row, 0) << "no line " << line.toStdString();
-            login->DBLookupComboBox2->setCurrentIndex(row);
+            // As the operator does, with the keyboard: only a line change moves the login's line row.
+            QComboBox* combo = login->DBLookupComboBox2;
+            EXPECT_TRUE(giveFocus(combo));
+            pressKey(combo, Qt::Key_Home);
+            for (int i = 0; i < combo->count() && combo->currentText() != line; ++i)
+                pressKey(combo, Qt::Key_Down);
+            EXPECT_EQ(login->linha(QStringLiteral("DESCRICAO")).toString(), line)
+                << "no line " << line.toStdString();
             login->DBLookupComboBox2Exit();
         }
         login->v_origem = login->linha("TIPO_PROCESSO").toString();
         login->Q_DireitosUsuarioEstornoBeforeOpen();
         login->Q_DireitosUsuarioEstorno.open();
         login->current_user = QString::fromStdString(user);
+        if (beforeStation)
+            beforeStation();
         station = static_cast<TF_ImpressaoEtiquetas*>(
             login::TF_ImpressaoEtiquetasLogin::createStation(login.get()));
         login::F_ImpressaoEtiquetas = station;
@@ -125,6 +157,12 @@ protected:
         }
         QCoreApplication::processEvents();
         return answerer.seen;
+    }
+
+    // Presses a key as the operator does: on the station's focused control, where its key preview sees it.
+    void pressStationKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        pressKey(station->focusWidget() ? station->focusWidget() : station, key, modifiers);
+        QCoreApplication::processEvents();
     }
 
     void closeStation() {

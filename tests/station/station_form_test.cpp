@@ -1,21 +1,35 @@
-// The station screen offscreen against the demonstration plant: what start-up shows and enables, and
-// the keys.
+// The station screen offscreen against the demonstration plant: what start-up shows and enables, the
+// keys, the weighing options, the print date and the progress grid.
 
+#include "core/shared_routines.h"
+#include "frame/num_edit.h"
+#include "station/station_widgets.h"
 #include "station_fixture.h"
 
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <ostream>
 
 using namespace station::test;
+using station::StationCommands;
+using station::TF_ImpressaoEtiquetas;
 
 namespace {
+
+const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
+
+std::string joined(const QStringList& told) {
+    return told.join(u'\n').toStdString();
+}
 
 class StationFormTest : public StationFixture {};
 
 TEST_F(StationFormTest, ABoningLineStartsAsDeboningWithTheSupervisorsRights) {
-    const QStringList told = openStation("supervisor", "DESOSSA BOVINA");
-    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+    const QStringList told = openStation("supervisor", kDesossa);
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
     EXPECT_EQ(station->windowTitle(), "Saída da Produção");
     EXPECT_EQ(station->Origem, "P");
     EXPECT_EQ(station->Label15->text(), "Desossa");
@@ -25,6 +39,450 @@ TEST_F(StationFormTest, ABoningLineStartsAsDeboningWithTheSupervisorsRights) {
     EXPECT_TRUE(station->b_EstornaUltimaEtiqueta->isEnabled());
     EXPECT_FALSE(station->Edit2->isEnabled());
     EXPECT_EQ(station->DBLookupComboBox2->currentText(), "DESOSSA BOVINA");
+}
+
+// -- start-up by the line's process type ------------------------------------------------------------
+
+struct ProcessTypeCase {
+    const char* user;
+    const char* line;
+    const char* origem;
+    const char* title;
+    bool reverseAny;  // B_Estorno by the user's reversal right in the line's company
+    bool reverseLast; // b_EstornaUltimaEtiqueta
+};
+
+void PrintTo(const ProcessTypeCase& c, std::ostream* os) {
+    *os << c.user << " on " << c.line;
+}
+
+class StationStartUpByProcessType : public StationFixture,
+                                    public testing::WithParamInterface<ProcessTypeCase> {};
+
+TEST_P(StationStartUpByProcessType, SetsOriginTitleAndButtonsByRights) {
+    const ProcessTypeCase& c = GetParam();
+    const QStringList told = openStation(c.user, QString::fromUtf8(c.line));
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    EXPECT_EQ(station->Origem, QString::fromUtf8(c.origem));
+    EXPECT_EQ(station->Label15->text(), QString::fromUtf8(c.title));
+    EXPECT_EQ(station->B_Producao->text(), "<F1> Pr&odução");
+    EXPECT_TRUE(station->B_Producao->isEnabled());
+    EXPECT_TRUE(station->B_SegundaVia->isEnabled());
+    EXPECT_TRUE(station->B_UltimaEtiqueta->isEnabled());
+    EXPECT_EQ(station->B_Estorno->isEnabled(), c.reverseAny);
+    EXPECT_EQ(station->b_EstornaUltimaEtiqueta->isEnabled(), c.reverseLast);
+    // Only deboning and sausage lines may confirm before the first product is entered.
+    if (c.origem != std::string("P") && c.origem != std::string("E")) {
+        EXPECT_FALSE(station->BitBtn3->isEnabled());
+        EXPECT_FALSE(station->LedConfirma->isOn());
+    }
+    EXPECT_EQ(station->nomeTerminal, "ESTACAO-DEMO");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachProcessType, StationStartUpByProcessType,
+    testing::Values(ProcessTypeCase{"supervisor", "DESOSSA BOVINA", "P", "Desossa", true, true},
+                    ProcessTypeCase{"operador", "MIÚDOS BOVINOS", "M", "Miúdos", false, false},
+                    ProcessTypeCase{"operador", "TENDAL - CARCAÇAS", "T", "Tendal", false, false},
+                    ProcessTypeCase{"embutidos", "EMBUTIDOS", "E", "Embutidos", false, false},
+                    ProcessTypeCase{"supervisor", "INDUSTRIALIZADOS", "I", "Industrializados", true, true}),
+    [](const auto& info) { return std::string(info.param.origem); });
+
+// -- start-up stopped or warned by missing configuration -------------------------------------------
+
+struct MissingConfigurationCase {
+    const char* name;
+    const char* sql;
+    const char* message;
+    bool runsToTheEnd;
+    const char* origem; // what start-up set before it stopped
+};
+
+void PrintTo(const MissingConfigurationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StationStartUpMissingConfiguration : public StationFixture,
+                                           public testing::WithParamInterface<MissingConfigurationCase> {};
+
+TEST_P(StationStartUpMissingConfiguration, TellsTheOperatorAndStopsWhereItMust) {
+    const MissingConfigurationCase& c = GetParam();
+    admin(c.sql);
+    const QStringList told = openStation("supervisor", kDesossa);
+    ASSERT_EQ(told.size(), 1) << joined(told);
+    EXPECT_TRUE(told.first().endsWith(QString::fromUtf8(c.message))) << joined(told);
+    EXPECT_TRUE(station->isVisible());
+    EXPECT_EQ(station->Origem, QString::fromUtf8(c.origem));
+    // The workstation's name is read after the factory code's check.
+    EXPECT_EQ(station->nomeTerminal.isEmpty(), !c.runsToTheEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StationStartUpMissingConfiguration,
+    testing::Values(
+        MissingConfigurationCase{
+            "NoProductionMovementType",
+            "UPDATE orvex_pcp.parametros SET producao = NULL WHERE codigo_empresa = 1",
+            "É necessário configurar a especie de movimentação da produção nos Parâmetros de Produção!",
+            false, ""},
+        MissingConfigurationCase{
+            "NoFactoryCodeWhileTheCompanyPrintsIt",
+            "UPDATE orvex_pcp.linha_producao SET codigo_fabrica = NULL WHERE id_linha_producao = 1",
+            "É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!", false, "P"},
+        MissingConfigurationCase{
+            "NoScaleForTheWorkstation",
+            "DELETE FROM orvex_pcp.parametro_balanca_item WHERE id_parametro_balanca = 1",
+            "ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.", true, "P"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StationFormTest, WithoutAScaleProductionCannotStart) {
+    admin("DELETE FROM orvex_pcp.parametro_balanca_item WHERE id_parametro_balanca = 1");
+    openStation("supervisor", kDesossa);
+    EXPECT_FALSE(station->B_Producao->isEnabled());
+    DialogAnswerer answerer;
+    pressStationKey(Qt::Key_F1);
+    EXPECT_FALSE(station->producao);
+    EXPECT_FALSE(station->pesagemAtiva);
+    EXPECT_FALSE(station->Edit2->isEnabled());
+    EXPECT_TRUE(answerer.seen.isEmpty()) << joined(answerer.seen);
+}
+
+// -- the key table ------------------------------------------------------------------------------------
+
+using CommandSlot = StationCommands::Command StationCommands::*;
+
+struct KeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool palletShown;   // the pallet panel with its reopen button is on the screen
+    const char* button; // the key does nothing while this button is disabled; nullptr: no such button
+    CommandSlot runs;
+    CommandSlot runsNot; // the command a near key must not reach
+};
+
+TEST_F(StationFormTest, EachKeyRunsItsButtonsCommandOnlyWhileTheButtonIsEnabled) {
+    openStation("supervisor", kDesossa);
+    const KeyCase cases[] = {
+        {"F11", Qt::Key_F11, Qt::NoModifier, false, "B_Estorno", &StationCommands::B_EstornoClick,
+         &StationCommands::b_EstornaUltimaEtiquetaClick},
+        {"Alt+F11", Qt::Key_F11, Qt::AltModifier, false, "b_EstornaUltimaEtiqueta",
+         &StationCommands::b_EstornaUltimaEtiquetaClick, &StationCommands::B_EstornoClick},
+        {"Shift+Alt+F11 is F11", Qt::Key_F11, Qt::AltModifier | Qt::ShiftModifier, false, "B_Estorno",
+         &StationCommands::B_EstornoClick, &StationCommands::b_EstornaUltimaEtiquetaClick},
+        {"Alt+F6", Qt::Key_F6, Qt::AltModifier, true, "B_Tara", &StationCommands::B_TaraClick,
+         &StationCommands::b_reabrirpalletClick},
+        {"F6", Qt::Key_F6, Qt::NoModifier, true, nullptr, &StationCommands::b_reabrirpalletClick,
+         &StationCommands::B_TaraClick},
+        {"Alt+F9", Qt::Key_F9, Qt::AltModifier, false, "B_Lote", &StationCommands::B_LoteClick,
+         &StationCommands::btnLerPreEtiquetaClick},
+        {"F9", Qt::Key_F9, Qt::NoModifier, false, nullptr, &StationCommands::btnLerPreEtiquetaClick,
+         &StationCommands::B_LoteClick},
+        {"F10", Qt::Key_F10, Qt::NoModifier, false, "B_SegundaVia", &StationCommands::B_SegundaViaClick,
+         &StationCommands::B_UltimaEtiquetaClick},
+        {"F8", Qt::Key_F8, Qt::NoModifier, false, "B_UltimaEtiqueta", &StationCommands::B_UltimaEtiquetaClick,
+         &StationCommands::B_SegundaViaClick},
+        {"F5 without the lot grid", Qt::Key_F5, Qt::NoModifier, false, nullptr,
+         &StationCommands::BitBtn31Click, &StationCommands::b_confirmaLoteClick},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingCommand expected(c.runs);
+        CountingCommand other(c.runsNot);
+        station->PnlPallet->setVisible(c.palletShown);
+        station->b_reabrirpallet->setVisible(c.palletShown);
+        auto* button = c.button ? station->findChild<QPushButton*>(c.button) : nullptr;
+        if (button)
+            button->setEnabled(true);
+
+        pressStationKey(c.key, c.modifiers);
+        EXPECT_EQ(expected.runs, 1);
+        if (button) {
+            button->setEnabled(false);
+            pressStationKey(c.key, c.modifiers);
+            EXPECT_EQ(expected.runs, 1) << "ran with " << c.button << " disabled";
+        }
+        EXPECT_EQ(other.runs, 0);
+    }
+}
+
+TEST_F(StationFormTest, F2FocusesTheProductFieldWhileItIsEnabledWhateverTheProductButton) {
+    openStation("supervisor", kDesossa);
+    const struct {
+        bool fieldEnabled;
+        bool buttonEnabled;
+        bool focused;
+    } cases[] = {{true, false, true}, {true, true, true}, {false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Edit2 " << c.fieldEnabled << ", btnProduto " << c.buttonEnabled);
+        station->Edit2->setEnabled(c.fieldEnabled);
+        station->btnProduto->setEnabled(c.buttonEnabled);
+        ASSERT_TRUE(giveFocus(station->DBLookupComboBox2));
+        pressStationKey(Qt::Key_F2);
+        if (c.focused)
+            EXPECT_TRUE(waitUntil([&] { return station->Edit2->hasFocus(); }));
+        else
+            EXPECT_TRUE(station->DBLookupComboBox2->hasFocus());
+    }
+}
+
+TEST_F(StationFormTest, F1StartsProduction) {
+    openStation("supervisor", kDesossa);
+    ASSERT_TRUE(activateWindow(station));
+    station->Operacao = QStringLiteral("RC"); // F1 must set the operation, not find it
+    ASSERT_FALSE(station->producao);
+    ASSERT_FALSE(station->pesagemAtiva);
+
+    DialogAnswerer answerer; // the workstation's port may not open here
+    pressStationKey(Qt::Key_F1);
+
+    EXPECT_EQ(station->Operacao, "PR");
+    EXPECT_TRUE(station->producao);
+    EXPECT_TRUE(station->pesagemAtiva);
+    EXPECT_TRUE(station->Edit2->isEnabled());
+    EXPECT_TRUE(waitUntil([&] { return station->Edit2->hasFocus(); }));
+    EXPECT_FALSE(station->B_Producao->isEnabled());
+}
+
+// -- reversal rights ------------------------------------------------------------------------------------
+
+struct ReversalCase {
+    const char* user;
+    const char* right; // TIPO_PERMISSAO_ESTORNO in company 1
+    bool reverseAny;
+    bool reverseLast;
+};
+
+void PrintTo(const ReversalCase& c, std::ostream* os) {
+    *os << c.user << " with right '" << c.right << "'";
+}
+
+class StationReversalRights : public StationFixture, public testing::WithParamInterface<ReversalCase> {};
+
+TEST_P(StationReversalRights, EnableTheReversalButtonsAtStartUpAndAfterF1) {
+    const ReversalCase& c = GetParam();
+    openStation(c.user, kDesossa);
+    ASSERT_EQ(station->direitoEstorno(), c.right);
+    EXPECT_EQ(station->B_Estorno->isEnabled(), c.reverseAny);
+    EXPECT_EQ(station->b_EstornaUltimaEtiqueta->isEnabled(), c.reverseLast);
+
+    // Production applies the rule again, whatever the buttons were before.
+    station->B_Estorno->setEnabled(!c.reverseAny);
+    station->b_EstornaUltimaEtiqueta->setEnabled(!c.reverseLast);
+    DialogAnswerer answerer;
+    pressStationKey(Qt::Key_F1);
+    ASSERT_TRUE(station->producao);
+    EXPECT_EQ(station->B_Estorno->isEnabled(), c.reverseAny);
+    EXPECT_EQ(station->b_EstornaUltimaEtiqueta->isEnabled(), c.reverseLast);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByRight, StationReversalRights,
+                         testing::Values(ReversalCase{"supervisor", "T", true, true},
+                                         ReversalCase{"estorno", "U", false, true},
+                                         ReversalCase{"operador", "", false, false}),
+                         [](const auto& info) { return std::string(info.param.user); });
+
+// -- the standard weight at start-up ----------------------------------------------------------------------
+
+struct StandardWeightRightCase {
+    const char* name;
+    const char* user;
+    bool withoutEmployeeRow;
+    bool shown;
+};
+
+void PrintTo(const StandardWeightRightCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StationStandardWeightAtStartUp : public StationFixture,
+                                       public testing::WithParamInterface<StandardWeightRightCase> {};
+
+TEST_P(StationStandardWeightAtStartUp, ShowsTheCheckBoxByTheUsersRightAndLeavesItDisabled) {
+    const StandardWeightRightCase& c = GetParam();
+    openStation(c.user, kDesossa, [&] {
+        if (c.withoutEmployeeRow)
+            admin("DELETE FROM orvex_rh.funcionario WHERE username = $1", {c.user});
+    });
+    EXPECT_EQ(!station->CheckBox5->isHidden(), c.shown);
+    EXPECT_FALSE(station->CheckBox5->isEnabled());
+    EXPECT_TRUE(station->ndtPesoPadrao->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StationStandardWeightAtStartUp,
+    testing::Values(StandardWeightRightCase{"UserWithTheRight", "supervisor", false, true},
+                    StandardWeightRightCase{"UserWithoutTheRight", "operador", false, false},
+                    StandardWeightRightCase{"UserWithoutAnEmployeeRow", "operador", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// -- the weighing options by product, user and scale -----------------------------------------------------
+
+struct WeighingOptions {
+    bool pesoPadraoShown, pesoPadraoEnabled, pesoPadraoChecked; // CheckBox5
+    bool automaticaEnabled, automaticaChecked;                  // CheckBox2
+    bool multiplasEnabled;                                      // CheckBox1
+    bool variavelShown, variavelChecked, variavelEnabled;       // cbPesoPadraoVariavel
+    bool operator==(const WeighingOptions&) const = default;
+};
+
+void PrintTo(const WeighingOptions& o, std::ostream* os) {
+    *os << "Peso Padrão shown " << o.pesoPadraoShown << " enabled " << o.pesoPadraoEnabled << " checked "
+        << o.pesoPadraoChecked << "; Pesagem Automática enabled " << o.automaticaEnabled << " checked "
+        << o.automaticaChecked << "; Múltiplas Etiquetas enabled " << o.multiplasEnabled
+        << "; Peso Padrão Variável shown " << o.variavelShown << " checked " << o.variavelChecked
+        << " enabled " << o.variavelEnabled;
+}
+
+WeighingOptions weighingOptions(const TF_ImpressaoEtiquetas& s) {
+    return {!s.CheckBox5->isHidden(),
+            s.CheckBox5->isEnabled(),
+            s.CheckBox5->isChecked(),
+            s.CheckBox2->isEnabled(),
+            s.CheckBox2->isChecked(),
+            s.CheckBox1->isEnabled(),
+            !s.cbPesoPadraoVariavel->isHidden(),
+            s.cbPesoPadraoVariavel->isChecked(),
+            s.cbPesoPadraoVariavel->isEnabled()};
+}
+
+struct WeighingOptionsCase {
+    const char* name;
+    const char* user;
+    bool prix;             // the scale answers only when asked
+    int permitePesoPadrao; // the product's PERMITE_PESO_PADRAO
+    const char* tipoPesoPadrao;
+    bool productChanged; // another product than the last one was entered
+    WeighingOptions expected;
+};
+
+void PrintTo(const WeighingOptionsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StationWeighingOptions : public StationFixture,
+                               public testing::WithParamInterface<WeighingOptionsCase> {};
+
+// On the deboning line automatic printing is off in the company's parameters, so where the options
+// follow the process type "Pesagem Automática" ends unchecked; every case starts from it checked.
+TEST_P(StationWeighingOptions, FollowTheProductTheUserAndTheScale) {
+    const WeighingOptionsCase& c = GetParam();
+    openStation(c.user, kDesossa);
+    station->parametroPeriferico.protocoloBalancaPrix = c.prix ? 1 : 0;
+    station->Q_DetalhesProduto.clear();
+    station->Q_DetalhesProduto.add("SELECT CAST(:permite AS integer) AS permite_peso_padrao,");
+    station->Q_DetalhesProduto.add("       CAST(:tipo AS varchar) AS tipo_peso_padrao, 0 AS limite_peso,");
+    station->Q_DetalhesProduto.add("       0 AS lote_abate_etiqueta, CAST(NULL AS bigint) AS id_ordem_venda");
+    station->Q_DetalhesProduto.setParam(QStringLiteral("permite"), c.permitePesoPadrao);
+    station->Q_DetalhesProduto.setParam(QStringLiteral("tipo"), QString::fromLatin1(c.tipoPesoPadrao));
+    station->Q_DetalhesProduto.open();
+
+    station->Edit2->setEnabled(true);
+    station->codigo_produto_old = QStringLiteral("100101");
+    station->codigo_produto_new = c.productChanged ? QStringLiteral("100102") : QStringLiteral("100101");
+    station->CheckBox5->show();
+    station->CheckBox5->setEnabled(true);
+    station->CheckBox5->setChecked(false);
+    station->CheckBox2->setEnabled(true);
+    station->CheckBox2->setChecked(true);
+    station->CheckBox1->setEnabled(true);
+    station->cbPesoPadraoVariavel->show();
+    station->cbPesoPadraoVariavel->setEnabled(true);
+    station->cbPesoPadraoVariavel->setChecked(false);
+
+    const QStringList told = run([&] { station->AjustaOpcoesPesagem(true); });
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    EXPECT_EQ(weighingOptions(*station), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StationWeighingOptions,
+    testing::Values(WeighingOptionsCase{"VariableStandardWeightOnAPrixScale",
+                                        "supervisor",
+                                        true,
+                                        1,
+                                        "V",
+                                        true,
+                                        {false, false, false, false, false, false, true, true, false}},
+                    WeighingOptionsCase{"VariableStandardWeight",
+                                        "supervisor",
+                                        false,
+                                        1,
+                                        "V",
+                                        true,
+                                        {false, false, false, true, false, false, true, true, false}},
+                    WeighingOptionsCase{"AutomaticStandardWeightOnAPrixScale",
+                                        "supervisor",
+                                        true,
+                                        1,
+                                        "A",
+                                        true,
+                                        {true, true, true, false, false, true, false, false, true}},
+                    WeighingOptionsCase{"AutomaticStandardWeightForAUserWithoutTheRight",
+                                        "operador",
+                                        true,
+                                        1,
+                                        "A",
+                                        true,
+                                        {true, false, false, false, false, false, false, false, true}},
+                    WeighingOptionsCase{"NoStandardWeightSameProduct",
+                                        "supervisor",
+                                        false,
+                                        0,
+                                        "",
+                                        false,
+                                        {true, false, false, true, true, false, false, false, true}},
+                    WeighingOptionsCase{"NoStandardWeightAnotherProduct",
+                                        "supervisor",
+                                        false,
+                                        0,
+                                        "",
+                                        true,
+                                        {true, false, false, true, false, false, false, false, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// -- print date and progress grid -------------------------------------------------------------------------
+
+TEST_F(StationFormTest, PrintDateMayNotLieAfterTheServersDay) {
+    openStation("supervisor", kDesossa);
+    const QDate today = core::DataHoraServidor().date();
+    const struct {
+        int daysAhead;
+        bool rejected;
+    } cases[] = {{-1, false}, {0, false}, {1, true}}; // each one changes the date
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.daysAhead << " days ahead");
+        const QDate typed = today.addDays(c.daysAhead);
+        station->AdrockDateTimeEdit1->setDate(typed);
+        ASSERT_FALSE(station->pesagemAtiva); // editing the date pauses the weighing
+
+        const QStringList told = run([&] { station->AdrockDateTimeEdit1Exit(); });
+
+        EXPECT_TRUE(station->pesagemAtiva); // no weight file: leaving the date resumes it
+        if (c.rejected) {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told.first().endsWith(" Data Não Pode Ser Maior Que A Atual !")) << joined(told);
+            EXPECT_EQ(station->AdrockDateTimeEdit1->date(), today);
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << joined(told);
+            EXPECT_EQ(station->AdrockDateTimeEdit1->date(), typed);
+        }
+    }
+}
+
+TEST_F(StationFormTest, ProgressGridShowsOneRowPerFiftyPixelsLessOne) {
+    openStation("supervisor", kDesossa);
+    ASSERT_TRUE(station->ctrlProdutos->isVisible());
+    const struct {
+        int height;
+        int rows;
+    } cases[] = {{275, 4}, {300, 5}, {349, 5}, {100, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "height " << c.height);
+        station->ctrlProdutos->setFixedHeight(c.height);
+        ASSERT_TRUE(waitUntil([&] { return station->ctrlProdutos->height() == c.height; }));
+        EXPECT_EQ(station->ctrlProdutos->RowCount(), c.rows);
+    }
 }
 
 } // namespace
