@@ -345,7 +345,8 @@ void TF_ImpressaoEtiquetas::FormShow() {
     // 17. the company printed on labels
     vEmpresaEtiqueta = linha(QStringLiteral("CODIGO_FABRICA")).toString();
     queries::openParametroNumeroEtiqueta(Q_ParametroNumeroEtiqueta, empresaLinha());
-    if (vEmpresaEtiqueta.isEmpty() &&
+    // A company without box numbering parameters prints no factory code.
+    if (vEmpresaEtiqueta.isEmpty() && !Q_ParametroNumeroEtiqueta.isEmpty() &&
         Q_ParametroNumeroEtiqueta.field(QStringLiteral("IMPRIME_EMPRESA")).asInteger() == 1) {
         errorBox(this, QStringLiteral(
                            "É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!"));

@@ -135,6 +135,15 @@ INSTANTIATE_TEST_SUITE_P(
             "ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.", true, "P"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Without box numbering parameters the company prints no factory code, so none is missing.
+TEST_F(StationFormTest, ACompanyWithoutBoxNumberingNeedsNoFactoryCode) {
+    admin("DELETE FROM orvex_pcp.parametro_numero_etiqueta WHERE codigo_empresa = 1");
+    admin("UPDATE orvex_pcp.linha_producao SET codigo_fabrica = NULL WHERE id_linha_producao = 1");
+    const QStringList told = openStation("supervisor", kDesossa);
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    EXPECT_EQ(station->nomeTerminal, "ESTACAO-DEMO");
+}
+
 TEST_F(StationFormTest, WithoutAScaleProductionCannotStart) {
     admin("DELETE FROM orvex_pcp.parametro_balanca_item WHERE id_parametro_balanca = 1");
     openStation("supervisor", kDesossa);
