@@ -71,7 +71,7 @@ void TF_ImpressaoEtiquetas::buildScreen() {
     setObjectName(QStringLiteral("F_ImpressaoEtiquetas"));
     setWindowTitle(QStringLiteral("Saída da Produção"));
     resize(1023, 740);
-    setMinimumSize(1000, 700);
+    setMinimumSize(760, 680); // the login narrows it on lines without production stages
 
     auto* layout = new QVBoxLayout(ClientArea);
     layout->setContentsMargins(4, 4, 4, 4);
