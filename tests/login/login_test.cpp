@@ -4,6 +4,7 @@
 
 #include "core/settings.h"
 #include "core/silent_abort.h"
+#include "dialog_answerer.h"
 #include "frame/application.h"
 #include "frame/data_module.h"
 #include "frame/error_presenter.h"
@@ -30,46 +31,6 @@ using namespace station::test;
 using login::TF_ImpressaoEtiquetasLogin;
 
 namespace {
-
-// Answers every dialog that opens while an action runs: message boxes and the standard message dialog
-// are read and closed, the station is noted and closed. Nothing can stay open, so no test can hang.
-class DialogAnswerer {
-public:
-    // `onStation` runs when the station shows, before it is closed.
-    explicit DialogAnswerer(std::function<void(QWidget*)> onStation = {})
-        : onStation_(std::move(onStation)) {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-        timer_.start();
-    }
-
-    QStringList seen;
-
-private:
-    void answer() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible())
-                continue;
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                seen << "box: " + box->text();
-                box->done(QMessageBox::Ok);
-            } else if (w->objectName() == "F_MensagemPadrao") {
-                seen << "message: " + w->findChild<QLabel*>("lblMsg")->text();
-                static_cast<QDialog*>(w)->done(1);
-            } else if (w->objectName() == "F_Erro") {
-                seen << "error: " + w->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
-                static_cast<QDialog*>(w)->done(1);
-            } else if (w->objectName() == "F_ImpressaoEtiquetas") {
-                seen << "station: " + w->windowTitle();
-                if (onStation_)
-                    onStation_(w);
-                static_cast<QDialog*>(w)->reject();
-            }
-        }
-    }
-    std::function<void(QWidget*)> onStation_;
-    QTimer timer_;
-};
 
 class LoginTest : public testing::Test {
 protected:

@@ -7,6 +7,7 @@
 
 #include "core/silent_abort.h"
 #include "corrections/production_mode.h"
+#include "dialog_answerer.h"
 #include "frame/data_module.h"
 #include "library/library.h"
 #include "login/login_form.h"
@@ -25,41 +26,6 @@
 #include <memory>
 
 namespace station::test {
-
-// Answers every dialog that opens while it lives: message boxes, the standard message dialog, the error
-// presenter and the station prompt are read into `seen` and closed.
-class DialogAnswerer {
-public:
-    DialogAnswerer() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-        timer_.start();
-    }
-    QStringList seen;
-
-private:
-    void answer() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible())
-                continue;
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                seen << "box: " + box->text();
-                box->done(QMessageBox::Ok);
-            } else if (w->objectName() == "F_MensagemPadrao") {
-                seen << "message: " + w->findChild<QLabel*>("lblMsg")->text();
-                static_cast<QDialog*>(w)->done(1);
-            } else if (w->objectName() == "F_Erro") {
-                seen << "error: " + w->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
-                static_cast<QDialog*>(w)->done(1);
-            } else if (w->objectName() == "F_ImpressaoEtiquetasMensagem") {
-                seen << "prompt: " + w->findChild<QLabel*>("Panel1")->text() +
-                            w->findChild<QLabel*>("Label1")->text();
-                static_cast<QDialog*>(w)->done(1);
-            }
-        }
-    }
-    QTimer timer_;
-};
 
 // Replaces one of the station's commands with a counter while it lives, and puts the command back after.
 class CountingCommand {
