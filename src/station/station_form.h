@@ -78,7 +78,6 @@ struct StationCommands {
     Command B_UltimaEtiquetaClick;        // last label again (F8)
     Command B_EstornoClick;               // reverse a label (F11)
     Command b_EstornaUltimaEtiquetaClick; // reverse the last label (Alt+F11)
-    Command B_TaraClick;                  // tare (Alt+F6)
     Command B_LoteClick;                  // change the lot (Alt+F9)
     Command b_confirmaLoteClick;          // confirm the slaughter lots (F5 in the lot grid)
     Command btnLerPreEtiquetaClick;       // read a pre-label (F9)
@@ -86,11 +85,6 @@ struct StationCommands {
     Command b_reabrirpalletClick;         // reopen a pallet (F6)
     Command btnEtqPalletClick;
     Command btnCarregarGRFClick;
-    Command B_SaldoProducaoClick;
-    Command VerificaQuantidadeProduzida; // close the order item once it is produced
-    // Reads the internal labels of the box when the product requires them (F3 outside the lot grid);
-    // false when that does not apply.
-    std::function<bool(TF_ImpressaoEtiquetas&, bool abrirAgora)> LeEtiquetasInternas;
     Command BuscaLote;       // the lot for the operation
     Command gerenciarParada; // start the stop control for the line's exit of production
     Command b_pararClick;    // register a stop (F12)
@@ -304,11 +298,8 @@ public:
     bool produtoExigeLeituraEtiqueta() const;
     // Rule A: automatic weighing by the line's process type, from the company's parameters.
     bool regraA() const;
-    // The order of Q_OrdemProducao's current row; 0 when there is none.
-    qlonglong ordemAtual() const;
+
     void AtualizaLeituraPreEtiqueta();
-    void atualizarGridProdutosProcessos();
-    void BuscaResumoProducao(qlonglong idTabelaPcp);
 
     // the commands of the buttons (each checks its button, then runs the subsystem's command)
     void B_ProducaoClick();
@@ -317,7 +308,6 @@ public:
     void B_UltimaEtiquetaClick();
     void B_EstornoClick();
     void b_EstornaUltimaEtiquetaClick();
-    void B_TaraClick();
     void B_LoteClick();
     void ConfirmaPesagemAutomatica();
 
@@ -353,6 +343,39 @@ signals:
     void weightShown();
 
 public:
+    // -- orders and progress (station_orders.cpp) -----------------------------------------------------
+    void LocalizaOrdemProducao(const QString& codigoProduto);
+    void LocalizaProximaOrdem();
+    void VerificaQuantidadeProduzida();
+    void CalculaDataProducao();
+    void CarregaLotesAbateOP(qlonglong idTabelaPcp);
+    void BuscaResumoProducao(qlonglong idTabelaPcp);
+    void atualizarGridProdutosProcessos();
+    void B_SaldoProducaoClick();
+    // The order of Q_OrdemProducao's current row; 0 when there is none.
+    qlonglong ordemAtual() const;
+    // -- end of orders and progress ------------------------------------------------------------------
+
+    // -- product entry (station_product.cpp) ----------------------------------------------------------
+    // Reopens Q_DetalhesProduto for an order, an order item, a product code and an origin.
+    void abreDetalhesProduto(const QVariant& ordemProducao, const QVariant& idItemTabelaPcp,
+                             const QString& codigoProduto, const QString& origem);
+    void Edit2Exit();
+    void SpeedButton1Click();
+    // Reads the internal labels of the box when the product requires them; false when that does not
+    // apply. `abrirAgora`: open the reading dialog now.
+    bool LeEtiquetasInternas(bool abrirAgora);
+    void AtualizaDireitoDataImpressao();
+    // -- end of product entry --------------------------------------------------------------------------
+
+    // -- tares and standard weight (station_tares.cpp) ------------------------------------------------
+    void Atualiza_Tara();
+    void CarregaRecipienteIndustrial(const QString& codigoProduto);
+    void SugereRecipienteAnterior();
+    void CalculaTaraRecipiente();
+    void B_TaraClick();
+    // -- end of tares and standard weight -------------------------------------------------------------
+
     // login hand-over
     QVariant linha(const QString& coluna) const;
     qlonglong empresaLinha() const;

@@ -89,8 +89,7 @@ bool TF_ImpressaoEtiquetas::FormKeyDown(QKeyEvent* event) {
                 dbeNumeroLote->setFocus();
             return true;
         }
-        if (!(commands().LeEtiquetasInternas && commands().LeEtiquetasInternas(*this, true)) &&
-            canFocus(AdrockSpinEdit1, this))
+        if (!LeEtiquetasInternas(true) && canFocus(AdrockSpinEdit1, this))
             AdrockSpinEdit1->setFocus();
         return true;
     case Qt::Key_F9:
@@ -150,11 +149,6 @@ void TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick() {
         runCommand(commands().b_EstornaUltimaEtiquetaClick);
 }
 
-void TF_ImpressaoEtiquetas::B_TaraClick() {
-    if (B_Tara->isEnabled())
-        runCommand(commands().B_TaraClick);
-}
-
 void TF_ImpressaoEtiquetas::B_LoteClick() {
     if (B_Lote->isEnabled())
         runCommand(commands().B_LoteClick);
@@ -165,7 +159,7 @@ void TF_ImpressaoEtiquetas::ConfirmaPesagemAutomatica() {
     if (automatica)
         ligaBalanca(false);
     if (tipoProcesso() != QLatin1String("T") && generica == 0)
-        runCommand(commands().VerificaQuantidadeProduzida);
+        VerificaQuantidadeProduzida();
     if (automatica) {
         BitBtn31Click();
         if (parametrizado)
