@@ -151,6 +151,9 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
     guardedConnect(saudeBalanca, &devices::ScaleHealth::lost, this, &TF_ImpressaoEtiquetas::scaleLost);
     guardedConnect(saudeBalanca, &devices::ScaleHealth::reopened, this,
                    &TF_ImpressaoEtiquetas::scaleReopened);
+    buildTareComponents();
+    connectProductEntry();
+    connectOrderHandlers();
 }
 
 void TF_ImpressaoEtiquetas::runCommand(const StationCommands::Command& command) {
@@ -357,7 +360,8 @@ void TF_ImpressaoEtiquetas::FormShow() {
     // 18.
     AplicaDireitosEstorno();
 
-    // 19. (the order list opens with the first product entered)
+    // 19.
+    abreOrdemProducao(codigo_produto_new);
     nomeTerminal = core::NomeEstacao();
 
     // 20.
@@ -384,6 +388,9 @@ void TF_ImpressaoEtiquetas::FormShow() {
     lblConfirmaPesagem->setWordWrap(true);
 
     // 25.
+    CarregaRecipienteIndustrial(Edit2->text());
+    SugereRecipienteAnterior();
+    CalculaTaraRecipiente();
     AtualizaLeituraPreEtiqueta();
 
     // 26. nothing the start-up read stays in an open transaction

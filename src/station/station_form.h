@@ -90,6 +90,9 @@ struct StationCommands {
     Command b_pararClick;    // register a stop (F12)
     Command lineSwitch;      // DBLookupComboBox2CloseUp
     Command processSwitch;   // cmbProcessoDetalheCloseUp
+    std::function<void(TF_ImpressaoEtiquetas&, bool)> habilitarPallet;        // pallet mode on or off
+    std::function<void(TF_ImpressaoEtiquetas&, qlonglong)> lotesAbateOrdem; // the order's slaughter lots
+    std::function<bool(TF_ImpressaoEtiquetas&, const QString& etiquetaPendente)> abreConferenciaEtiquetas;
 };
 
 class TF_ImpressaoEtiquetas : public frame::TF_Single_Form5 {
@@ -354,26 +357,176 @@ public:
     void B_SaldoProducaoClick();
     // The order of Q_OrdemProducao's current row; 0 when there is none.
     qlonglong ordemAtual() const;
+    // Opens the order list (Q_OrdemProducao, the orders of list 9 for the product) and shows it in
+    // cmbPrioridadeOP, on its first row.
+    void abreOrdemProducao(const QString& codigoProduto);
+    void Q_OrdemProducaoAfterOpen();
+    void Q_OrdemProducaoAfterScroll();
+    void cmbPrioridadeOPEnter();
+    void cmbPrioridadeOPClick();
+    void cmbPrioridadeOPCloseUp();
+    // A row of the progress grid was clicked: its product is entered as if typed.
+    void ctrlProdutosClick(const QString& codigoProduto);
+    // Connects the order combo and the progress grid; connectHandlers calls it once.
+    void connectOrderHandlers();
+
+    platform::db::Query Q_OrdemProducaoDefault;
+    platform::db::Query Q_Prioridade_OP;
+    platform::db::Query Q_LayoutPallet;
+    // The production balance window (TF_ImpressaoEtiquetaSaldoProducao), created on first use.
+    QPointer<QDialog> F_ImpressaoEtiquetaSaldoProducao;
+    qlonglong vIdTabelaPcP = 0; // the order found; -1 while searching
+    bool data_etiqueta_informada_op = false;
+    QString id_tabela_pcp_old;
+    bool v_imprime_data_abate_reprocesso = false;
+    QVariant data_producao;
+    QDate p_data;
+    qlonglong nId_Pallet = 0;
     // -- end of orders and progress ------------------------------------------------------------------
 
     // -- product entry (station_product.cpp) ----------------------------------------------------------
+    // What a typed or read text is comes from station/product_codes.h; the statements are
+    // station/product_queries.h. Nothing here writes to the database.
+
+    // A portioned-product barcode's fields (product code, weights in kg, pieces, production day).
+    struct TEtiquetaPorcionado {
+        qlonglong codigoProduto = 0;
+        double pesoBruto = 0;
+        double pesoLiquido = 0;
+        int quantidadePeca = 0;
+        QDate dataProducao;
+    };
+    // An internal label read for the box.
+    struct TEtiquetaInterna {
+        double ID = 0;
+        double CODIGO_PRODUTO = 0;
+        QString CODIGO_BARRA;
+    };
+
     // Reopens Q_DetalhesProduto for an order, an order item, a product code and an origin.
     void abreDetalhesProduto(const QVariant& ordemProducao, const QVariant& idItemTabelaPcp,
                              const QString& codigoProduto, const QString& origem);
+    void Edit2Enter();
+    void Edit2Change();
+    // True when the key was handled (swallowed).
+    bool Edit2KeyDown(QKeyEvent* event);
+    bool Edit2KeyPress(QKeyEvent* event);
+    // Confirms the product in the field with every check, in order; a refusal tells the operator.
     void Edit2Exit();
     void SpeedButton1Click();
+    void AdrockSpinEdit1Enter();
+    void AdrockSpinEdit1Change();
+    bool AdrockSpinEdit1KeyDown(QKeyEvent* event);
+    bool AdrockSpinEdit1KeyPress(QKeyEvent* event);
+    void AdrockSpinEdit1Exit();
+    // Looks a GTIN-13 up for the line's company and enters its product, or tells that there is none.
+    void LocalizaProdutoEAN(const QString& codigo);
     // Reads the internal labels of the box when the product requires them; false when that does not
-    // apply. `abrirAgora`: open the reading dialog now.
+    // apply. `abrirAgora`: open the reading dialog now. The dialog is commands().abreConferenciaEtiquetas
+    // (given the pending label, it fills etiquetaInterna and answers whether the operator confirmed);
+    // without it nothing opens.
     bool LeEtiquetasInternas(bool abrirAgora);
     void AtualizaDireitoDataImpressao();
+    // Shelf control for the product entered: controla_prateleira and tipo_prateleira.
+    void VerificaPrateleira();
+    // The keyboard reader's burst is over: in barcode mode what was typed by hand is discarded.
+    void TimerLeitorUSBTimer();
+    // Creates the product entry's timer and connects its handlers; once, from connectHandlers.
+    void connectProductEntry();
+    // Label5 with the description, its font by the length.
+    void mostraDescricao(const QString& descricao);
+    // The pieces without running their change handler, read-only or editable with its colours.
+    void definePecas(int pecas, bool somenteLeitura);
+    // The pieces proposed for the product entered.
+    void propoePecas();
+    // The lot of the order item on the screen; an item lot without description ends the operation.
+    void mostraLoteDoItem();
+
+    QTimer* TimerLeitorUSB = nullptr; // 200 ms, single burst of a keyboard-type reader
+    platform::db::Query Q_VerificaPrateleira;
+    platform::db::Query Q_PrateleiraProduto;
+
+    QString codigo_produto_new_pecas;
+    QString codigo_produto_old_pecas;
+    QVariant id_tabela_pcp_new;
+    QString codigoEAN13Lido;
+    QString codigoEAN13LidoOld;
+    QString codigoProtudoEtiquetaInterna;
+    QString codigoProtudoEtiquetaInternaOLD;
+    bool v_lerQRCODE = false;
+    bool v_utilizaQRCODE = false;
+    TEtiquetaPorcionado etiquetaPorcionado;
+    QList<TEtiquetaInterna> etiquetaInterna;
+    double peso_maximo = 0;
+    double peso_minimo = 0;
+    double parametro_lote = 0;
+    QString operacao_lote;
+    double idioma_padrao = 0;
+    bool utilizaControlePC = false;
+    bool permite_alterar_data_impressa = false;
+    bool controla_prateleira = false;
+    QString tipo_prateleira;
+    int qtdePecaLoteOld = 0;
+    // Edit2Exit is running: the focus moves of its own messages do not confirm the field again.
+    bool confirmandoProduto = false;
     // -- end of product entry --------------------------------------------------------------------------
 
     // -- tares and standard weight (station_tares.cpp) ------------------------------------------------
+    // The tare arithmetic is station/tare_calculation.h: every weight here is a whole number of grams
+    // held in a double, so that what lblTara and the net weight show is exactly what is recorded.
+    //
+    // The total tare p_tara: packaging, carcass trolley and hook rack, container and rods. A negative
+    // total warns and ends the operation that asked for it (silent abort).
     void Atualiza_Tara();
+    // Proposes the standard weight while "Peso Padrão" is ticked and a product is entered.
+    void AtualizaPesoPadrao();
+    // The product's registered net weight; 0 when there is none or it cannot be read.
+    double PesoLiquidoProduto(const QString& codigoProduto);
     void CarregaRecipienteIndustrial(const QString& codigoProduto);
     void SugereRecipienteAnterior();
     void CalculaTaraRecipiente();
     void B_TaraClick();
+    void CheckBox5Click();
+    void ndtPesoPadraoEnter();
+    void ndtPesoPadraoExit();
+    // True when it handled the key (Enter leaves the field's value in force).
+    bool ndtPesoPadraoKeyPress(QKeyEvent* event);
+    void cmbRecipienteIndustrialCloseUp();
+    void edtVarasEnter();
+    void edtVarasExit();
+    void edtVarasKeyDown(QKeyEvent* event);
+    bool edtVarasKeyPress(QKeyEvent* event);
+    void Q_TaraAfterOpen();
+    // The variable standard weight at print time: with "Peso Padrão Variável" ticked, a net weight read
+    // outside the product's tolerance is told to the operator and refused (false); within it,
+    // vPesoPadraoReal keeps the weight read and the registered net weight is recorded.
+    bool VerificaPesoPadraoVariavel();
+    // Builds the tare components into GroupBox2 and connects their handlers; once, from connectHandlers.
+    void buildTareComponents();
+
+    QLabel* lblPesoEmbalagem = nullptr; // "Embalagem", "Plástico", "Individual", "Coletiva" of Q_Tara
+    QLabel* lblPesoEmbalagemPlastica = nullptr;
+    QLabel* lblEmbalagemIndividual = nullptr;
+    QLabel* lblEmbalagemColetiva = nullptr;
+    QLabel* lblCarretilha = nullptr;
+    QLabel* lblGancheira = nullptr;
+    QFrame* pnlTaraRecipienteIndustrial = nullptr;
+    QComboBox* cmbRecipienteIndustrial = nullptr; // shows DESCRICAO, keyed by CODIGO
+    frame::TNumEdit* edtVaras = nullptr;
+    QLabel* lblTaraRecipiente = nullptr;
+    QLabel* lblTaraVara = nullptr;
+
+    platform::db::Query Q_Tara;
+    platform::db::Query Q_RecipienteIndustrial;
+
+    double peso_embalagem_externa = 0;
+    double tara_embalagem = 0;
+    double peso_embalagem_agregado = 0;
+    double vtaraVara = 0;
+    double vTaraTotalRecipiente = 0;
+    double vTaraTotalVara = 0;
+    double vPesoPadraoReal = 0;
+    QString produtoRecipiente; // the product whose containers the container list holds
     // -- end of tares and standard weight -------------------------------------------------------------
 
     // login hand-over

@@ -1,0 +1,324 @@
+// The product entry on the station screen against the demonstration plant: codes typed or read, every
+// refusal with its message and nothing written, the portioned barcode, internal labels typed by a
+// reader, GTIN-13 codes on the barcode line, and the pieces checked against the order item.
+//
+// Entering a product looks its running order up first (LocalizaOrdemProducao); the tests marked
+// "with its order" need that search.
+
+#include "station/station_widgets.h"
+#include "station_fixture.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <ostream>
+
+using namespace station::test;
+using station::TF_ImpressaoEtiquetas;
+
+namespace {
+
+const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
+const QString kIndustrializados = QStringLiteral("INDUSTRIALIZADOS");
+// The order search's own word when the line has no order for the code.
+const QString kNoOrderForProduct = QStringLiteral("Não existe Ordem de Produção ativa para o Produto ");
+const QString kGtinNotFound = QStringLiteral("Produto não localizado. Verifique o código GTIN-13 informado.");
+
+std::string joined(const QStringList& told) {
+    return told.join(u'\n').toStdString();
+}
+
+bool toldContains(const QStringList& told, const QString& text) {
+    for (const QString& line : told) {
+        if (line.contains(text))
+            return true;
+    }
+    return false;
+}
+
+class StationProductTest : public StationFixture {
+protected:
+    // Opens the station on the line and starts production (F1), as the operator does before a product.
+    void startProduction(const QString& line) {
+        openStation("supervisor", line);
+        ASSERT_TRUE(activateWindow(station));
+        DialogAnswerer answerer; // the workstation's ports may not open here
+        pressStationKey(Qt::Key_F1);
+        ASSERT_TRUE(station->Edit2->isEnabled());
+    }
+
+    // Puts the text into the product field and leaves it; returns what the operator was told.
+    QStringList enter(const QString& text) {
+        return run([&] {
+            station->Edit2->setText(text);
+            station->Edit2Exit();
+        });
+    }
+
+    // Types the text into the focused product field key by key, as a keyboard reader does.
+    void type(const QString& text) {
+        for (const QChar c : text) {
+            const Qt::Key key =
+                c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue()) : Qt::Key(c.toUpper().unicode());
+            pressKey(station->Edit2, key, Qt::NoModifier, QString(c));
+        }
+    }
+
+    // What the station could have written: boxes, order items and orders.
+    std::string plantState() {
+        return scratch.connectAsAdmin()
+            .scalar("SELECT (SELECT count(*) FROM orvex_pcp.lote_entrada) || '/' ||"
+                    "       (SELECT md5(string_agg(i::text, ',' ORDER BY id_item_tabela_pcp))"
+                    "          FROM orvex_pcp.item_tabela_pcp i) || '/' ||"
+                    "       (SELECT md5(string_agg(t::text, ',' ORDER BY id_tabela_pcp)) FROM "
+                    "orvex_pcp.tabela_pcp t)")
+            .value_or("");
+    }
+};
+
+// -- codes that are no product ------------------------------------------------------------------------
+
+TEST_F(StationProductTest, ZeroAndBlanksAreAnEmptyField) {
+    startProduction(kDesossa);
+    for (const QString& text :
+         {QStringLiteral("0"), QStringLiteral(""), QStringLiteral("   "), QStringLiteral(" 0 ")}) {
+        station->Label5->setText(QStringLiteral("anterior"));
+        station->AdrockSpinEdit1->setValue(5);
+        const QStringList told = enter(text);
+        EXPECT_TRUE(told.isEmpty()) << "'" << text.toStdString() << "': " << joined(told);
+        EXPECT_TRUE(station->Label5->text().isEmpty()) << text.toStdString();
+        EXPECT_EQ(station->AdrockSpinEdit1->value(), 0) << text.toStdString();
+        EXPECT_FALSE(station->B_SaldoProducao->isEnabled()) << text.toStdString();
+    }
+}
+
+struct RefusalCase {
+    const char* name;
+    QString text;
+    QString message;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StationProductRefusal : public StationProductTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(StationProductRefusal, TellsWhyAndWritesNothing) {
+    const RefusalCase& c = GetParam();
+    startProduction(kDesossa);
+    const std::string before = plantState();
+    const QStringList told = enter(c.text);
+    EXPECT_TRUE(toldContains(told, c.message)) << joined(told);
+    EXPECT_TRUE(station->Label5->text().isEmpty());
+    EXPECT_EQ(plantState(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, StationProductRefusal,
+    testing::Values(
+        RefusalCase{"portioned barcode of 31 characters", QStringLiteral("F000010010125000120000031508202"),
+                    QStringLiteral("Código de Barras de Porcionados inválido!")},
+        RefusalCase{"portioned barcode whose date is letters",
+                    QStringLiteral("F00001001012500012000003150820AB"),
+                    QStringLiteral("Código de Barras de Porcionados inválido!")},
+        RefusalCase{"portioned barcode of a day that does not exist",
+                    QStringLiteral("F0000100101250001200000331022026"),
+                    QStringLiteral("Código de Barras de Porcionados inválido!")},
+        RefusalCase{"unknown code", QStringLiteral("99999"), kNoOrderForProduct},
+        RefusalCase{"letters", QStringLiteral("ACÉM"), kNoOrderForProduct},
+        RefusalCase{"SQL metacharacters", QStringLiteral("1001' OR '1'='1'; --"), kNoOrderForProduct},
+        RefusalCase{"10 000 characters", QString(10000, u'9'), kNoOrderForProduct},
+        RefusalCase{"a product of the other company", QStringLiteral("6002"), kNoOrderForProduct},
+        // with its order
+        RefusalCase{"a product without a GTIN", QStringLiteral("1008"),
+                    QStringLiteral("É necessário configurar o código EAN no Cadastro de Produto!")},
+        RefusalCase{"a blocked product", QStringLiteral("1007"),
+                    QStringLiteral("O Produto informado está bloqueado. Verifique!")}),
+    [](const testing::TestParamInfo<RefusalCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+// -- products of the running order (with its order) ----------------------------------------------------
+
+TEST_F(StationProductTest, APlainCodeOfTheRunningOrderShowsItsDescriptionPiecesAndWeightLimits) {
+    struct Case {
+        const char* code;
+        const char* description;
+        int pieces; // the package's pieces: the item's minimum and maximum differ
+        double minimum;
+        double maximum;
+    };
+    const Case cases[] = {
+        {"1001", "ACÉM BOVINO RESFRIADO", 4, 14.0, 26.0},                   // the item's limits
+        {"1002", "CONTRAFILÉ BOVINO RESFRIADO", 3, 18.5 * 0.7, 18.5 * 1.7}, // none: from the gross weight
+    };
+    startProduction(kDesossa);
+    const std::string before = plantState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QStringList told = enter(QString::fromUtf8(c.code));
+        ASSERT_FALSE(toldContains(told, kNoOrderForProduct)) << "the order search found no order";
+        EXPECT_TRUE(told.isEmpty()) << joined(told);
+        EXPECT_EQ(station->Label5->text(), QString::fromUtf8(c.description));
+        EXPECT_EQ(station->AdrockSpinEdit1->value(), c.pieces);
+        EXPECT_EQ(station->Label22->text(), "101");
+        EXPECT_DOUBLE_EQ(station->peso_minimo, c.minimum);
+        EXPECT_DOUBLE_EQ(station->peso_maximo, c.maximum);
+        EXPECT_TRUE(station->B_SaldoProducao->isEnabled());
+        EXPECT_TRUE(station->pesagemAtiva);
+    }
+    EXPECT_EQ(plantState(), before);
+}
+
+TEST_F(StationProductTest, APortionedBarcodeOf32EntersItsProductWeightsPiecesAndDay) {
+    startProduction(kDesossa);
+    const QStringList told = enter(QStringLiteral("F0000100101250001200000315082026"));
+    ASSERT_FALSE(toldContains(told, kNoOrderForProduct)) << "the order search found no order for 1001";
+    EXPECT_EQ(station->Edit2->text(), "1001");
+    EXPECT_EQ(station->Label5->text(), "ACÉM BOVINO RESFRIADO");
+    EXPECT_TRUE(station->leituraEtiquetaPorcionado);
+    EXPECT_DOUBLE_EQ(station->etiquetaPorcionado.pesoBruto, 12.5);
+    EXPECT_DOUBLE_EQ(station->etiquetaPorcionado.pesoLiquido, 12.0);
+    EXPECT_EQ(station->AdrockSpinEdit1->value(), 3);
+    EXPECT_TRUE(station->AdrockSpinEdit1->isReadOnly());
+    EXPECT_EQ(station->AdrockDateTimeEdit1->date(), QDate(2026, 8, 15));
+    EXPECT_TRUE(station->cbDataFixa->isChecked());
+    EXPECT_FALSE(station->Checkbox_Data->isChecked());
+}
+
+TEST_F(StationProductTest, AnInternalLabelReadWithLeadingZerosEntersItsProduct) {
+    startProduction(kDesossa);
+    ASSERT_TRUE(giveFocus(station->Edit2));
+    DialogAnswerer answerer;
+    type(QStringLiteral("1234567890000010011234"));
+    pressKey(station->Edit2, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(toldContains(answerer.seen, kNoOrderForProduct))
+        << "the order search found no order for 1001";
+    EXPECT_EQ(station->Edit2->text(), "1001");
+    EXPECT_EQ(station->Label5->text(), "ACÉM BOVINO RESFRIADO");
+    EXPECT_TRUE(station->codigoProtudoEtiquetaInterna.isEmpty());
+}
+
+// -- internal labels of another product ------------------------------------------------------------------
+
+TEST_F(StationProductTest, ALabelOfAnotherProductIsRefusedAndTheBoxesProductPutBack) {
+    startProduction(kDesossa);
+    station->etiquetaInterna = {{1, 1001, QStringLiteral("1234567890000010011234")}};
+    ASSERT_TRUE(giveFocus(station->Edit2));
+    DialogAnswerer answerer;
+    type(QStringLiteral("1234567890000010021234"));
+    pressKey(station->Edit2, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(toldContains(
+        answerer.seen,
+        QStringLiteral("Etiqueta pertence ao produto (1002), diferente do produto da produção!")))
+        << joined(answerer.seen);
+    EXPECT_EQ(station->Edit2->text(), "1001");
+    EXPECT_TRUE(station->codigoProtudoEtiquetaInterna.isEmpty());
+    EXPECT_EQ(station->etiquetaInterna.size(), 1);
+}
+
+// -- GTIN-13 on the barcode line --------------------------------------------------------------------------
+
+TEST_F(StationProductTest, AGtinNotRegisteredForTheCompanyEmptiesTheField) {
+    startProduction(kIndustrializados);
+    ASSERT_TRUE(station->ProdutoPorCodigoBarras());
+    const std::string before = plantState();
+    const QStringList gtins = {
+        QStringLiteral("7899876060019"),  // LOMBO SUÍNO: a GTIN of the other company
+        QStringLiteral("7891234099990"),  // a right check digit, but no product
+        QStringLiteral("7891234050019"),  // HAMBÚRGUER's GTIN with a wrong check digit
+        QStringLiteral("17891234010015"), // ACÉM's GTIN-14 of its carton
+        QStringLiteral("789123405001"),   // one digit short
+        QStringLiteral("7891234050014'--"),
+    };
+    for (const QString& gtin : gtins) {
+        station->Edit2->setText(QStringLiteral("5001"));
+        const QStringList told = run([&] { station->LocalizaProdutoEAN(gtin); });
+        EXPECT_TRUE(toldContains(told, kGtinNotFound)) << gtin.toStdString() << ": " << joined(told);
+        EXPECT_TRUE(station->Edit2->text().isEmpty()) << gtin.toStdString();
+        EXPECT_TRUE(station->Label5->text().isEmpty()) << gtin.toStdString();
+        EXPECT_TRUE(station->codigoEAN13Lido.isEmpty());
+    }
+    EXPECT_EQ(plantState(), before);
+}
+
+TEST_F(StationProductTest, AGtinReadByAKeyboardReaderEntersItsProductAndHandTypingIsDiscarded) {
+    startProduction(kIndustrializados);
+    ASSERT_TRUE(giveFocus(station->Edit2));
+    // The reader's burst is the path under test, not the machine's speed.
+    station->TimerLeitorUSB->setInterval(60000);
+    DialogAnswerer answerer;
+    type(QStringLiteral("7891234050014"));
+    EXPECT_TRUE(station->TimerLeitorUSB->isActive());
+    pressKey(station->Edit2, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(station->TimerLeitorUSB->isActive());
+    ASSERT_FALSE(toldContains(answerer.seen, kNoOrderForProduct))
+        << "the order search found no order for 5001";
+    EXPECT_EQ(station->Edit2->text(), "5001");
+    EXPECT_EQ(station->Label5->text(), "HAMBÚRGUER BOVINO CONGELADO CX 6 KG");
+
+    // typed by hand: the timer fires before Enter and takes the digits away
+    station->TimerLeitorUSB->setInterval(50);
+    station->Edit2->clear();
+    station->TimerLeitorUSB->stop();
+    type(QStringLiteral("78912"));
+    EXPECT_TRUE(waitUntil([&] { return !station->TimerLeitorUSB->isActive(); }));
+    EXPECT_TRUE(station->Edit2->text().isEmpty());
+    EXPECT_TRUE(station->codigoEAN13Lido.isEmpty());
+}
+
+// -- pieces -------------------------------------------------------------------------------------------------
+
+struct PiecesCase {
+    int pieces;
+    bool lotValidatesPieces;
+    bool refused;
+};
+
+void PrintTo(const PiecesCase& c, std::ostream* os) {
+    *os << c.pieces << (c.lotValidatesPieces ? " validated" : " not validated");
+}
+
+class StationProductPieces : public StationProductTest, public testing::WithParamInterface<PiecesCase> {};
+
+TEST_P(StationProductPieces, AreCheckedAgainstTheOrderItemOnlyWhenTheLotSaysSo) {
+    const PiecesCase& c = GetParam();
+    admin("UPDATE orvex_pcp.item_tabela_pcp SET qtd_minima_pecas = 10, qtd_maxima_pecas = 12 "
+          " WHERE id_item_tabela_pcp = 100101");
+    admin("UPDATE orvex_pcp.parametro_lote SET valida_qtde_peca = $1 WHERE id_parametro_lote = 1",
+          {c.lotValidatesPieces ? "1" : "0"});
+    startProduction(kDesossa);
+    const QStringList entered = enter(QStringLiteral("1001"));
+    ASSERT_FALSE(toldContains(entered, kNoOrderForProduct)) << "the order search found no order for 1001";
+    ASSERT_EQ(station->Label5->text(), "ACÉM BOVINO RESFRIADO");
+
+    const std::string before = plantState();
+    station->AdrockSpinEdit1->setValue(c.pieces);
+    EXPECT_FALSE(station->pesagemAtiva); // changing the pieces suspends the weighing
+    const QStringList told = run([&] { station->AdrockSpinEdit1Exit(); });
+    const QString message = QStringLiteral("A quantidade de peças informada está fora do intervalo "
+                                           "configurado em Programação de Produção - Detalhes "
+                                           "Programação de Produção - Aba - Produtos a Produzir (10 a 12) !");
+    EXPECT_EQ(toldContains(told, message), c.refused) << joined(told);
+    EXPECT_EQ(station->pesagemAtiva, !c.refused);
+    EXPECT_EQ(plantState(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(MinimumTenMaximumTwelve, StationProductPieces,
+                         testing::Values(PiecesCase{11, true, false}, PiecesCase{10, true, false},
+                                         PiecesCase{12, true, false}, PiecesCase{0, true, false},
+                                         PiecesCase{13, true, true}, PiecesCase{9, true, true},
+                                         PiecesCase{13, false, false}));
+
+} // namespace
