@@ -1,24 +1,418 @@
 // The station's production orders and their progress: which order of the line receives the product,
 // the production date, the last boxes of this workstation and the products of the process.
 
+#include "core/guard.h"
+#include "core/shared_routines.h"
+#include "core/silent_abort.h"
+#include "frame/message_dialog.h"
+#include "frame/station_prompt.h"
+#include "production_balance_dialog.h"
 #include "station_form.h"
+#include "station_order_queries.h"
 #include "station_queries.h"
 #include "station_widgets.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
 #include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 
 namespace station {
 
-// -- summary and progress ----------------------------------------------------------------------
+namespace {
+
+// A combo box has no signal for gaining the focus.
+class FocusInWatcher : public QObject {
+public:
+    FocusInWatcher(QObject* watched, std::function<void()> onFocusIn)
+        : QObject(watched)
+        , onFocusIn_(std::move(onFocusIn)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn)
+            core::guarded(this, onFocusIn_);
+        return false;
+    }
+
+private:
+    std::function<void()> onFocusIn_;
+};
+
+// A notice on the station prompt: red, OK only, the text in the given size.
+void avisoEstacao(QWidget* station, const QString& texto, int pontos) {
+    if (!F_ImpressaoEtiquetasMensagem) {
+        F_ImpressaoEtiquetasMensagem = new frame::TF_ImpressaoEtiquetasMensagem(station);
+        F_ImpressaoEtiquetasMensagem->setObjectName(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
+    }
+    frame::TF_ImpressaoEtiquetasMensagem* prompt = F_ImpressaoEtiquetasMensagem;
+    prompt->Panel1->clear();
+    QFont font = prompt->Label1->font();
+    font.setPointSize(pontos);
+    prompt->Label1->setFont(font);
+    prompt->Label1->setText(texto);
+    prompt->setMessageColour(Qt::red);
+    prompt->SpeedButton1->show();
+    prompt->SpeedButton2->hide();
+    prompt->SpeedButton3->hide();
+    prompt->exec();
+}
+
+// The field of the query's current row; null when the query is closed, empty or has no such column.
+QVariant campo(const platform::db::Query& q, const char* coluna) {
+    const QString nome = QLatin1String(coluna);
+    if (!q.isOpen() || q.eof() || !q.hasField(nome))
+        return {};
+    return q.value(nome);
+}
+
+bool temLinha(const platform::db::Query& q) {
+    return q.isOpen() && !q.isEmpty();
+}
+
+// The order searches give ids as zero-padded texts.
+qlonglong idOrdem(const QVariant& texto) {
+    return texto.toString().trimmed().toLongLong();
+}
+
+bool mesmoId(const QVariant& a, const QVariant& b) {
+    return a.isNull() == b.isNull() && a.toLongLong() == b.toLongLong();
+}
+
+} // namespace
+
+// -- the order search ----------------------------------------------------------------------------
 
 qlonglong TF_ImpressaoEtiquetas::ordemAtual() const {
-    if (!Q_OrdemProducao.isOpen() || Q_OrdemProducao.isEmpty())
-        return 0;
-    return Q_OrdemProducao.field(QStringLiteral("ID_TABELA_PCP")).asInteger();
+    return campo(Q_OrdemProducao, "ID_TABELA_PCP").toLongLong();
 }
+
+void TF_ImpressaoEtiquetas::abreOrdemProducao(const QString& codigoProduto) {
+    queries::openOrdemProducao(Q_OrdemProducao, codigoProduto);
+    {
+        const QSignalBlocker quiet(cmbPrioridadeOP);
+        cmbPrioridadeOP->clear();
+        for (Q_OrdemProducao.first(); !Q_OrdemProducao.eof(); Q_OrdemProducao.next())
+            cmbPrioridadeOP->addItem(Q_OrdemProducao.field(QStringLiteral("DESCRICAO")).asString(),
+                                     Q_OrdemProducao.field(QStringLiteral("ID_TABELA_PCP")).value());
+        Q_OrdemProducao.first();
+        cmbPrioridadeOP->setCurrentIndex(Q_OrdemProducao.isEmpty() ? -1 : 0);
+    }
+    Q_OrdemProducaoAfterOpen();
+    Q_OrdemProducaoAfterScroll();
+}
+
+void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigoProduto) {
+    // 1.
+    const qlonglong ordemAnterior = ordemAtual();
+    const QString produtoAnterior = codigo_produto_old;
+    vIdTabelaPcP = -1;
+    const qlonglong idLinha = linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong();
+    const qlonglong processo = pnlProcesso->isHidden() ? 0 : processoLogin();
+
+    // 2. scheduled and default orders, else the line's orders by priority
+    Q_Prioridade_OP.close();
+    Q_OrdemProducaoDefault.close();
+    queries::openParametros(Q_Parametros, empresaLinha());
+    const QDate dataBase = queries::productionDateBase(campo(Q_Parametros, "HORA_INICIO_DIA").toString(),
+                                                       campo(Q_Parametros, "HORA_TRANSACAO").toString(),
+                                                       core::DataHoraServidor().date());
+    const QString produtoPadrao =
+        !Edit2->text().isEmpty() && !codigoProduto.isEmpty() ? codigoProduto : QStringLiteral("0");
+    queries::openOrdemProducaoDefault(Q_OrdemProducaoDefault, empresaLinha(), produtoPadrao, dataBase,
+                                      idLinha, processo);
+    const auto tomaOrdem = [this](const platform::db::Query& q) {
+        generica = int(campo(q, "GENERICA").toLongLong());
+        vIdTabelaPcP = idOrdem(campo(q, "ID_TABELA_PCP"));
+        data_etiqueta_informada_op = !campo(q, "DATA_ETIQUETA").isNull();
+    };
+    platform::db::Query* origem = &Q_Prioridade_OP;
+    if (!campo(Q_OrdemProducaoDefault, "ID_TABELA_PCP").isNull() && tipoProcesso() != QLatin1String("I")) {
+        tomaOrdem(Q_OrdemProducaoDefault);
+        origem = &Q_OrdemProducaoDefault;
+    } else {
+        queries::openPrioridadeOP(Q_Prioridade_OP, idLinha, codigoProduto, processo);
+        if (!campo(Q_Prioridade_OP, "ID_TABELA_PCP").isNull())
+            tomaOrdem(Q_Prioridade_OP);
+        else
+            LocalizaProximaOrdem();
+    }
+
+    // 2.4 the order list, only when the product or the item changed
+    origem->first();
+    const QVariant itemOrigem = campo(*origem, "ID_ITEM_TABELA_PCP");
+    if (!codigo_produto_new.isEmpty() &&
+        (codigo_produto_new != codigo_produto_old || !mesmoId(itemOrigem, id_item_tabela_pcp_old))) {
+        codigo_produto_old = codigo_produto_new;
+        id_item_tabela_pcp_old = itemOrigem;
+        core::LimpaClausulaIn(queries::kListaOrdens);
+        if (origem->isOpen())
+            for (origem->first(); !origem->eof(); origem->next())
+                core::InsereClausulaIn(queries::kListaOrdens, idOrdem(campo(*origem, "ID_TABELA_PCP")));
+        origem->first();
+        abreOrdemProducao(codigo_produto_new);
+        if (temLinha(Q_OrdemProducao))
+            id_item_tabela_pcp_new = campo(Q_OrdemProducao, "ID_ITEM_TABELA_PCP");
+        if (cmbPrioridadeOP->isEnabled()) {
+            int linhaAnterior = 0;
+            for (Q_OrdemProducao.first(); !Q_OrdemProducao.eof(); Q_OrdemProducao.next()) {
+                if (ordemAtual() == ordemAnterior) {
+                    linhaAnterior = Q_OrdemProducao.recNo();
+                    break;
+                }
+            }
+            Q_OrdemProducao.seek(linhaAnterior);
+            Q_OrdemProducaoAfterScroll();
+        }
+    }
+
+    // 3. the chosen order's state and the reprocessing slaughter date
+    v_imprime_data_abate_reprocesso = false;
+    const qlonglong ordem = ordemAtual();
+    if (ordem != 0) {
+        if (const auto situacao = queries::situacaoOrdemProduto(ordem, codigoProduto)) {
+            if (situacao->situacao == QLatin1String("I")) {
+                avisoEstacao(this,
+                             QStringLiteral("A Ordem de Produção escolhida como padrão (") +
+                                 cmbPrioridadeOP->currentText() + QStringLiteral(") está Inativa! "),
+                             13);
+                Habilita_Desabilita_Botoes(0);
+                B_SegundaVia->setEnabled(false);
+                B_Estorno->setEnabled(false);
+                b_EstornaUltimaEtiqueta->setEnabled(false);
+                pnlDataAbate->hide();
+            } else if (situacao->imprimirDataAbateReprocesso == 1 && v_permite_data_abate_impres_etq) {
+                // The product as it was before this search: the operator's date stays while the product
+                // stays.
+                if (codigoProduto != produtoAnterior)
+                    cxDataAbateRep->setDate(situacao->dataAbate.date());
+                v_imprime_data_abate_reprocesso = true;
+                pnlDataAbate->show();
+            } else if (situacao->imprimirDataAbateReprocesso == 0) {
+                pnlDataAbate->hide();
+            }
+        }
+    }
+    BuscaResumoProducao(ordem);
+
+    // 4.
+    if (temLinha(Q_OrdemProducao) && !Q_OrdemProducao.eof())
+        cmbPrioridadeOP->setCurrentIndex(Q_OrdemProducao.recNo());
+    cmbPrioridadeOP->setEnabled(linha(QStringLiteral("PERMITE_SELECIONAR_OP")).toInt() == 1);
+
+    // 5.
+    AjustaPainelLoteAbate();
+    CarregaLotesAbateOP(ordem);
+
+    // 6.
+    if (!temLinha(Q_OrdemProducaoDefault) && !temLinha(Q_OrdemProducao) && !temLinha(Q_Prioridade_OP)) {
+        avisoEstacao(this,
+                     QStringLiteral("Não existe Ordem de Produção ativa para o Produto ") + codigoProduto +
+                         QStringLiteral("!"),
+                     13);
+        Habilita_Desabilita_Botoes(0);
+        codigoProtudoEtiquetaInterna.clear();
+    } else if (temLinha(Q_OrdemProducao) && cmbPrioridadeOP->currentIndex() < 0) {
+        Q_OrdemProducao.first();
+        cmbPrioridadeOP->setCurrentIndex(0);
+        Q_OrdemProducaoAfterScroll();
+    }
+}
+
+void TF_ImpressaoEtiquetas::LocalizaProximaOrdem() {
+    const QString digitado = Edit2->text().trimmed();
+    const std::optional<QString> produtoEan = queries::produtoDoCodigoBarra(digitado);
+    const QString produto = produtoEan.value_or(digitado);
+    queries::openPrioridadeOP(Q_Prioridade_OP, linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong(),
+                              produto, pnlProcesso->isHidden() ? 0 : processoLogin());
+    const QString aviso = QStringLiteral("Produto encerrado e não existente em outra Ordem de Produção!");
+    if (temLinha(Q_Prioridade_OP)) {
+        generica = int(campo(Q_Prioridade_OP, "GENERICA").toLongLong());
+        vIdTabelaPcP = idOrdem(campo(Q_Prioridade_OP, "ID_TABELA_PCP"));
+        data_etiqueta_informada_op = !campo(Q_Prioridade_OP, "DATA_ETIQUETA").isNull();
+        if (replicar) {
+            abreDetalhesProduto(ordemAtual(), campo(Q_Prioridade_OP, "ID_ITEM_TABELA_PCP"), produto, Origem);
+            if (temLinha(Q_DetalhesProduto)) {
+                const QString descricao = campo(Q_DetalhesProduto, "DESCRICAO").toString();
+                Label5->setText(descricao);
+                if (descricao.size() <= 30) {
+                    QFont font = Label5->font();
+                    font.setPointSize(24);
+                    Label5->setFont(font);
+                }
+            } else {
+                LedConfirma->setOn(false);
+                avisoEstacao(this, aviso, 11);
+            }
+        } else {
+            Edit2->setText(produtoEan.value_or(QString()));
+            Edit2Exit();
+        }
+    } else if (replicar == 1) {
+        LedConfirma->setOn(false);
+        Edit2->clear();
+        Label5->clear();
+        AdrockSpinEdit1->setValue(0);
+        for (QLabel* peso : {lblPesoBruto, lblTara, lblPesoLiq})
+            peso->setText(QStringLiteral("0.000"));
+        Edit2->setFocus();
+        avisoEstacao(this, aviso, 11);
+    }
+}
+
+// -- the order item's progress ---------------------------------------------------------------------
+
+void TF_ImpressaoEtiquetas::VerificaQuantidadeProduzida() {
+    if (Edit2->text().trimmed().isEmpty() || !temLinha(Q_DetalhesProduto))
+        return;
+    const qlonglong item = campo(Q_DetalhesProduto, "ID_ITEM_TABELA_PCP").toLongLong();
+    const auto quantidade =
+        queries::quantidadeItem(item, campo(Q_DetalhesProduto, "CODIGO_PRODUTO").toString());
+    if (quantidade && !(quantidade->produzir > quantidade->produzida))
+        queries::concluiItem(item, campo(Q_DetalhesProduto, "SEQUENCIAL_PRODUTO").toLongLong());
+    if (const qlonglong ordem = ordemAtual(); ordem != 0)
+        queries::encerraOrdemProducao(ordem);
+}
+
+// -- the production date ---------------------------------------------------------------------------
+
+void TF_ImpressaoEtiquetas::CalculaDataProducao() {
+    const bool tendal = tipoProcesso() == QLatin1String("T");
+    // 1. the print-date controls
+    if (!tendal && linha(QStringLiteral("PERMITE_ALT_DT_IMPRES_SD_PRD")).toInt() == 0) {
+        for (QCheckBox* box : {Checkbox_Data, cbDataFixa}) {
+            box->setChecked(false);
+            box->setEnabled(false);
+            box->hide();
+        }
+        AdrockDateTimeEdit1->setEnabled(false);
+        lblFixar->hide();
+    } else {
+        if (Checkbox_Data->isEnabled())
+            cbDataFixa->setEnabled(true);
+        Checkbox_Data->show();
+        cbDataFixa->show();
+        lblFixar->show();
+    }
+
+    // 2. the day production is filed under
+    const qlonglong empresa = empresaLinha() != 0 ? empresaLinha() : qlonglong(core::EmpresaAtual());
+    queries::openParametros(Q_Parametros, empresa);
+    data_producao = queries::productionDateBase(campo(Q_Parametros, "HORA_INICIO_DIA").toString(),
+                                                campo(Q_Parametros, "HORA_TRANSACAO").toString(),
+                                                core::DataHoraServidor().date());
+
+    // 3. the order item's production date wins
+    const auto detalhe = [this](const char* coluna) {
+        const QVariant valor = campo(Q_DetalhesProduto, coluna);
+        return valor.isNull() ? QVariant() : QVariant(valor.toDateTime().date());
+    };
+    if (!tendal && !detalhe("DATA_PRODUCAO").isNull())
+        data_producao = detalhe("DATA_PRODUCAO");
+
+    // 4. the print date, unless the operator fixed it
+    if (!cbDataFixa->isChecked()) {
+        QVariant data = data_producao;
+        if (!tendal) {
+            QList<QVariant> candidatas{detalhe("DATA_ETIQUETA"), detalhe("DATA_PRODUCAO")};
+            if (DataProducaoDataAbate)
+                candidatas.append(detalhe("DATA_ABATE"));
+            for (const QVariant& candidata : std::as_const(candidatas)) {
+                if (!candidata.isNull()) {
+                    data = candidata;
+                    break;
+                }
+            }
+        }
+        AdrockDateTimeEdit1->setDate(data.toDate());
+    }
+
+    // 5.
+    p_data = AdrockDateTimeEdit1->date();
+}
+
+// -- the order combo -------------------------------------------------------------------------------
+
+void TF_ImpressaoEtiquetas::connectOrderHandlers() {
+    new FocusInWatcher(cmbPrioridadeOP, [this] { cmbPrioridadeOPEnter(); });
+    core::guardedConnect(cmbPrioridadeOP, &QComboBox::activated, this, [this](int index) {
+        if (Q_OrdemProducao.isOpen() && Q_OrdemProducao.seek(index))
+            Q_OrdemProducaoAfterScroll();
+        cmbPrioridadeOPClick();
+        cmbPrioridadeOPCloseUp();
+    });
+    core::guardedConnect(ctrlProdutos, &ProductProgressGrid::productClicked, this,
+                         &TF_ImpressaoEtiquetas::ctrlProdutosClick);
+}
+
+void TF_ImpressaoEtiquetas::cmbPrioridadeOPEnter() {
+    id_tabela_pcp_old = QString::number(ordemAtual());
+}
+
+void TF_ImpressaoEtiquetas::cmbPrioridadeOPClick() {
+    abreDetalhesProduto(ordemAtual(), campo(Q_OrdemProducao, "ID_ITEM_TABELA_PCP"), codigo_produto_new,
+                        Origem);
+    CarregaLotesAbateOP(ordemAtual());
+    CalculaDataProducao();
+}
+
+void TF_ImpressaoEtiquetas::cmbPrioridadeOPCloseUp() {
+    if (!pnlProcesso->isHidden())
+        atualizarGridProdutosProcessos();
+    if (commands().habilitarPallet)
+        commands().habilitarPallet(*this, campo(Q_OrdemProducao, "IMPRIME_ETIQUETA_PALLET").toInt() == 1);
+}
+
+void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterOpen() {
+    const auto habilitaPallet = [this](bool habilita) {
+        if (commands().habilitarPallet)
+            commands().habilitarPallet(*this, habilita);
+    };
+    if (campo(Q_OrdemProducao, "IMPRIME_ETIQUETA_PALLET").toInt() == 1) {
+        if (!campo(Q_OrdemProducao, "ID_LAYOUT_ETIQUETA_PALLET").isNull()) {
+            habilitaPallet(true);
+            return;
+        }
+        queries::openLayoutPallet(Q_LayoutPallet, empresaLinha());
+        if (!campo(Q_LayoutPallet, "LAYOUT_PALLET_HOMOGENEO").isNull() &&
+            campo(Q_LayoutPallet, "ATIVO_HOMOGENEO").toInt() != 0) {
+            habilitaPallet(true);
+            return;
+        }
+        frame::MostraMensagem(
+            QStringLiteral("Não existe Layout Pallet Homogêneo configurado nos parametros de "
+                           "produção ou o mesmo encontra-se Inativo!"),
+            15, false);
+        Habilita_Desabilita_Botoes(0);
+        core::abortSilently();
+    }
+    habilitaPallet(false);
+    nId_Pallet = 0;
+}
+
+void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterScroll() {
+    btnEtqPallet->setVisible(campo(Q_OrdemProducao, "IMPRIME_ETIQUETA_PALLET").toInt() == 1);
+}
+
+void TF_ImpressaoEtiquetas::CarregaLotesAbateOP(qlonglong idTabelaPcp) {
+    if (pnlLoteAbate->isHidden())
+        return;
+    dbeNumeroLote->setReadOnly(false);
+    dbeQuantidadePecas->setReadOnly(false);
+    if (commands().lotesAbateOrdem)
+        commands().lotesAbateOrdem(*this, idTabelaPcp);
+}
+
+// -- summary and progress ----------------------------------------------------------------------
 
 void TF_ImpressaoEtiquetas::BuscaResumoProducao(qlonglong idTabelaPcp) {
     const bool porProcesso = !pnlProcesso->isHidden();
@@ -68,16 +462,30 @@ void TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos() {
     ctrlProdutos->setCurrentIndex(selecionado >= 0 ? selecionado : (produtos.isEmpty() ? -1 : 0));
 }
 
-void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString&) {}
+void TF_ImpressaoEtiquetas::ctrlProdutosClick(const QString& codigoProduto) {
+    if (!Edit2->isEnabled())
+        return;
+    Edit2->setText(codigoProduto);
+    Edit2Exit();
+}
 
-void TF_ImpressaoEtiquetas::LocalizaProximaOrdem() {}
+// -- the balance window ------------------------------------------------------------------------------
 
-void TF_ImpressaoEtiquetas::VerificaQuantidadeProduzida() {}
-
-void TF_ImpressaoEtiquetas::CalculaDataProducao() {}
-
-void TF_ImpressaoEtiquetas::CarregaLotesAbateOP(qlonglong) {}
-
-void TF_ImpressaoEtiquetas::B_SaldoProducaoClick() {}
+void TF_ImpressaoEtiquetas::B_SaldoProducaoClick() {
+    if (Edit2->text().isEmpty() || !temLinha(Q_DetalhesProduto))
+        return;
+    if (!F_ImpressaoEtiquetaSaldoProducao) {
+        F_ImpressaoEtiquetaSaldoProducao = new TF_ImpressaoEtiquetaSaldoProducao(
+            [this]() -> std::optional<BalanceSubject> {
+                if (!temLinha(Q_DetalhesProduto))
+                    return std::nullopt;
+                return BalanceSubject{campo(Q_DetalhesProduto, "ID_TABELA_PCP").toLongLong(),
+                                      campo(Q_DetalhesProduto, "SEQUENCIAL_PRODUTO").toLongLong()};
+            },
+            this);
+    }
+    if (!F_ImpressaoEtiquetaSaldoProducao->isVisible())
+        F_ImpressaoEtiquetaSaldoProducao->show();
+}
 
 } // namespace station

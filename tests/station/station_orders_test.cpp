@@ -1,0 +1,389 @@
+// The station's production orders on the demonstration plant: which order receives a product and in what
+// order the searches list them, the production day, the closing of a complete item, the progress grid's
+// kept selection and the balance window.
+
+#include "core/shared_routines.h"
+#include "station/production_balance_dialog.h"
+#include "station/station_order_queries.h"
+#include "station/station_widgets.h"
+#include "station_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <ostream>
+
+using namespace station::test;
+namespace queries = station::queries;
+
+namespace {
+
+std::string joined(const QStringList& told) {
+    return told.join(u'\n').toStdString();
+}
+
+// -- the production day ------------------------------------------------------------------------------
+
+struct DayCase {
+    const char* inicioDia; // "" = not configured
+    const char* agora;
+    int diasAntes;
+};
+
+void PrintTo(const DayCase& c, std::ostream* os) {
+    *os << "day starts '" << c.inicioDia << "', now " << c.agora;
+}
+
+class ProductionDateBase : public testing::TestWithParam<DayCase> {};
+
+TEST_P(ProductionDateBase, FilesBoxesBeforeTheDaysStartUnderTheDayBefore) {
+    const DayCase& c = GetParam();
+    const QDate hoje(2026, 3, 1); // the day after a short month's end
+    EXPECT_EQ(
+        queries::productionDateBase(QString::fromLatin1(c.inicioDia), QString::fromLatin1(c.agora), hoje),
+        hoje.addDays(-c.diasAntes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProductionDateBase,
+                         testing::Values(DayCase{"06:00", "05:59", 1}, DayCase{"06:00", "06:00", 0},
+                                         DayCase{"06:00", "00:00", 1}, DayCase{"06:00", "23:59", 0},
+                                         DayCase{"", "05:59", 0}, DayCase{"00:00", "00:00", 0}));
+
+// -- the order searches ------------------------------------------------------------------------------
+
+// ACÉM (product 1001) is item 100101 of order 1001 (the company's default order, priority 1) in process 1,
+// item 100106 of order 1001 in process 3, and item 100202 of order 1002 (priority 2) in process 1; both
+// orders are scheduled today on line 1 and running.
+struct DefaultSearchCase {
+    const char* name;
+    const char* setup; // SQL run first, empty for none
+    int diasAntes;     // the production day, days before today
+    qlonglong processo;
+    std::vector<std::tuple<int, qlonglong, qlonglong>> rows; // ORDEM, ID_TABELA_PCP, ID_ITEM_TABELA_PCP
+};
+
+void PrintTo(const DefaultSearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DefaultOrderSearch : public StationFixture, public testing::WithParamInterface<DefaultSearchCase> {};
+
+TEST_P(DefaultOrderSearch, ListsScheduledOrdersBeforeDefaultOnesByPriority) {
+    const DefaultSearchCase& c = GetParam();
+    if (*c.setup)
+        admin(c.setup);
+    connectAs("supervisor");
+    platform::db::Query q;
+    queries::openOrdemProducaoDefault(q, 1, QStringLiteral("1001"),
+                                      QDate::currentDate().addDays(-c.diasAntes), 1, c.processo);
+    std::vector<std::tuple<int, qlonglong, qlonglong>> rows;
+    for (q.first(); !q.eof(); q.next())
+        rows.emplace_back(int(q.field("ORDEM").asInteger()),
+                          q.field("ID_TABELA_PCP").asString().trimmed().toLongLong(),
+                          q.field("ID_ITEM_TABELA_PCP").asInteger());
+    EXPECT_EQ(rows, c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefaultOrderSearch,
+    testing::Values(
+        DefaultSearchCase{"scheduled today, then the default order",
+                          "",
+                          0,
+                          1,
+                          {{1, 1001, 100101}, {1, 1002, 100202}, {2, 1001, 100101}}},
+        DefaultSearchCase{"the order priority decides among scheduled orders",
+                          "UPDATE orvex_pcp.tabela_pcp SET prioridade = 0 WHERE id_tabela_pcp = 1002",
+                          0,
+                          1,
+                          {{1, 1002, 100202}, {1, 1001, 100101}, {2, 1001, 100101}}},
+        DefaultSearchCase{"another production day leaves the default order", "", 1, 1, {{2, 1001, 100101}}},
+        DefaultSearchCase{"the process filters the items", "", 0, 3, {{1, 1001, 100106}, {2, 1001, 100106}}},
+        DefaultSearchCase{"a process without the product", "", 0, 2, {}},
+        DefaultSearchCase{"an order not running is left out under production control",
+                          "UPDATE orvex_pcp.historico_horas_tabela_pcp SET data_fim = LOCALTIMESTAMP "
+                          "WHERE id_tabela_pcp = 1002",
+                          0,
+                          1,
+                          {{1, 1001, 100101}, {2, 1001, 100101}}},
+        DefaultSearchCase{
+            "a paused item is left out",
+            "UPDATE orvex_pcp.item_tabela_pcp SET situacao = 'P' WHERE id_item_tabela_pcp = 100202",
+            0,
+            1,
+            {{1, 1001, 100101}, {2, 1001, 100101}}}));
+
+// -- the station's search -------------------------------------------------------------------------
+
+// Order 1906 on the processed-food line: priority 0, scheduled yesterday (so only the priority search
+// finds it), running, with the hamburger (5001). Order 1006 of that line, scheduled today, is made the
+// company's default order.
+const char* const kOrdemIndustrializados[] = {
+    "INSERT INTO orvex_pcp.tabela_pcp (id_tabela_pcp, descricao, id_linha_producao, situacao, operacao, "
+    "origem,"
+    " prioridade, data_programacao) VALUES (1906, 'HAMBÚRGUER URGENTE', 5, 'A', 'P', 'I', 0,"
+    " date_trunc('day', LOCALTIMESTAMP) - interval '1 day')",
+    "INSERT INTO orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, situacao,"
+    " prioridade_producao, id_parametro_lote, quantidade_produzir, tipo_unidade_medida)"
+    " VALUES (190601, 1906, 116, 'A', 1, 7, 100, 'U')",
+    "INSERT INTO orvex_pcp.historico_horas_tabela_pcp (id_historico_horas_tabela_pcp, id_tabela_pcp, "
+    "situacao,"
+    " data_inicio) VALUES (1906, 1906, 'A', LOCALTIMESTAMP - interval '1 hour')",
+    "UPDATE orvex_pcp.parametros SET id_tabela_pcp = 1006 WHERE codigo_empresa = 1",
+};
+
+struct SearchCase {
+    const char* name;
+    const char* line;
+    const char* produto;
+    std::vector<const char*> setup;
+    qlonglong ordem;                      // vIdTabelaPcP
+    std::vector<qlonglong> itensListados; // the items of the order list
+    bool escolhe;                         // the order combo is enabled
+    const char* aviso;                    // what the operator is told, "" for nothing
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StationOrderSearch : public StationFixture, public testing::WithParamInterface<SearchCase> {};
+
+TEST_P(StationOrderSearch, FindsTheOrderAndListsTheOrdersToChooseFrom) {
+    const SearchCase& c = GetParam();
+    for (const char* sql : c.setup)
+        admin(sql);
+    openStation("supervisor", QString::fromUtf8(c.line));
+    const QString produto = QString::fromLatin1(c.produto);
+    const QStringList told = run([&] {
+        station->Habilita_Desabilita_Botoes(1); // as production mode (F1) leaves it
+        station->Edit2->setText(produto);
+        station->codigo_produto_new = produto;
+        station->LocalizaOrdemProducao(produto);
+    });
+
+    EXPECT_EQ(joined(told), *c.aviso ? std::string("prompt: ") + c.aviso : std::string());
+    EXPECT_EQ(station->vIdTabelaPcP, c.ordem);
+    std::vector<qlonglong> itens;
+    for (station->Q_OrdemProducao.first(); !station->Q_OrdemProducao.eof(); station->Q_OrdemProducao.next())
+        if (!station->Q_OrdemProducao.field("ID_ITEM_TABELA_PCP").isNull())
+            itens.push_back(station->Q_OrdemProducao.field("ID_ITEM_TABELA_PCP").asInteger());
+    EXPECT_EQ(itens, c.itensListados);
+    EXPECT_EQ(station->cmbPrioridadeOP->isEnabled(), c.escolhe);
+    if (!itens.empty()) {
+        EXPECT_EQ(station->cmbPrioridadeOP->currentData().toLongLong(), c.ordem);
+    }
+    if (*c.aviso) {
+        EXPECT_FALSE(station->Edit2->isEnabled());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StationOrderSearch,
+    testing::Values(
+        SearchCase{"a line with order choice lists every open item of the product on the orders found",
+                   "DESOSSA BOVINA",
+                   "1001",
+                   {},
+                   1001,
+                   {100101, 100106, 100202},
+                   true,
+                   ""},
+        SearchCase{
+            "a line without order choice lists the first item only",
+            "DESOSSA BOVINA",
+            "1001",
+            {"UPDATE orvex_pcp.linha_producao SET permite_selecionar_op = 0 WHERE id_linha_producao = 1"},
+            1001,
+            {100101},
+            false,
+            ""},
+        SearchCase{"a processed-food line ignores the default order",
+                   "INDUSTRIALIZADOS",
+                   "5001",
+                   {kOrdemIndustrializados[0], kOrdemIndustrializados[1], kOrdemIndustrializados[2],
+                    kOrdemIndustrializados[3]},
+                   1906,
+                   {190601},
+                   false,
+                   ""},
+        SearchCase{"a deboning line takes the default order",
+                   "INDUSTRIALIZADOS",
+                   "5001",
+                   {kOrdemIndustrializados[0], kOrdemIndustrializados[1], kOrdemIndustrializados[2],
+                    kOrdemIndustrializados[3],
+                    "UPDATE orvex_pcp.linha_producao SET tipo_processo = 'D', permite_selecionar_op = 1"
+                    " WHERE id_linha_producao = 5"},
+                   1006,
+                   {100601},
+                   true,
+                   ""},
+        SearchCase{"a product without an order stops the entry",
+                   "DESOSSA BOVINA",
+                   "3001",
+                   {},
+                   -1,
+                   {},
+                   true,
+                   "Não existe Ordem de Produção ativa para o Produto 3001!"}));
+
+// -- closing a complete item -----------------------------------------------------------------------
+
+// Order 1901 on line 1 with one item of ACÉM, 1000 kg; its boxes weigh what the case says. Every call of
+// the order-closing routine is noted, so that a call that closes nothing shows too.
+struct ClosingCase {
+    const char* caixas;    // weights of the boxes that count as production
+    const char* naoContam; // a box that does not count (producao 0), or "" for none
+    const char* situacaoItem;
+    const char* situacaoOrdem;
+};
+
+void PrintTo(const ClosingCase& c, std::ostream* os) {
+    *os << "boxes " << c.caixas;
+}
+
+class ItemClosing : public StationFixture, public testing::WithParamInterface<ClosingCase> {
+protected:
+    void spyOnOrderClosing() {
+        admin("CREATE TABLE public.ordens_encerradas (id_tabela_pcp numeric)");
+        admin(
+            "ALTER FUNCTION orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(numeric) RENAME TO encerra_real");
+        admin("CREATE FUNCTION orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(p numeric) RETURNS void"
+              " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$"
+              " BEGIN INSERT INTO public.ordens_encerradas VALUES (p);"
+              " PERFORM orvex_pcp_pkg_tabela_pcp.encerra_real(p); END $$");
+        admin("REVOKE ALL ON FUNCTION orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(numeric) FROM PUBLIC");
+        admin("GRANT EXECUTE ON FUNCTION orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(numeric) TO "
+              "orvex_user");
+    }
+
+    std::string scalar(const std::string& sql) {
+        return scratch.connectAsAdmin().scalar(sql).value_or("null");
+    }
+};
+
+TEST_P(ItemClosing, ClosesTheItemOnlyWhenItsQuantityIsReachedAndAlwaysAsksTheServerToCloseTheOrder) {
+    const ClosingCase& c = GetParam();
+    spyOnOrderClosing();
+    admin("INSERT INTO orvex_pcp.tabela_pcp (id_tabela_pcp, descricao, id_linha_producao, situacao, operacao,"
+          " origem, prioridade, data_programacao) VALUES (1901, 'TESTE', 1, 'A', 'P', 'P', 9,"
+          " date_trunc('day', LOCALTIMESTAMP))");
+    admin("INSERT INTO orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp, sequencial_produto, "
+          "situacao,"
+          " prioridade_producao, id_processo, quantidade_produzir, tipo_unidade_medida)"
+          " VALUES (190101, 1901, 101, 'A', 1, 1, 1000, 'P')");
+    admin(std::string(
+              "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, sequencial_produto, id_linha_producao,"
+              " id_tabela_pcp, id_item_tabela_pcp, peso, producao)"
+              " SELECT 990000 + n, 101, 1, 1901, 190101, w, 1"
+              " FROM unnest(CAST($1 AS numeric[])) WITH ORDINALITY AS b(w, n)"),
+          {std::string(c.caixas)});
+    if (*c.naoContam)
+        admin("INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, sequencial_produto, id_linha_producao,"
+              " id_tabela_pcp, id_item_tabela_pcp, peso, producao) VALUES (999999, 101, 1, 1901, 190101, $1, "
+              "0)",
+              {std::string(c.naoContam)});
+    openStation("supervisor", "DESOSSA BOVINA");
+
+    // The product entered on the order's item, as the product entry leaves it.
+    core::LimpaClausulaIn(queries::kListaOrdens);
+    core::InsereClausulaIn(queries::kListaOrdens, qlonglong(1901));
+    station->abreOrdemProducao(QStringLiteral("1001"));
+    ASSERT_EQ(station->ordemAtual(), 1901);
+    station->Q_DetalhesProduto.clear();
+    station->Q_DetalhesProduto.add(
+        "SELECT 1901 id_tabela_pcp, 190101 id_item_tabela_pcp, '1001' codigo_produto,"
+        " 101 sequencial_produto");
+    station->Q_DetalhesProduto.open();
+    station->Edit2->setText(QStringLiteral("1001"));
+
+    const QStringList told = run([&] { station->VerificaQuantidadeProduzida(); });
+
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    EXPECT_EQ(scalar("SELECT situacao FROM orvex_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 190101"),
+              c.situacaoItem);
+    EXPECT_EQ(scalar("SELECT situacao FROM orvex_pcp.tabela_pcp WHERE id_tabela_pcp = 1901"),
+              c.situacaoOrdem);
+    EXPECT_EQ(scalar("SELECT string_agg(CAST(id_tabela_pcp AS text), ',') FROM public.ordens_encerradas"),
+              "1901");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ItemClosing,
+                         testing::Values(ClosingCase{"{400.0,600.0}", "", "C", "E"},
+                                         ClosingCase{"{1000.000}", "", "C", "E"},
+                                         ClosingCase{"{400.0,599.9}", "", "A", "A"},
+                                         ClosingCase{"{400.0,599.9}", "0.1", "A", "A"},
+                                         ClosingCase{"{0.1,0.2,999.7}", "", "C", "E"}));
+
+// -- the products of the process --------------------------------------------------------------------
+
+class StationOrdersTest : public StationFixture {};
+
+TEST_F(StationOrdersTest, ProgressGridKeepsTheSelectedProductWhenARefreshReordersIt) {
+    openStation("supervisor", "DESOSSA BOVINA");
+    ASSERT_FALSE(station->pnlProcesso->isHidden());
+    core::LimpaClausulaIn(queries::kListaOrdens);
+    core::InsereClausulaIn(queries::kListaOrdens, qlonglong(1001));
+    station->abreOrdemProducao(QStringLiteral("1001"));
+    station->cmbItens->setCurrentIndex(0);
+    station->cmbClassificar->setCurrentIndex(2); // "Mais Produzido"
+    station->atualizarGridProdutosProcessos();
+    const auto codes = [&] {
+        QStringList list;
+        for (const station::ProductProgress& p : station->ctrlProdutos->products())
+            list << p.codigo;
+        return list;
+    };
+    ASSERT_GE(codes().size(), 2) << codes().join(',').toStdString();
+    const QString escolhido = codes().last();
+    station->ctrlProdutos->setCurrentIndex(int(codes().size()) - 1);
+
+    // The chosen product becomes the most produced one.
+    admin("INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, sequencial_produto, id_linha_producao,"
+          " id_tabela_pcp, id_item_tabela_pcp, peso, producao)"
+          " SELECT 990001, it.sequencial_produto, 1, 1001, it.id_item_tabela_pcp, 100000, 1"
+          "   FROM orvex_pcp.item_tabela_pcp it JOIN orvex_ven.produto pr USING (sequencial_produto)"
+          "  WHERE it.id_tabela_pcp = 1001 AND it.id_processo = 1 AND pr.codigo_produto = $1 LIMIT 1",
+          {escolhido.toStdString()});
+    station->atualizarGridProdutosProcessos();
+
+    EXPECT_EQ(codes().first(), escolhido);
+    EXPECT_EQ(station->ctrlProdutos->currentCode(), escolhido);
+}
+
+// -- the balance window -----------------------------------------------------------------------------
+
+TEST_F(StationOrdersTest, BalanceWindowShowsTheOrdersProductAndRefreshesItself) {
+    openStation("supervisor", "DESOSSA BOVINA");
+    station->Q_DetalhesProduto.clear();
+    station->Q_DetalhesProduto.add("SELECT 1001 id_tabela_pcp, 101 sequencial_produto");
+    station->Q_DetalhesProduto.open();
+    station->Edit2->setText(QStringLiteral("1001"));
+
+    station->B_SaldoProducaoClick();
+    auto* janela = qobject_cast<station::TF_ImpressaoEtiquetaSaldoProducao*>(
+        station->F_ImpressaoEtiquetaSaldoProducao.data());
+    ASSERT_NE(janela, nullptr);
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_FALSE(janela->isModal());
+    EXPECT_EQ(janela->TimerSaldo->interval(), 2000);
+    EXPECT_TRUE(janela->TimerSaldo->isActive());
+
+    // ACÉM on order 1001: 5000 kg (process 1) and 800 kg (process 3).
+    janela->TimerSaldoTimer();
+    EXPECT_EQ(janela->ID_TABELA_PCP->text(), "1001");
+    EXPECT_EQ(janela->QUANTIDADE_PRODUZIR->text(), "5,800.000");
+
+    admin(
+        "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, sequencial_produto, id_linha_producao,"
+        " id_tabela_pcp, id_item_tabela_pcp, peso, producao) VALUES (990002, 101, 1, 1001, 100101, 25.5, 1)");
+    const auto produzida = [&] { return janela->QUANTIDADE_PRODUZIDA->text().remove(u',').toDouble(); };
+    const double antes = produzida();
+    EXPECT_TRUE(waitUntil([&] { return qAbs(produzida() - (antes + 25.5)) < 0.0005; }, 10000));
+
+    janela->close();
+    EXPECT_FALSE(janela->TimerSaldo->isActive());
+}
+
+} // namespace
