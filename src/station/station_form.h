@@ -431,6 +431,10 @@ public:
     void VerificaPrateleira();
     // The keyboard reader's burst is over: in barcode mode what was typed by hand is discarded.
     void TimerLeitorUSBTimer();
+    // A code from the serial barcode reader 1 replaces whatever product was entered.
+    void DataPacketLeitorPacket(const QByteArray& packet);
+    // Hands DadosEntrada to the product entry: a GTIN-13 in barcode mode, else the field's own code.
+    void TrataLeituraLeitor();
     // Creates the product entry's timer and connects its handlers; once, from connectHandlers.
     void connectProductEntry();
     // Label5 with the description, its font by the length.
@@ -446,6 +450,7 @@ public:
     platform::db::Query Q_VerificaPrateleira;
     platform::db::Query Q_PrateleiraProduto;
 
+    QString DadosEntrada; // the serial reader's packet being handled, trimmed
     QString codigo_produto_new_pecas;
     QString codigo_produto_old_pecas;
     QVariant id_tabela_pcp_new;

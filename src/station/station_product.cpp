@@ -12,6 +12,7 @@
 #include "frame/message_dialog.h"
 #include "frame/num_edit.h"
 #include "frame/station_prompt.h"
+#include "platform/serial/packet_framer.h"
 #include "product_codes.h"
 #include "product_queries.h"
 #include "station_form.h"
@@ -190,6 +191,8 @@ void TF_ImpressaoEtiquetas::connectProductEntry() {
     core::guardedConnect(AdrockSpinEdit1, &QSpinBox::valueChanged, this,
                          &TF_ImpressaoEtiquetas::AdrockSpinEdit1Change);
     core::guardedConnect(TimerLeitorUSB, &QTimer::timeout, this, &TF_ImpressaoEtiquetas::TimerLeitorUSBTimer);
+    core::guardedConnect(DataPacketLeitor, &platform::serial::PacketFramer::packetReceived, this,
+                         &TF_ImpressaoEtiquetas::DataPacketLeitorPacket);
 }
 
 // -- the product details -------------------------------------------------------------------------------
@@ -291,6 +294,37 @@ void TF_ImpressaoEtiquetas::TimerLeitorUSBTimer() {
         Edit2->clear();
     }
     TimerLeitorUSB->stop();
+}
+
+void TF_ImpressaoEtiquetas::DataPacketLeitorPacket(const QByteArray& packet) {
+    ligaBalanca(false);
+    Edit2->clear();
+    Label5->clear();
+    {
+        const QSignalBlocker semTroca(AdrockSpinEdit1);
+        AdrockSpinEdit1->setValue(0);
+    }
+    DadosEntrada = QString::fromUtf8(packet).trimmed();
+    if (packet.isEmpty())
+        return;
+    // (The serial ports here never hand NUL characters on as text, so there is no option to switch.)
+    TrataLeituraLeitor();
+    if (ComPortLeitor->isOpen())
+        ComPortLeitor->clear();
+    DadosEntrada.clear();
+}
+
+void TF_ImpressaoEtiquetas::TrataLeituraLeitor() {
+    if (DadosEntrada.isEmpty() || !Edit2->isEnabled())
+        return;
+    if (ProdutoPorCodigoBarras()) {
+        codigo_produto_old.clear();
+        LocalizaProdutoEAN(DadosEntrada);
+        TimerLeitorUSB->stop();
+        return;
+    }
+    Edit2->setText(DadosEntrada);
+    Edit2Exit();
 }
 
 void TF_ImpressaoEtiquetas::LocalizaProdutoEAN(const QString& codigo) {

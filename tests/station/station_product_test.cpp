@@ -5,15 +5,19 @@
 // Entering a product looks its running order up first (LocalizaOrdemProducao); the tests marked
 // "with its order" need that search.
 
+#include "pty.h"
 #include "station/station_widgets.h"
 #include "station_fixture.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <ostream>
 
@@ -276,6 +280,59 @@ TEST_F(StationProductTest, AGtinReadByAKeyboardReaderEntersItsProductAndHandTypi
     EXPECT_TRUE(waitUntil([&] { return !station->TimerLeitorUSB->isActive(); }));
     EXPECT_TRUE(station->Edit2->text().isEmpty());
     EXPECT_TRUE(station->codigoEAN13Lido.isEmpty());
+}
+
+// -- the serial reader ----------------------------------------------------------------------------------
+
+TEST_F(StationProductTest, ACodeFromTheSerialReaderReplacesTheProductEntered) {
+    // The workstation's reader port COM7 is a link, in a folder of the test's own, to a pseudo-terminal.
+    PseudoTerminal reader;
+    QTemporaryDir ports;
+    ASSERT_TRUE(ports.isValid());
+    const QString link = ports.filePath(QStringLiteral("COM7"));
+    ASSERT_TRUE(QFile::link(reader.slavePath(), link));
+    QSettings map(ports.filePath(QStringLiteral("ports.ini")), QSettings::IniFormat);
+    map.setValue(QStringLiteral("ports/COM7"), link);
+    map.sync();
+    qputenv("LABEL_STATION_PORTS", QFile::encodeName(map.fileName()));
+    struct Unmap {
+        ~Unmap() { qunsetenv("LABEL_STATION_PORTS"); }
+    } unmap;
+    admin("UPDATE orvex_pcp.parametro_balanca SET tipo_leitor = 'S', porta_leitor = 'COM7', "
+          "string_inicio_leitor = '',"
+          "       string_fim_leitor = E'\\r\\n'"
+          " WHERE id_parametro_balanca = 1");
+    startProduction(kDesossa);
+    ASSERT_TRUE(station->ComPortLeitor->isOpen());
+    struct Case {
+        const char* name;
+        QByteArray packet;
+        QString field;
+        QString description;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a product code", "1001\r\n", "1001", "ACÉM BOVINO RESFRIADO", {}},
+        {"blanks", "   \r\n", "", "", {}},
+        {"an internal label", "1234567890000010011234\r\n", "1001", "ACÉM BOVINO RESFRIADO", {}},
+        {"a portioned barcode of 31", "F000010010125000120000031508202\r\n",
+         "F000010010125000120000031508202", "", QStringLiteral("Código de Barras de Porcionados inválido!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        station->Edit2->setText(QStringLiteral("1002"));
+        station->Label5->setText(QStringLiteral("anterior"));
+        DialogAnswerer answerer;
+        reader.send(c.packet);
+        ASSERT_TRUE(waitUntil([&] { return station->Label5->text() != QLatin1String("anterior"); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(station->Edit2->text(), c.field);
+        EXPECT_EQ(station->Label5->text(), c.description);
+        if (c.message.isEmpty())
+            EXPECT_TRUE(answerer.seen.isEmpty()) << joined(answerer.seen);
+        else
+            EXPECT_TRUE(toldContains(answerer.seen, c.message)) << joined(answerer.seen);
+    }
 }
 
 // -- pieces -------------------------------------------------------------------------------------------------
