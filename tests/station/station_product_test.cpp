@@ -5,7 +5,9 @@
 // Entering a product looks its running order up first (LocalizaOrdemProducao); the tests marked
 // "with its order" need that search.
 
+#include "frame/lookup_dialog.h"
 #include "pty.h"
+#include "station/product_queries.h"
 #include "station/station_widgets.h"
 #include "station_fixture.h"
 
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <ostream>
@@ -280,6 +283,72 @@ TEST_F(StationProductTest, AGtinReadByAKeyboardReaderEntersItsProductAndHandTypi
     EXPECT_TRUE(waitUntil([&] { return !station->TimerLeitorUSB->isActive(); }));
     EXPECT_TRUE(station->Edit2->text().isEmpty());
     EXPECT_TRUE(station->codigoEAN13Lido.isEmpty());
+}
+
+// -- the product search -------------------------------------------------------------------------------
+
+// The codes the search offers on line 1, in its order.
+QStringList searchCodes(bool filtraProcesso) {
+    platform::db::Query q;
+    q.add(station::product_queries::textoPesquisaProduto(1, 1, filtraProcesso, 1));
+    q.open();
+    QStringList codes;
+    for (q.first(); !q.eof(); q.next())
+        codes << q.field(QStringLiteral("Código")).asString();
+    return codes;
+}
+
+TEST_F(StationProductTest, TheProductSearchOffersRunningItemsWithAGtinThatAreNotBlocked) {
+    connectAs("supervisor");
+    const QStringList process1 = searchCodes(true);
+    EXPECT_TRUE(process1.contains("1001")) << process1.join(' ').toStdString();
+    EXPECT_TRUE(process1.contains("1002"));
+    EXPECT_TRUE(process1.contains("1006")); // order 1002 of the line
+    EXPECT_FALSE(process1.contains("1003")) << "an item of process 2";
+    EXPECT_FALSE(process1.contains("1007")) << "a blocked product";
+    EXPECT_FALSE(process1.contains("1008")) << "a product without a GTIN";
+    EXPECT_FALSE(process1.contains("2001")) << "a product of another line";
+    const QStringList allProcesses = searchCodes(false);
+    EXPECT_TRUE(allProcesses.contains("1003"));
+    EXPECT_FALSE(allProcesses.contains("1007"));
+}
+
+TEST_F(StationProductTest, AProductChosenInTheSearchIsEntered) {
+    startProduction(kDesossa);
+    bool chosen = false;
+    QTimer chooser;
+    chooser.setInterval(20);
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* search = qobject_cast<frame::TF_PesquisaGlobal5*>(w);
+            if (!search || !search->isVisible())
+                continue;
+            const platform::db::Result& rows = search->DataSource1->result();
+            for (int row = 0; row < rows.rowCount(); ++row) {
+                if (rows.value(row, 0).toString() == QLatin1String("1002")) {
+                    search->DBGrid1->setCurrentIndex(search->DataSource1->index(row, 0));
+                    chosen = true;
+                    search->B_OKClick();
+                    return;
+                }
+            }
+            search->B_CancelaClick();
+        }
+    });
+    chooser.start();
+    const QStringList told = run([&] { station->SpeedButton1Click(); });
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    EXPECT_EQ(station->Edit2->text(), "1002");
+    EXPECT_EQ(station->Label5->text(), "CONTRAFILÉ BOVINO RESFRIADO");
+}
+
+TEST_F(StationProductTest, TheSearchIsNotOfferedWhenAPreLabelGaveTheProduct) {
+    startProduction(kDesossa);
+    station->vPreEtiquetasID = 7;
+    const QStringList told = run([&] { station->SpeedButton1Click(); });
+    EXPECT_TRUE(toldContains(told, QStringLiteral("Produto informado pelo processo de Pré-Etiqueta")))
+        << joined(told);
 }
 
 // -- the serial reader ----------------------------------------------------------------------------------
