@@ -650,6 +650,13 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
     }
     if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() && !campo.isEmpty())
         mostraAguardandoPesagem();
+    // an earlier refusal may have emptied the order selector while the order stays found
+    if (ordemAtual() != 0 && cmbPrioridadeOP->currentIndex() < 0 && cmbPrioridadeOP->count() > 0) {
+        const int indice = cmbPrioridadeOP->findData(QVariant(ordemAtual()));
+        cmbPrioridadeOP->setCurrentIndex(indice >= 0 ? indice : 0);
+        Atualiza_Tara();
+        AtualizaPesoPadrao();
+    }
     codigoProtudoEtiquetaInterna.clear();
 }
 

@@ -215,6 +215,56 @@ TEST_F(StationProductTest, AnInternalLabelReadWithLeadingZerosEntersItsProduct) 
     EXPECT_TRUE(station->codigoProtudoEtiquetaInterna.isEmpty());
 }
 
+// -- the internal labels of the box (with its order) ----------------------------------------------------
+
+TEST_F(StationProductTest, AProductThatRequiresInternalLabelsOpensTheirReadingAndCountsThePieces) {
+    struct Case {
+        const char* name;
+        bool dialog;    // the reading dialog is installed
+        bool confirmed; // the operator confirms the labels read
+        int labels;     // labels kept afterwards
+        int pieces;
+    };
+    const Case cases[] = {
+        {"no dialog yet", false, false, 0, 1},
+        {"confirmed", true, true, 3, 3},
+        {"given up", true, false, 0, 1},
+    };
+    // PATINHO's item, moved to the process the station works in
+    admin("UPDATE orvex_pcp.item_tabela_pcp SET id_processo = 1 WHERE id_item_tabela_pcp = 100105");
+    const auto saved = TF_ImpressaoEtiquetas::commands().abreConferenciaEtiquetas;
+    struct Restore {
+        std::function<bool(TF_ImpressaoEtiquetas&, const QString&)> hook;
+        ~Restore() { TF_ImpressaoEtiquetas::commands().abreConferenciaEtiquetas = hook; }
+    } restore{saved};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int opened = 0;
+        TF_ImpressaoEtiquetas::commands().abreConferenciaEtiquetas = nullptr;
+        if (c.dialog) {
+            TF_ImpressaoEtiquetas::commands().abreConferenciaEtiquetas = [&](TF_ImpressaoEtiquetas& s,
+                                                                             const QString&) {
+                ++opened;
+                s.etiquetaInterna.clear();
+                for (int n = 1; n <= 3; ++n)
+                    s.etiquetaInterna.append(
+                        {double(n), 1005, QStringLiteral("000000000%1000010051234").arg(n)});
+                return c.confirmed;
+            };
+        }
+        startProduction(kDesossa);
+        const QStringList told = enter(QStringLiteral("1005"));
+        ASSERT_FALSE(toldContains(told, kNoOrderForProduct)) << "the order search found no order for 1005";
+        EXPECT_EQ(station->Label5->text(), "PATINHO BOVINO RESFRIADO");
+        EXPECT_TRUE(station->vProdutoExigeLeituraEtiqueta);
+        EXPECT_EQ(opened, c.dialog ? 1 : 0);
+        EXPECT_EQ(station->etiquetaInterna.size(), c.labels);
+        EXPECT_EQ(station->AdrockSpinEdit1->value(), c.pieces);
+        EXPECT_TRUE(station->AdrockSpinEdit1->isReadOnly());
+        closeStation();
+    }
+}
+
 // -- internal labels of another product ------------------------------------------------------------------
 
 TEST_F(StationProductTest, ALabelOfAnotherProductIsRefusedAndTheBoxesProductPutBack) {
