@@ -401,6 +401,25 @@ TEST_F(StationProductTest, TheSearchIsNotOfferedWhenAPreLabelGaveTheProduct) {
         << joined(told);
 }
 
+// -- shelves ------------------------------------------------------------------------------------------------
+
+TEST_F(StationProductTest, ShelfControlAppliesToProductsWithShelvesOnOffalLines) {
+    openStation("supervisor", QStringLiteral("MIÚDOS BOVINOS"));
+    const auto check = [&](const char* code, bool controlled, const char* kind) {
+        SCOPED_TRACE(code);
+        station->Edit2->setText(QString::fromUtf8(code));
+        station->tipo_prateleira.clear();
+        station->VerificaPrateleira();
+        EXPECT_EQ(station->controla_prateleira, controlled);
+        EXPECT_EQ(station->tipo_prateleira, QString::fromUtf8(kind));
+    };
+    check("2003", true, "P"); // LÍNGUA has free positions on its shelves
+    check("2001", false, ""); // FÍGADO has no shelf
+    admin("DELETE FROM orvex_pcp.item_prateleira WHERE id_prateleira IN (1, 2) AND id_lote_entrada IS NULL");
+    check("2003", true, "A"); // its shelves are full: a loose shelf takes the box
+    check("2003' OR '1'='1", false, "");
+}
+
 // -- the serial reader ----------------------------------------------------------------------------------
 
 TEST_F(StationProductTest, ACodeFromTheSerialReaderReplacesTheProductEntered) {
