@@ -359,6 +359,7 @@ void TF_ImpressaoEtiquetas::cmbPrioridadeOPEnter() {
 }
 
 void TF_ImpressaoEtiquetas::cmbPrioridadeOPClick() {
+    Edit2Enter();
     abreDetalhesProduto(ordemAtual(), campo(Q_OrdemProducao, "ID_ITEM_TABELA_PCP"), codigo_produto_new,
                         Origem);
     CarregaLotesAbateOP(ordemAtual());

@@ -9,8 +9,10 @@
 #include "station_fixture.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <ostream>
 
@@ -384,6 +386,96 @@ TEST_F(StationOrdersTest, BalanceWindowShowsTheOrdersProductAndRefreshesItself) 
 
     janela->close();
     EXPECT_FALSE(janela->TimerSaldo->isActive());
+}
+
+// -- the order combo and the pallet mode ------------------------------------------------------------
+
+// Records what the pallet mode was set to, while it lives.
+class PalletModeSpy {
+public:
+    PalletModeSpy()
+        : saved_(station::TF_ImpressaoEtiquetas::commands().habilitarPallet) {
+        station::TF_ImpressaoEtiquetas::commands().habilitarPallet = [this](station::TF_ImpressaoEtiquetas&,
+                                                                            bool on) { seen.push_back(on); };
+    }
+    ~PalletModeSpy() { station::TF_ImpressaoEtiquetas::commands().habilitarPallet = saved_; }
+    PalletModeSpy(const PalletModeSpy&) = delete;
+    PalletModeSpy& operator=(const PalletModeSpy&) = delete;
+
+    std::vector<bool> seen;
+
+private:
+    std::function<void(station::TF_ImpressaoEtiquetas&, bool)> saved_;
+};
+
+struct PalletCase {
+    const char* line;
+    const char* produto;
+    bool pallet;       // the pallet mode and the pallet label button
+    const char* aviso; // what the operator is told, "" for nothing
+};
+
+void PrintTo(const PalletCase& c, std::ostream* os) {
+    *os << "product " << c.produto;
+}
+
+class StationPalletMode : public StationFixture, public testing::WithParamInterface<PalletCase> {};
+
+TEST_P(StationPalletMode, FollowsTheOrderItemAndNeedsAUsablePalletLayout) {
+    const PalletCase& c = GetParam();
+    openStation("supervisor", QString::fromUtf8(c.line));
+    PalletModeSpy spy;
+    const QString produto = QString::fromLatin1(c.produto);
+    const QStringList told = run([&] {
+        station->Habilita_Desabilita_Botoes(1);
+        station->Edit2->setText(produto);
+        station->codigo_produto_new = produto;
+        station->LocalizaOrdemProducao(produto);
+    });
+
+    EXPECT_EQ(joined(told), *c.aviso ? std::string("message: ") + c.aviso : std::string());
+    if (*c.aviso) {
+        EXPECT_TRUE(spy.seen.empty());
+        EXPECT_FALSE(station->Edit2->isEnabled());
+    } else {
+        EXPECT_EQ(spy.seen, std::vector<bool>{c.pallet});
+    }
+    EXPECT_EQ(station->btnEtqPallet->isVisibleTo(station), c.pallet);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StationPalletMode,
+    testing::Values(PalletCase{"DESOSSA BOVINA", "1001", false, ""},
+                    PalletCase{"DESOSSA BOVINA", "1002", true, ""}, // the item's own pallet layout
+                    PalletCase{"EMBUTIDOS", "4001", true, ""},      // the company's homogeneous layout
+                    PalletCase{
+                        "DESOSSA SUÍNA - FILIAL", "6002", false,
+                        "Não existe Layout Pallet Homogêneo configurado nos parametros de produção ou o "
+                        "mesmo encontra-se Inativo!"}));
+
+TEST_F(StationOrdersTest, ChoosingAnotherOrderReopensTheProductOnItsItem) {
+    openStation("supervisor", "DESOSSA BOVINA");
+    QStringList told = run([&] {
+        station->Habilita_Desabilita_Botoes(1);
+        station->Edit2->setText(QStringLiteral("1001"));
+        station->codigo_produto_new = QStringLiteral("1001");
+        station->LocalizaOrdemProducao(QStringLiteral("1001"));
+    });
+    ASSERT_TRUE(told.isEmpty()) << joined(told);
+    const int segunda = station->cmbPrioridadeOP->findData(1002);
+    ASSERT_GE(segunda, 0);
+
+    told = run([&] {
+        station->cmbPrioridadeOP->setCurrentIndex(segunda);
+        emit station->cmbPrioridadeOP->activated(segunda);
+    });
+
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    EXPECT_EQ(station->ordemAtual(), 1002);
+    EXPECT_EQ(station->cmbPrioridadeOP->currentData().toLongLong(), 1002);
+    ASSERT_TRUE(station->Q_DetalhesProduto.isOpen() && !station->Q_DetalhesProduto.isEmpty());
+    EXPECT_EQ(station->Q_DetalhesProduto.field("ID_ITEM_TABELA_PCP").asInteger(), 100202);
+    EXPECT_EQ(station->p_data, station->AdrockDateTimeEdit1->date());
 }
 
 } // namespace
