@@ -141,6 +141,10 @@ private:
     }
 
     bool dispatch(QObject* watched, QEvent* event) {
+        // A hidden screen (also one being destroyed, whose fields lose the focus as they go) is not
+        // being entered.
+        if (!station_->isVisible())
+            return false;
         TF_ImpressaoEtiquetas& s = *station_;
         const bool edit = watched == s.Edit2;
         switch (event->type()) {
