@@ -478,4 +478,71 @@ TEST_F(StationOrdersTest, ChoosingAnotherOrderReopensTheProductOnItsItem) {
     EXPECT_EQ(station->p_data, station->AdrockDateTimeEdit1->date());
 }
 
+// -- the print date ------------------------------------------------------------------------------------
+
+struct PrintDateCase {
+    const char* line;
+    std::optional<int> etiqueta; // the item's label date, days from today
+    std::optional<int> producao; // the item's production date
+    std::optional<int> abate;    // the item's slaughter date
+    bool dataAbate;              // DataProducaoDataAbate
+    int esperado;
+};
+
+void PrintTo(const PrintDateCase& c, std::ostream* os) {
+    *os << c.line << " label " << c.etiqueta.value_or(99) << " production " << c.producao.value_or(99)
+        << " slaughter " << c.abate.value_or(99) << (c.dataAbate ? " (slaughter date counts)" : "");
+}
+
+class StationPrintDate : public StationFixture, public testing::WithParamInterface<PrintDateCase> {};
+
+TEST_P(StationPrintDate, TakesTheOrderItemsDatesBeforeTheProductionDay) {
+    const PrintDateCase& c = GetParam();
+    openStation("supervisor", QString::fromUtf8(c.line));
+    const QDate hoje = QDate::currentDate();
+    const auto dia = [&](std::optional<int> dias) {
+        return dias ? QVariant(hoje.addDays(*dias)) : QVariant();
+    };
+    station->Q_DetalhesProduto.clear();
+    station->Q_DetalhesProduto.add(
+        "SELECT CAST(:etiqueta AS timestamp) data_etiqueta,"
+        " CAST(:producao AS timestamp) data_producao, CAST(:abate AS timestamp) data_abate");
+    station->Q_DetalhesProduto.setParam("etiqueta", dia(c.etiqueta));
+    station->Q_DetalhesProduto.setParam("producao", dia(c.producao));
+    station->Q_DetalhesProduto.setParam("abate", dia(c.abate));
+    station->Q_DetalhesProduto.open();
+    station->DataProducaoDataAbate = c.dataAbate;
+
+    const QStringList told = run([&] { station->CalculaDataProducao(); });
+
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    EXPECT_EQ(station->AdrockDateTimeEdit1->date(), hoje.addDays(c.esperado));
+    EXPECT_EQ(station->p_data, hoje.addDays(c.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StationPrintDate,
+                         testing::Values(PrintDateCase{"DESOSSA BOVINA", {}, {}, {}, false, 0},
+                                         PrintDateCase{"DESOSSA BOVINA", -3, -2, -4, true, -3},
+                                         PrintDateCase{"DESOSSA BOVINA", {}, -2, -4, true, -2},
+                                         PrintDateCase{"DESOSSA BOVINA", {}, {}, -4, true, -4},
+                                         PrintDateCase{"DESOSSA BOVINA", {}, {}, -4, false, 0},
+                                         PrintDateCase{"TENDAL - CARCAÇAS", -3, -2, -4, true, 0}));
+
+// -- a product chosen in the progress grid ----------------------------------------------------------
+
+TEST_F(StationOrdersTest, AProductClickedInTheGridIsEnteredOnlyWhileTheEntryIsOpen) {
+    openStation("supervisor", "DESOSSA BOVINA");
+    ASSERT_FALSE(station->Edit2->isEnabled());
+    run([&] { emit station->ctrlProdutos->productClicked(QStringLiteral("1001")); });
+    EXPECT_TRUE(station->Edit2->text().isEmpty());
+
+    run([&] {
+        station->Habilita_Desabilita_Botoes(1);
+        emit station->ctrlProdutos->productClicked(QStringLiteral("1001"));
+    });
+    EXPECT_EQ(station->Edit2->text(), "1001");
+    ASSERT_TRUE(station->Q_DetalhesProduto.isOpen() && !station->Q_DetalhesProduto.isEmpty());
+    EXPECT_EQ(station->Q_DetalhesProduto.field("CODIGO_PRODUTO").asString(), "1001");
+}
+
 } // namespace
