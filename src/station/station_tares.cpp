@@ -278,6 +278,13 @@ void TF_ImpressaoEtiquetas::CarregaRecipienteIndustrial(const QString& codigoPro
         pnlTaraRecipienteIndustrial->hide();
         vtaraVara = 0;
         B_Tara->setEnabled(false);
+        // The previous product's container must not stay in the tare until the container tare is next
+        // recomputed.
+        vTaraTotalRecipiente = 0;
+        vTaraTotalVara = 0;
+        edtVaras->SetValue(0);
+        lblTaraRecipiente->setText(tares::formatWeight(0));
+        lblTaraVara->setText(tares::formatWeight(0));
         return;
     }
     pnlTaraRecipienteIndustrial->show();

@@ -256,13 +256,16 @@ TEST_F(StationTaresTest, ContainerAndRodsFollowTheSelectorAndTheRodsField) {
     EXPECT_EQ(station->lblTaraRecipiente->text(), "25.000");
     EXPECT_EQ(tara(), "26.000");
 
-    // A product without containers takes them all away.
+    // A product without containers takes them all away, even before the container tare is recomputed.
+    admin("UPDATE orvex_ven.produto SET id_embalagem = NULL, embalagem_individual = 0, embalagem_coletiva = 0"
+          " WHERE codigo_produto = '1001'");
     openDetails(QStringLiteral("1001"));
     told = run([&] {
         station->CarregaRecipienteIndustrial(QStringLiteral("1001"));
-        station->CalculaTaraRecipiente();
+        station->Atualiza_Tara();
     });
     ASSERT_TRUE(told.isEmpty()) << joined(told);
+    EXPECT_EQ(tara(), "0.000");
     EXPECT_TRUE(station->pnlTaraRecipienteIndustrial->isHidden());
     EXPECT_FALSE(station->B_Tara->isEnabled());
     EXPECT_EQ(station->lblTaraRecipiente->text(), "0.000");
@@ -365,6 +368,29 @@ TEST_F(StationTaresTest, AutomaticStandardWeightIsProposedTypedAndGivenBack) {
     EXPECT_TRUE(station->pesagemAtiva);
     read(18.7);
     EXPECT_EQ(net(), "18.100");
+}
+
+TEST_F(StationTaresTest, APortionedBarcodeStandardWeightIsItsNetWeightPlusTheTare) {
+    openBoningStation({"UPDATE orvex_ven.produto SET embalagem_individual = 0, embalagem_coletiva = 0"
+                       " WHERE codigo_produto = '1002'"});
+    openDetails(QStringLiteral("1002"));
+    station->leituraEtiquetaPorcionado = true;
+    station->etiquetaPorcionado.pesoLiquido = 19.8;
+    station->etiquetaPorcionado.pesoBruto = 20.5;
+    station->CheckBox5->setChecked(true);
+    const QStringList told = run([&] {
+        station->Atualiza_Tara();
+        station->AtualizaPesoPadrao();
+        station->ndtPesoPadraoExit();
+    });
+    ASSERT_TRUE(told.isEmpty()) << joined(told);
+    // The barcode's gross weight follows the station's tare, not the one printed by the portioning line.
+    EXPECT_DOUBLE_EQ(station->etiquetaPorcionado.pesoBruto, 20.4);
+    EXPECT_TRUE(station->ndtPesoPadrao->isHidden());
+    EXPECT_EQ(gross(), "20.400");
+    EXPECT_EQ(net(), "19.800");
+    EXPECT_TRUE(station->BitBtn3->isEnabled());
+    EXPECT_DOUBLE_EQ(station->leitura.Peso_Gravar, 19.8);
 }
 
 struct ToleranceCase {
