@@ -5,6 +5,7 @@
 #include "core/shared_routines.h"
 #include "core/silent_abort.h"
 #include "frame/message_dialog.h"
+#include "frame/num_edit_rules.h"
 #include "frame/station_prompt.h"
 #include "production_balance_dialog.h"
 #include "station_form.h"
@@ -19,7 +20,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -425,7 +425,9 @@ void TF_ImpressaoEtiquetas::BuscaResumoProducao(qlonglong idTabelaPcp) {
         DBCtrlGrid1->insertRow(row);
         const QStringList cells = {
             Q_Resumo.field(QStringLiteral("NUMERO_CAIXA")).asString(),
-            QLocale(QLocale::English).toString(Q_Resumo.field(QStringLiteral("PESO")).asFloat(), 'f', 3),
+            // "###,###,###,##0.000"
+            frame::NumEditRules::DisplayText(Q_Resumo.field(QStringLiteral("PESO")).asFloat(), 3, true,
+                                             frame::NumberFormatInForce()),
             Q_Resumo.field(QStringLiteral("HORA")).asString(),
             Q_Resumo.field(QStringLiteral("CODIGO_PRODUTO")).asString(),
         };

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <ostream>
 
@@ -543,6 +544,24 @@ TEST_F(StationOrdersTest, AProductClickedInTheGridIsEnteredOnlyWhileTheEntryIsOp
     EXPECT_EQ(station->Edit2->text(), "1001");
     ASSERT_TRUE(station->Q_DetalhesProduto.isOpen() && !station->Q_DetalhesProduto.isEmpty());
     EXPECT_EQ(station->Q_DetalhesProduto.field("CODIGO_PRODUTO").asString(), "1001");
+}
+
+// -- the last boxes ---------------------------------------------------------------------------------
+
+TEST_F(StationOrdersTest, LastBoxesShowTheWorkstationsNewestBoxFirstWithGroupedWeight) {
+    openStation("supervisor", "DESOSSA BOVINA");
+    admin("INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
+          "id_linha_producao,"
+          " id_tabela_pcp, id_item_tabela_pcp, id_processo, nome_terminal, peso, producao)"
+          " VALUES (990003, '000000999007', 101, 1, 1001, 100101, $1, 'ESTACAO-DEMO', 1234.5, 1)",
+          {std::to_string(station->processoLogin())});
+
+    station->BuscaResumoProducao(1001);
+
+    ASSERT_GE(station->DBCtrlGrid1->rowCount(), 1);
+    EXPECT_EQ(station->DBCtrlGrid1->item(0, 0)->text(), "000000999007");
+    EXPECT_EQ(station->DBCtrlGrid1->item(0, 1)->text(), "1,234.500");
+    EXPECT_EQ(station->DBCtrlGrid1->item(0, 3)->text(), "1001");
 }
 
 } // namespace
