@@ -366,6 +366,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
 
     // 20.
     AjustaPainelLoteAbate();
+    CarregaLotesAbateOP(0);
 
     // 21.
     edtEtiqueta->setEnabled(false);

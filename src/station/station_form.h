@@ -90,7 +90,7 @@ struct StationCommands {
     Command b_pararClick;    // register a stop (F12)
     Command lineSwitch;      // DBLookupComboBox2CloseUp
     Command processSwitch;   // cmbProcessoDetalheCloseUp
-    std::function<void(TF_ImpressaoEtiquetas&, bool)> habilitarPallet;        // pallet mode on or off
+    std::function<void(TF_ImpressaoEtiquetas&, bool)> habilitarPallet;      // pallet mode on or off
     std::function<void(TF_ImpressaoEtiquetas&, qlonglong)> lotesAbateOrdem; // the order's slaughter lots
     std::function<bool(TF_ImpressaoEtiquetas&, const QString& etiquetaPendente)> abreConferenciaEtiquetas;
 };
@@ -137,7 +137,9 @@ public:
     QFrame* pnlEtiqueta;
     QLineEdit* edtEtiqueta;
     QFrame* Panel9;
-    QLabel* Label22; // lot
+    QLabel* Label22; // lot number
+    QLabel* Label16; // lot description
+    QLabel* Label17; // "Lote Abate"
     QLabel* Label14; // user
     QLabel* Label15; // origin
     // product entry

@@ -165,10 +165,14 @@ QWidget* TF_ImpressaoEtiquetas::buildCentre(QWidget* parent) {
     auto* who = new QHBoxLayout(Panel9);
     who->setContentsMargins(4, 0, 4, 0);
     Label22 = named(new QLabel(Panel9), "Label22");
+    Label17 = named(new QLabel(Panel9), "Label17");
+    Label16 = named(new QLabel(Panel9), "Label16");
     Label14 = named(new QLabel(Panel9), "Label14");
     Label15 = named(new QLabel(Panel9), "Label15");
     who->addWidget(caption(QStringLiteral("Lote"), Panel9));
     who->addWidget(Label22);
+    who->addWidget(Label16);
+    who->addWidget(Label17);
     who->addWidget(caption(QStringLiteral("Usuário"), Panel9));
     who->addWidget(Label14);
     who->addWidget(caption(QStringLiteral("Origem"), Panel9));

@@ -492,6 +492,8 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
             const QString origemLinha = tipoProcesso();
             // 6.
             CarregaRecipienteIndustrial(codigo_produto_new);
+            SugereRecipienteAnterior();
+            CalculaTaraRecipiente();
             qtdePecaLoteOld = 0;
             if (CheckBox2->isChecked() && parametrizado && !arquivoBalanca().isEmpty())
                 ligaBalanca(true);

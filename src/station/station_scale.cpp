@@ -370,6 +370,8 @@ void TF_ImpressaoEtiquetas::Timer2Timer() {
     if (!peso)
         return;
     leitura.nPeso = *peso;
+    if (!verificaTara)
+        Atualiza_Tara();
     const double taraMostrada = lblTara->text().toDouble();
     aplicaLeitura(devices::readWeightFile(contextoLeitura(), taraMostrada, leitura));
 }
