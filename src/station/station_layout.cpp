@@ -258,7 +258,7 @@ QWidget* TF_ImpressaoEtiquetas::buildCentre(QWidget* parent) {
     form->addLayout(fixRow, 3, 3);
     GroupBox2 = named(new QGroupBox(QStringLiteral("Taras"), entry), "GroupBox2");
     new QHBoxLayout(GroupBox2);
-    form->addWidget(GroupBox2, 2, 2, 1, 2);
+    form->addWidget(GroupBox2, 5, 0, 1, 4); // a row of its own: every tare readable
     pnlDataAbate = panel("pnlDataAbate", entry);
     auto* slaughterDate = new QHBoxLayout(pnlDataAbate);
     slaughterDate->setContentsMargins(2, 0, 2, 0);
