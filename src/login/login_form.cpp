@@ -470,6 +470,8 @@ void TF_ImpressaoEtiquetasLogin::B_OkClick() {
     if (!createStation)
         throw std::logic_error("no station screen to open");
     F_ImpressaoEtiquetas = createStation(this);
+    // The station's panels follow the chosen line from the start, not only from the next line change.
+    AjustaProcessos();
     ValidaLocalProducao();
 
     QDialog* station = F_ImpressaoEtiquetas;

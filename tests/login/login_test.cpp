@@ -212,6 +212,30 @@ TEST_F(LoginTest, TheRightPasswordOpensTheStationAndThenClosesTheLogin) {
     EXPECT_EQ(login::F_ImpressaoEtiquetas, nullptr) << "the station is freed when it closes";
 }
 
+TEST_F(LoginTest, TheStationOpensWithThePanelsOfTheChosenLine) {
+    connectAs("supervisor");
+    const struct {
+        const char* line;
+        bool stages; // the process panels are shown, "Saldo Produção" hidden
+    } cases[] = {{"INDUSTRIALIZADOS", false}, {"DESOSSA BOVINA", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TF_ImpressaoEtiquetasLogin form;
+        form.show();
+        chooseLineByKeys(form, QString::fromUtf8(c.line));
+        bool checked = false;
+        typePasswordAndPress(
+            form, QString::fromStdString(demoUser("supervisor").password), Qt::Key_Return,
+            [&](QWidget* station) {
+                checked = true;
+                EXPECT_EQ(station->findChild<QWidget*>("pnlProcesso")->isHidden(), !c.stages);
+                EXPECT_EQ(station->findChild<QWidget*>("pnlProdutosProcessos")->isHidden(), !c.stages);
+                EXPECT_EQ(station->findChild<QWidget*>("B_SaldoProducao")->isHidden(), c.stages);
+            });
+        EXPECT_TRUE(checked);
+    }
+}
+
 TEST_F(LoginTest, ALineWithoutAnActiveOrderKeepsTheStationClosed) {
     PgConnection admin = scratch.connectAsAdmin();
     // Line 2's only order is closed; line 3's hour history has ended.
