@@ -71,7 +71,8 @@ void TF_ImpressaoEtiquetas::buildScreen() {
     setObjectName(QStringLiteral("F_ImpressaoEtiquetas"));
     setWindowTitle(QStringLiteral("Saída da Produção"));
     resize(1023, 740);
-    setMinimumSize(760, 680); // the login narrows it on lines without production stages
+    // The login narrows the screen on lines without production stages; the bottom bar keeps it this wide.
+    setMinimumSize(960, 680);
 
     auto* layout = new QVBoxLayout(ClientArea);
     layout->setContentsMargins(4, 4, 4, 4);
