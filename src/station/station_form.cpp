@@ -575,6 +575,17 @@ bool TF_ImpressaoEtiquetas::regraA() const {
 }
 
 void TF_ImpressaoEtiquetas::AjustaOpcoesPesagem(bool daEntradaProduto) {
+    // A box ticked or unticked here runs its click handler, as when the operator clicks it: "Peso Padrão"
+    // ticked by the product shows the standard weight and stops the scale readings.
+    const auto marca = [this](QCheckBox* box, bool checked) {
+        if (box->isChecked() == checked)
+            return;
+        box->setChecked(checked);
+        if (box == CheckBox5 || box == cbPesoPadraoVariavel)
+            CheckBox5Click();
+        else
+            CheckBox1Click();
+    };
     const bool detalhes = Q_DetalhesProduto.isOpen() && !Q_DetalhesProduto.isEmpty();
     const bool podeUsar =
         queries::usuarioUtilizaPesoPadrao(core::UsuarioAtual()) && detalhes && !PesoPadraoAutomaticoSobra();
@@ -585,7 +596,7 @@ void TF_ImpressaoEtiquetas::AjustaOpcoesPesagem(bool daEntradaProduto) {
     const bool prix = parametroPeriferico.protocoloBalancaPrix == 1;
 
     if (podeUsar && permite && tipoPeso == QLatin1String("A")) {
-        CheckBox5->setChecked(true);
+        marca(CheckBox5, true);
         CheckBox5->show();
         if (leituraEtiquetaPorcionado) {
             CheckBox5->setEnabled(false);
@@ -593,42 +604,42 @@ void TF_ImpressaoEtiquetas::AjustaOpcoesPesagem(bool daEntradaProduto) {
         } else {
             CheckBox5->setEnabled(true);
             CheckBox2->setEnabled(false);
-            CheckBox2->setChecked(false);
+            marca(CheckBox2, false);
         }
         CheckBox1->setEnabled(true);
-        cbPesoPadraoVariavel->setChecked(false);
+        marca(cbPesoPadraoVariavel, false);
         cbPesoPadraoVariavel->hide();
         return;
     }
     if (podeUsar && permite && tipoPeso == QLatin1String("V")) {
         CheckBox5->setEnabled(false);
-        CheckBox5->setChecked(false);
+        marca(CheckBox5, false);
         CheckBox5->hide();
         CheckBox2->setEnabled(!prix);
         if (prix)
-            CheckBox2->setChecked(false);
+            marca(CheckBox2, false);
         else if (tipoProcesso() != QLatin1String("I") || daEntradaProduto)
-            CheckBox2->setChecked(regraA());
+            marca(CheckBox2, regraA());
         CheckBox1->setEnabled(false);
-        cbPesoPadraoVariavel->setChecked(true);
+        marca(cbPesoPadraoVariavel, true);
         cbPesoPadraoVariavel->show();
         cbPesoPadraoVariavel->setEnabled(false);
         return;
     }
     CheckBox5->setEnabled(false);
-    CheckBox5->setChecked(false);
+    marca(CheckBox5, false);
     CheckBox5->show();
     CheckBox2->setEnabled(!prix);
     if (prix) {
-        CheckBox2->setChecked(false);
+        marca(CheckBox2, false);
     } else if ((codigo_produto_new != codigo_produto_old ||
                 id_item_tabela_pcp_new != id_item_tabela_pcp_old) &&
                Edit2->isEnabled()) {
-        CheckBox2->setChecked(regraA());
+        marca(CheckBox2, regraA());
     }
     CheckBox1->setEnabled(false);
-    CheckBox1->setChecked(false);
-    cbPesoPadraoVariavel->setChecked(false);
+    marca(CheckBox1, false);
+    marca(cbPesoPadraoVariavel, false);
     cbPesoPadraoVariavel->hide();
 }
 

@@ -6,6 +6,7 @@
 // "with its order" need that search.
 
 #include "frame/lookup_dialog.h"
+#include "frame/num_edit.h"
 #include "pty.h"
 #include "station/product_queries.h"
 #include "station/station_widgets.h"
@@ -183,6 +184,24 @@ TEST_F(StationProductTest, APlainCodeOfTheRunningOrderShowsItsDescriptionPiecesA
         EXPECT_TRUE(station->pesagemAtiva);
     }
     EXPECT_EQ(plantState(), before);
+}
+
+TEST_F(StationProductTest, AProductWithAutomaticStandardWeightTicksItAndProposesTheWeight) {
+    // CONTRAFILÉ weighs by automatic standard weight; the supervisor may use it. Ticking "Peso Padrão" for
+    // the product works as the operator's click: the standard weight is shown instead of the scale's.
+    startProduction(kDesossa);
+    const QStringList told = enter(QStringLiteral("1002"));
+    ASSERT_FALSE(toldContains(told, kNoOrderForProduct)) << "the order search found no order";
+    EXPECT_TRUE(station->CheckBox5->isChecked());
+    EXPECT_FALSE(station->ndtPesoPadrao->isHidden());
+    EXPECT_FALSE(station->CheckBox2->isChecked());
+    EXPECT_FALSE(station->b_Liga->isEnabled());
+
+    // Back to a product without standard weight: unticked, the scale's weight again.
+    enter(QStringLiteral("1001"));
+    EXPECT_FALSE(station->CheckBox5->isChecked());
+    EXPECT_TRUE(station->ndtPesoPadrao->isHidden());
+    EXPECT_TRUE(station->b_Liga->isEnabled());
 }
 
 TEST_F(StationProductTest, APortionedBarcodeOf32EntersItsProductWeightsPiecesAndDay) {
