@@ -10,6 +10,7 @@
 #include "production_balance_dialog.h"
 #include "station_form.h"
 #include "station_order_queries.h"
+#include "station_prompts.h"
 #include "station_queries.h"
 #include "station_widgets.h"
 
@@ -50,21 +51,7 @@ private:
 
 // A notice on the station prompt: red, OK only, the text in the given size.
 void avisoEstacao(QWidget* station, const QString& texto, int pontos) {
-    if (!F_ImpressaoEtiquetasMensagem) {
-        F_ImpressaoEtiquetasMensagem = new frame::TF_ImpressaoEtiquetasMensagem(station);
-        F_ImpressaoEtiquetasMensagem->setObjectName(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
-    }
-    frame::TF_ImpressaoEtiquetasMensagem* prompt = F_ImpressaoEtiquetasMensagem;
-    prompt->Panel1->clear();
-    QFont font = prompt->Label1->font();
-    font.setPointSize(pontos);
-    prompt->Label1->setFont(font);
-    prompt->Label1->setText(texto);
-    prompt->setMessageColour(Qt::red);
-    prompt->SpeedButton1->show();
-    prompt->SpeedButton2->hide();
-    prompt->SpeedButton3->hide();
-    prompt->exec();
+    showStationPrompt(station, texto, pontos, PromptButtons::ok, PromptText::label, true);
 }
 
 // The field of the query's current row; null when the query is closed, empty or has no such column.

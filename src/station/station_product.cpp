@@ -16,6 +16,7 @@
 #include "product_codes.h"
 #include "product_queries.h"
 #include "station_form.h"
+#include "station_prompts.h"
 #include "station_widgets.h"
 
 #include <QCheckBox>
@@ -46,73 +47,8 @@ bool isEnterKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-// The station prompt with the text in its panel, only the OK button, at the given font size. The
-// prompt is shared: its font is put back afterwards.
 void notice(QWidget* owner, const QString& text, int size) {
-    if (!F_ImpressaoEtiquetasMensagem) {
-        F_ImpressaoEtiquetasMensagem = new frame::TF_ImpressaoEtiquetasMensagem(owner);
-        F_ImpressaoEtiquetasMensagem->setObjectName(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
-    }
-    frame::TF_ImpressaoEtiquetasMensagem& prompt = *F_ImpressaoEtiquetasMensagem;
-    const QFont saved = prompt.Panel1->font();
-    QFont font = saved;
-    font.setPointSize(size);
-    prompt.Panel1->setFont(font);
-    prompt.Panel1->setText(text);
-    prompt.Label1->clear();
-    prompt.SpeedButton1->show();
-    prompt.SpeedButton2->hide();
-    prompt.SpeedButton3->hide();
-    prompt.resultado = 0;
-    prompt.exec();
-    prompt.Panel1->setFont(saved);
-    prompt.Panel1->clear();
-}
-
-// The station prompt asking Sim or Não; true for Sim.
-bool askYesNo(QWidget* owner, const QString& text, int size) {
-    if (!F_ImpressaoEtiquetasMensagem) {
-        F_ImpressaoEtiquetasMensagem = new frame::TF_ImpressaoEtiquetasMensagem(owner);
-        F_ImpressaoEtiquetasMensagem->setObjectName(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
-    }
-    frame::TF_ImpressaoEtiquetasMensagem& prompt = *F_ImpressaoEtiquetasMensagem;
-    const QFont saved = prompt.Panel1->font();
-    QFont font = saved;
-    font.setPointSize(size);
-    prompt.Panel1->setFont(font);
-    prompt.Panel1->setText(text);
-    prompt.Label1->clear();
-    prompt.SpeedButton1->hide();
-    prompt.SpeedButton2->show();
-    prompt.SpeedButton3->show();
-    prompt.resultado = 0;
-    prompt.exec();
-    prompt.Panel1->setFont(saved);
-    prompt.Panel1->clear();
-    prompt.SpeedButton1->show();
-    return prompt.resultado == frame::mrYes;
-}
-
-// The long text of the pieces check goes in Label1 of the prompt.
-void longNotice(QWidget* owner, const QString& text, int panelSize) {
-    if (!F_ImpressaoEtiquetasMensagem) {
-        F_ImpressaoEtiquetasMensagem = new frame::TF_ImpressaoEtiquetasMensagem(owner);
-        F_ImpressaoEtiquetasMensagem->setObjectName(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
-    }
-    frame::TF_ImpressaoEtiquetasMensagem& prompt = *F_ImpressaoEtiquetasMensagem;
-    const QFont saved = prompt.Panel1->font();
-    QFont font = saved;
-    font.setPointSize(panelSize);
-    prompt.Panel1->setFont(font);
-    prompt.Panel1->clear();
-    prompt.Label1->setText(text);
-    prompt.SpeedButton1->show();
-    prompt.SpeedButton2->hide();
-    prompt.SpeedButton3->hide();
-    prompt.resultado = 0;
-    prompt.exec();
-    prompt.Panel1->setFont(saved);
-    prompt.Label1->clear();
+    showStationPrompt(owner, text, size);
 }
 
 QString weightText(double value) {
@@ -601,10 +537,10 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
                 definePecas(0, AdrockSpinEdit1->isReadOnly());
                 B_SaldoProducao->setEnabled(false);
                 CheckBox5->setEnabled(false);
-                if (askYesNo(
+                if (showStationPrompt(
                         this,
                         QStringLiteral("Produto Inexistente nesta Ordem de Produção! Deseja substituí-la?"),
-                        13)) {
+                        13, PromptButtons::yesNo)) {
                     Q_OrdemProducao.close();
                     LocalizaProximaOrdem();
                 } else {
@@ -791,14 +727,14 @@ void TF_ImpressaoEtiquetas::AdrockSpinEdit1Exit() {
                                      QStringLiteral("VALIDA_QTDE_PECA"), QStringLiteral("ID_PARAMETRO_LOTE"),
                                      QString(), qlonglong(parametro_lote))
                        .toInt() == 1) {
-        longNotice(
+        showStationPrompt(
             this,
             QStringLiteral("A quantidade de peças informada está fora do intervalo configurado em "
                            "Programação de Produção - Detalhes Programação de Produção - Aba - Produtos a "
                            "Produzir (") +
                 QString::number(minimo) + QStringLiteral(" a ") + QString::number(maximo) +
                 QStringLiteral(") !"),
-            13);
+            13, PromptButtons::ok, PromptText::label);
         if (detalhes && Q_DetalhesProduto.field(QStringLiteral("LOTE_ABATE_ETIQUETA")).asInteger() != 0) {
             const QSignalBlocker semTroca(AdrockSpinEdit1);
             AdrockSpinEdit1->setValue(0);
