@@ -272,11 +272,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
 
     // 9. the workstation's scales
     queries::openBalancas(qryBalanca, empresaLinha(), core::NomeEstacao());
-    cmbBalanca->clear();
-    for (qryBalanca.first(); !qryBalanca.eof(); qryBalanca.next())
-        cmbBalanca->addItem(qryBalanca.field(QStringLiteral("DESCRICAO_BALANCA")).asString(),
-                            qryBalanca.field(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).value());
-    qryBalanca.first();
+    preencheSeletorBalanca();
     if (qryBalanca.isEmpty()) {
         warningBox(this,
                    QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));

@@ -328,7 +328,9 @@ public:
     void Timer2Timer();
     void Liga();
     void Desliga();
-    // The scale item and model of the selected scale (qryBalanca's row shown in cmbBalanca).
+    // Fills cmbBalanca from qryBalanca.
+    void preencheSeletorBalanca();
+    // ID_PARAMETRO_BALANCA_ITEM, INDICE or NOME_MODELO_BALANCA of the scale selected in cmbBalanca.
     QVariant balancaSelecionada(const QString& coluna) const;
     // What the readers know of the screen right now.
     devices::ScaleReadingContext contextoLeitura() const;

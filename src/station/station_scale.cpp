@@ -44,15 +44,25 @@ void paintSelector(QComboBox* combo, bool enabled) {
 
 } // namespace
 
+// Each scale of the selector carries what the screen reads of its qryBalanca row, so that a frame
+// never walks the data set (nor moves its current row) to learn the selected scale's model.
+constexpr int kLinhaBalancaRole = Qt::UserRole + 1;
+
+void TF_ImpressaoEtiquetas::preencheSeletorBalanca() {
+    cmbBalanca->clear();
+    for (qryBalanca.first(); !qryBalanca.eof(); qryBalanca.next()) {
+        QVariantMap linha;
+        for (const char* coluna : {"ID_PARAMETRO_BALANCA_ITEM", "INDICE", "NOME_MODELO_BALANCA"})
+            linha.insert(QString::fromLatin1(coluna), qryBalanca.field(QString::fromLatin1(coluna)).value());
+        cmbBalanca->addItem(qryBalanca.field(QStringLiteral("DESCRICAO_BALANCA")).asString(),
+                            linha.value(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")));
+        cmbBalanca->setItemData(cmbBalanca->count() - 1, linha, kLinhaBalancaRole);
+    }
+    qryBalanca.first();
+}
+
 QVariant TF_ImpressaoEtiquetas::balancaSelecionada(const QString& coluna) const {
-    const int row = cmbBalanca->currentIndex();
-    if (row < 0 || !qryBalanca.isOpen())
-        return {};
-    auto& rows = const_cast<platform::db::Query&>(qryBalanca);
-    rows.first();
-    for (int i = 0; i < row && !rows.eof(); ++i)
-        rows.next();
-    return rows.eof() ? QVariant() : rows.field(coluna).value();
+    return cmbBalanca->currentData(kLinhaBalancaRole).toMap().value(coluna.toUpper());
 }
 
 QString TF_ImpressaoEtiquetas::modeloBalanca() const {
