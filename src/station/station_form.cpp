@@ -662,24 +662,7 @@ void TF_ImpressaoEtiquetas::AjustaPainelLoteAbate() {
 }
 
 bool TF_ImpressaoEtiquetas::LoteAbateNaTesteira(const QVariant& idOrdemVenda) {
-    platform::db::Query destino;
-    destino.add(" select d.lote_abate_testeira ");
-    destino.add("   from orvex_ven.ordem_venda o  ");
-    destino.add("       ,orvex_pec.destino_abate d  ");
-    destino.add("  where o.id_destino_abate = d.id_destino_abate  ");
-    destino.add("    and o.id_ordem_venda = :id_ordem_venda  ");
-    destino.setParam(QStringLiteral("id_ordem_venda"), idOrdemVenda);
-    destino.open();
-    if (destino.isEmpty()) {
-        // no sales order, or no destination: the domestic market's
-        destino.clear();
-        destino.add(" select d.lote_abate_testeira ");
-        destino.add("   from orvex_pec.destino_abate d  ");
-        destino.add("  where d.mercado_interno = 1  ");
-        destino.add("    and d.tipo_destino = 'D' ");
-        destino.open();
-    }
-    return !destino.isEmpty() && destino.field(QStringLiteral("LOTE_ABATE_TESTEIRA")).asInteger() == 1;
+    return queries::loteAbateNaTesteira(idOrdemVenda);
 }
 
 void TF_ImpressaoEtiquetas::AtualizaLeituraPreEtiqueta() {

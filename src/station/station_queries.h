@@ -42,6 +42,10 @@ bool usuarioUtilizaPesoPadrao(const QString& username);
 // The company's box numbering (formato_numero_caixa, imprime_empresa) with its SIF number (sif).
 void openParametroNumeroEtiqueta(Query& q, qlonglong codigoEmpresa);
 
+// Whether the sales order's slaughter destination prints the slaughter lot on the label front; without
+// a sales order (or a destination), the domestic market's destination decides.
+bool loteAbateNaTesteira(const QVariant& idOrdemVenda);
+
 // Whether products are assigned to this workstation as a production output workstation.
 bool estacaoTemProdutos(const QString& nomeComputador);
 
