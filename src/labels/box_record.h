@@ -1,0 +1,45 @@
+#pragma once
+
+// The box record of an accepted label and what hangs on it: the ORVEX_PCP.LOTE_ENTRADA row, the
+// reprocessed box it replaces, internal-label links, the pre-label's automatic production entry, the
+// slaughter-lot links and the shelf position; the undo of a label whose print failed; and the mark on
+// the animal's slaughter registration.
+//
+// Everything of one label's record is written in one transaction (recordLabel): a failure at any step,
+// a lost connection included, leaves nothing of the box behind.
+
+#include "job_context.h"
+
+#include <QString>
+
+namespace labels {
+
+enum class RecordOutcome {
+    recorded,     // box, links and shelf written and committed (or nothing was asked for)
+    shelfFailed,  // the shelf position could not be taken: everything of the label rolled back
+};
+
+// The record steps of one label, in order, inside one transaction on job.session:
+//   if validouEtq and geraLoteEntrada: producao := 1 and gerarLoteEntrada;
+//   if atualizaLoteAbate = 1: gravarLotesAbate (nothing when the label was refused);
+//   if validouEtq and atualizaPrateleira: alocarPrateleira;
+// then commit. A box record or slaughter-lot failure rolls back, shows "Problemas ao gerar Etiqueta
+// Testeira! " + CR + the error (font 12, error sound) and throws core::SilentAbort (the job ends).
+RecordOutcome recordLabel(LabelJobContext& job);
+
+// The single steps, inside the transaction recordLabel opened. They throw on a database error.
+void gerarLoteEntrada(LabelJobContext& job);
+void gravarLotesAbate(LabelJobContext& job);
+bool alocarPrateleira(LabelJobContext& job);
+
+// Undoes the current label's records after its print failed, in a transaction of its own: frees the
+// shelf position, deletes the box telling the server why (`motivo`, a two-digit step code, a hyphen and
+// a text: "04-Falha na impressão"), restores a reprocessed box and drops its lot account booking of
+// today. Throws platform::db::DbError when the undo itself fails.
+void desfazerEtiqueta(LabelJobContext& job, const QString& motivo);
+
+// Marks the slaughter registration of `etiqueta.cracha` as printed (or as copied, for a second copy).
+// Throws platform::db::DbError.
+void marcarRegistroAbate(LabelJobContext& job, const TEtiqueta& etiqueta);
+
+} // namespace labels

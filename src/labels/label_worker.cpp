@@ -1,0 +1,1 @@
+// The label job's label_worker.
