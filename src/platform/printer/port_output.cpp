@@ -1,0 +1,228 @@
+#include "port_output.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::printer {
+
+namespace {
+
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+PortOutcome failure(PortOutcome::Stage stage, QString reason) {
+    return PortOutcome{stage, std::move(reason)};
+}
+
+// Owns a file descriptor; closing is explicit where its outcome matters.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1)
+        : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    void reset(int fd) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+    // Closes now; the errno of a failed close, else 0.
+    int close() {
+        const int fd = std::exchange(fd_, -1);
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Waits until `fd` reports `events` or `timeout` expires. 0 when ready, else ETIMEDOUT or the errno.
+int waitFor(int fd, short events, const QDeadlineTimer& timeout) {
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int n = ::poll(&entry, 1, int(std::min<qint64>(timeout.remainingTime(), 1 << 30)));
+        if (n > 0)
+            return 0;
+        if (n == 0)
+            return ETIMEDOUT;
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+// Writes everything to a non-blocking descriptor, waiting at most `writeMs` for each bit of progress.
+// 0, or the errno of the failure.
+int writeAll(int fd, const QByteArray& bytes, int writeMs, bool socket) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const size_t size = size_t(bytes.size() - done);
+        // MSG_NOSIGNAL: a printer that went away is a failed write, not a SIGPIPE for the whole program.
+        const ssize_t n = socket ? ::send(fd, bytes.constData() + done, size, MSG_NOSIGNAL)
+                                 : ::write(fd, bytes.constData() + done, size);
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (const int error = waitFor(fd, POLLOUT, QDeadlineTimer(writeMs)))
+                return error;
+            continue;
+        }
+        return n < 0 ? errno : EIO;
+    }
+    return 0;
+}
+
+struct Endpoint {
+    QByteArray host;
+    QByteArray service;
+};
+
+bool splitNetworkAddress(const QString& target, Endpoint* endpoint) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^(?:\\[([0-9A-Fa-f:.]+)\\]|([A-Za-z0-9][A-Za-z0-9.\\-]*)):(\\d{1,5})$"));
+    const QRegularExpressionMatch match = pattern.match(target.trimmed());
+    if (!match.hasMatch() || match.captured(3).toUInt() == 0 || match.captured(3).toUInt() > 65535)
+        return false;
+    if (endpoint) {
+        endpoint->host =
+            (match.hasCaptured(1) && !match.captured(1).isEmpty() ? match.captured(1) : match.captured(2))
+                .toLatin1();
+        endpoint->service = match.captured(3).toLatin1();
+    }
+    return true;
+}
+
+// Connects a non-blocking TCP socket to the first address of `endpoint` that answers in time.
+PortOutcome connectTo(const Endpoint& endpoint, int connectMs, Descriptor& socket) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (const int error =
+            ::getaddrinfo(endpoint.host.constData(), endpoint.service.constData(), &hints, &found))
+        return failure(PortOutcome::open, QString::fromLocal8Bit(::gai_strerror(error)));
+    std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, &::freeaddrinfo);
+
+    const QDeadlineTimer deadline(connectMs);
+    int lastError = EHOSTUNREACH;
+    for (const addrinfo* address = found; address; address = address->ai_next) {
+        socket.reset(::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                              address->ai_protocol));
+        if (socket.get() < 0) {
+            lastError = errno;
+            continue;
+        }
+        if (::connect(socket.get(), address->ai_addr, address->ai_addrlen) == 0)
+            return {};
+        if (errno != EINPROGRESS) {
+            lastError = errno;
+            continue;
+        }
+        lastError = waitFor(socket.get(), POLLOUT, deadline);
+        if (lastError == 0) {
+            socklen_t length = sizeof lastError;
+            ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &lastError, &length);
+        }
+        if (lastError == 0)
+            return {};
+    }
+    socket.reset(-1);
+    return failure(PortOutcome::open,
+                   QStringLiteral("cannot connect to %1:%2: %3")
+                       .arg(QString::fromLatin1(endpoint.host), QString::fromLatin1(endpoint.service),
+                            systemReason(lastError)));
+}
+
+PortOutcome writeToNetwork(const Endpoint& endpoint, const QByteArray& bytes, const PortTimeouts& timeouts) {
+    Descriptor socket;
+    if (PortOutcome connected = connectTo(endpoint, timeouts.connectMs, socket); !connected.ok())
+        return connected;
+    if (const int error = writeAll(socket.get(), bytes, timeouts.writeMs, true))
+        return failure(PortOutcome::write, systemReason(error));
+    // The end of the job, for a printer that prints when its client's side closes.
+    if (::shutdown(socket.get(), SHUT_WR) != 0)
+        return failure(PortOutcome::write, systemReason(errno));
+
+    // Drain until the printer closes. A reset means the printer dropped bytes it had not read.
+    const QDeadlineTimer deadline(timeouts.closeWaitMs);
+    for (;;) {
+        const int waited = waitFor(socket.get(), POLLIN, deadline);
+        if (waited == ETIMEDOUT)
+            break;
+        if (waited != 0)
+            return failure(PortOutcome::close, systemReason(waited));
+        char buffer[4096];
+        const ssize_t n = ::recv(socket.get(), buffer, sizeof buffer, 0);
+        if (n == 0)
+            break;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (n < 0)
+            return failure(PortOutcome::write,
+                           QStringLiteral("the printer dropped the connection: %1").arg(systemReason(errno)));
+    }
+    if (const int error = socket.close())
+        return failure(PortOutcome::close, systemReason(error));
+    return {};
+}
+
+PortOutcome writeToPath(const QString& path, const QByteArray& bytes, const PortTimeouts& timeouts) {
+    const QByteArray name = QFile::encodeName(path);
+    // A missing device must not turn into a regular file under /dev that swallows every later label.
+    const bool mayCreate = !path.startsWith(QLatin1String("/dev/"));
+    // Non-blocking: a serial device waiting for its carrier, or a pipe without a reader, must not hang.
+    const int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (mayCreate ? O_CREAT : 0);
+    Descriptor file(::open(name.constData(), flags, 0666));
+    if (file.get() < 0)
+        return failure(PortOutcome::open,
+                       QStringLiteral("cannot open %1: %2").arg(path, systemReason(errno)));
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return failure(PortOutcome::open, systemReason(errno));
+    if (S_ISREG(info.st_mode) && ::ftruncate(file.get(), 0) != 0)
+        return failure(PortOutcome::open,
+                       QStringLiteral("cannot empty %1: %2").arg(path, systemReason(errno)));
+    if (const int error = writeAll(file.get(), bytes, timeouts.writeMs, false))
+        return failure(PortOutcome::write, systemReason(error));
+    if (const int error = file.close())
+        return failure(PortOutcome::close, systemReason(error));
+    return {};
+}
+
+} // namespace
+
+bool isNetworkAddress(const QString& target) {
+    return splitNetworkAddress(target, nullptr);
+}
+
+PortOutcome writeToPort(const QString& target, const QByteArray& bytes, const PortTimeouts& timeouts) {
+    if (target.trimmed().isEmpty())
+        return failure(PortOutcome::open, QStringLiteral("no port named"));
+    Endpoint endpoint;
+    if (splitNetworkAddress(target, &endpoint))
+        return writeToNetwork(endpoint, bytes, timeouts);
+    return writeToPath(target, bytes, timeouts);
+}
+
+} // namespace platform::printer
