@@ -1,14 +1,201 @@
 #include "printer_output.h"
 
+#include "devices/peripheral_ports.h"
+#include "platform/printer/cups_spooler.h"
+#include "platform/printer/port_output.h"
+#include "platform/printer/windows1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
 namespace labels {
 
-bool imprimirPorta(LabelJobContext&, const QString&, const QString&) {
-    return true;
+namespace {
+
+using platform::printer::PortOutcome;
+using platform::printer::SpoolOutcome;
+
+constexpr int kFontePorta = 20;
+constexpr int kFonteSpool = 9;
+const QString kFimDeLinha = QStringLiteral("\r\n");
+
+bool isGeneric(const QString& porta) {
+    return porta.compare(QLatin1String("GENERIC"), Qt::CaseInsensitive) == 0;
 }
-int imprimirSpool(LabelJobContext&, const QString&, const QString&) {
-    return 1;
+
+// The line printer device: a plain-text job on the default queue, each line printed as text.
+PortOutcome printOnLinePrinter(const QString& texto) {
+    const SpoolOutcome job = platform::printer::printText({}, (texto + kFimDeLinha).toUtf8(),
+                                                          QStringLiteral("Spooler Document Name"));
+    switch (job.failedAt) {
+    case SpoolOutcome::none:
+        return {};
+    case SpoolOutcome::queue:
+    case SpoolOutcome::createJob:
+        return {PortOutcome::open, job.reason};
+    case SpoolOutcome::sendData:
+        return {PortOutcome::write, job.reason};
+    case SpoolOutcome::finishJob:
+        return {PortOutcome::close, job.reason};
+    }
+    return {PortOutcome::open, job.reason};
 }
-void enviarTextoPorta(const QString&, const QString&, bool) {}
-void imprimirRawSpooler(const QString&, const QString&) {}
+
+// A port's device: LPTn and COMn through the workstation's port map; a network address or a path as
+// it is.
+QString portTarget(const QString& porta) {
+    return platform::printer::isNetworkAddress(porta) ? porta
+                                                      : devices::workstationPortNames().devicePath(porta);
+}
+
+// The raw spooler document of imprimirRawSpooler; true when the spooler took it.
+bool sendRawDocument(const QString& busca, const QString& texto) {
+    const QString procurado = busca.toUpper();
+    QString impressora; // none found: the default queue
+    for (const QString& fila : platform::printer::spoolerQueues()) {
+        if (fila.toUpper().contains(procurado)) {
+            impressora = fila;
+            break;
+        }
+    }
+    return platform::printer::printRaw(impressora, texto.toUtf8(), QStringLiteral("Spooler Document Name"))
+        .ok();
+}
+
+struct PrintFile {
+    QString texto;
+    enum { ok, openFailed, readFailed } status = ok;
+};
+
+// The print file in Windows-1252, its lines joined without separators (a reader of lines drops CR, LF
+// and CR LF alike). What was read before a read error is kept.
+PrintFile readPrintFile(const QString& arquivo) {
+    PrintFile lido;
+    QFile file(arquivo);
+    if (!file.open(QIODevice::ReadOnly)) {
+        lido.status = PrintFile::openFailed;
+        return lido;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        lido.status = PrintFile::readFailed;
+    bytes.replace('\r', QByteArray()).replace('\n', QByteArray());
+    lido.texto = platform::printer::decodeWindows1252(bytes);
+    return lido;
+}
+
+QString stageMessage(PortOutcome::Stage stage, const QString& porta) {
+    switch (stage) {
+    case PortOutcome::open:
+        return QStringLiteral("Problemas ao abrir a porta ") + porta + QStringLiteral(" da impressora !");
+    case PortOutcome::write:
+        return QStringLiteral("Problemas ao enviar dados para a impressora !");
+    case PortOutcome::close:
+        return QStringLiteral("Problemas ao fechar a conexão com a impressora !");
+    case PortOutcome::none:
+        break;
+    }
+    return {};
+}
+
+QString anyOtherFailure(const QString& porta) {
+    return QStringLiteral("Problemas ao abrir conexão com a porta ") + porta +
+           QStringLiteral(" da impressora !");
+}
+
+QString withErrorCode(const char* message, int code) {
+    return QString::fromUtf8(message) + QStringLiteral("\r\rCódigo Técnico do Erro => ") +
+           QString::number(code);
+}
+
+} // namespace
+
+bool imprimirPorta(LabelJobContext& job, const QString& arquivo, const QString& porta) {
+    job.disparaSomErro = false;
+    if (!QFileInfo::exists(arquivo)) {
+        job.disparaSomErro = true;
+        return true;
+    }
+
+    const PrintFile lido = readPrintFile(arquivo);
+    if (lido.status == PrintFile::readFailed)
+        job.mostraMensagem(QStringLiteral("Problemas ao ler o arquivo de impressão \"") + arquivo +
+                               QStringLiteral("\"!"),
+                           kFontePorta, true);
+    else if (lido.status == PrintFile::openFailed)
+        job.mostraMensagem(QStringLiteral("Problemas ao acessar o arquivo de impressão \"") + arquivo +
+                               QStringLiteral("\"!"),
+                           kFontePorta, true);
+    if (lido.texto.isEmpty())
+        return job.disparaSomErro;
+
+    if (isGeneric(porta)) {
+        // The spooler not taking the document is a failure like any other: the label is not printed.
+        if (!sendRawDocument(porta, lido.texto))
+            job.mostraMensagem(anyOtherFailure(porta), kFontePorta, true);
+        return job.disparaSomErro;
+    }
+
+    PortOutcome saida;
+    if (porta == QLatin1String("TSPRN") || porta == QLatin1String("PRN"))
+        saida = printOnLinePrinter(lido.texto);
+    else
+        saida = platform::printer::writeToPort(
+            portTarget(porta), platform::printer::encodeWindows1252(lido.texto + kFimDeLinha));
+    if (!saida.ok())
+        job.mostraMensagem(stageMessage(saida.failedAt, porta), kFontePorta, true);
+    return job.disparaSomErro;
+}
+
+int imprimirSpool(LabelJobContext& job, const QString& arquivo, const QString& impressora) {
+    const SpoolOutcome spool =
+        platform::printer::printRawFile(impressora, arquivo, QFileInfo(arquivo).fileName());
+    switch (spool.failedAt) {
+    case SpoolOutcome::none:
+        return 0;
+    case SpoolOutcome::queue:
+        job.mostraMensagem(
+            QStringLiteral("Impressora Padrão não localizada !\rCaso não exista impressora Padrão "
+                           "Instale uma ou use impressão diretamente para porta da Impressora "
+                           "selecionando por exemplo a porta \"LPT1\"!"),
+            kFonteSpool, true);
+        break;
+    case SpoolOutcome::createJob:
+        job.mostraMensagem(
+            withErrorCode("Problemas ao adicionar a impressão na fila de Impressão!", spool.code),
+            kFonteSpool, true);
+        break;
+    case SpoolOutcome::sendData:
+        job.mostraMensagem(
+            withErrorCode("Problemas ao transferir dados da impressão para fila de Impressão!", spool.code),
+            kFonteSpool, true);
+        break;
+    case SpoolOutcome::finishJob:
+        job.mostraMensagem(
+            withErrorCode("Problemas ao escalonar impressão na fila de Impressão!", spool.code), kFonteSpool,
+            true);
+        break;
+    }
+    return spool.code;
+}
+
+void enviarTextoPorta(const QString& texto, const QString& porta, bool) {
+    if (texto.trimmed().isEmpty())
+        return;
+    bool enviado = false;
+    if (isGeneric(porta))
+        enviado = sendRawDocument(QStringLiteral("Generic"), texto);
+    else if (porta == QLatin1String("TSPRN"))
+        enviado = printOnLinePrinter(texto).ok();
+    else
+        enviado = platform::printer::writeToPort(portTarget(porta), (texto + kFimDeLinha).toUtf8()).ok();
+    if (!enviado)
+        throw std::runtime_error(anyOtherFailure(porta).toStdString());
+}
+
+void imprimirRawSpooler(const QString& busca, const QString& texto) {
+    sendRawDocument(busca, texto);
+}
 
 } // namespace labels

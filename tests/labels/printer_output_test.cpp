@@ -1,0 +1,347 @@
+// The label's way to the printer: port names reaching their outputs (a device of the port map, a file,
+// a network printer, the spooler's queues), print files joined into one line in Windows-1252, spooler
+// jobs of the file's bytes unchanged, and the operator's messages when any of it fails.
+
+#include "labels/printer_output.h"
+#include "labels/printer_port_choice.h"
+#include "platform/printer/windows1252.h"
+#include "printer_sink_process.h"
+#include "private_cups.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using labels::LabelJobContext;
+using station::test::PrinterSinkProcess;
+using station::test::PrivateCups;
+
+namespace {
+
+// Jobs pass through cupsd and its backend before they reach the sink.
+constexpr int kSpoolerWaitMs = 60000;
+
+// A print file as a Windows layout writes it: three lines, CR LF, accented text in Windows-1252.
+const QByteArray kPrintFile = "^XA\r\n^FO50,50^FDAC\xc9M BOVINO^FS\r\n^XZ\r\n";
+// The same, as a port receives it: one line and one CR LF, still Windows-1252.
+const QByteArray kPortBytes = "^XA^FO50,50^FDAC\xc9M BOVINO^FS^XZ\r\n";
+// As the spooler's raw document and the line printer receive it: UTF-8.
+const QByteArray kJoinedUtf8 = "^XA^FO50,50^FDAC\xc3\x89M BOVINO^FS^XZ";
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A folder for print files and port files, which is the current folder while the test runs (a port
+// name that is a bare name is a file there) and holds the workstation's port map.
+class PrinterOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        previousFolder_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        writeFile(path("ports.ini"), "[ports]\nLPT1=" + QFile::encodeName(path("lpt1.prn")) + "\n");
+        qputenv("LABEL_STATION_PORTS", QFile::encodeName(path("ports.ini")));
+        writeFile(path("label.prn"), kPrintFile);
+    }
+    void TearDown() override {
+        qunsetenv("LABEL_STATION_PORTS");
+        QDir::setCurrent(previousFolder_);
+    }
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    QTemporaryDir dir_;
+    QString previousFolder_;
+    LabelJobContext job_;
+};
+
+// A listening socket on a free port of 127.0.0.1.
+class Listener {
+public:
+    Listener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd_, 4) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("cannot listen");
+        port_ = ntohs(address.sin_port);
+    }
+    ~Listener() { close(); }
+    void close() {
+        if (fd_ >= 0)
+            ::close(std::exchange(fd_, -1));
+    }
+    int fd() const { return fd_; }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+private:
+    int fd_ = -1;
+    quint16 port_ = 0;
+};
+
+TEST_F(PrinterOutputTest, PortNamesReachTheirOutputs) {
+    PrinterSinkProcess network;
+    PrinterSinkProcess zebra;
+    PrinterSinkProcess office;
+    PrivateCups cups;
+    cups.addRawQueue(QStringLiteral("Office"), office.address());
+    cups.addRawQueue(QStringLiteral("Zebra_Generic_1"), zebra.address());
+    cups.setDefaultQueue(QStringLiteral("Office"));
+
+    struct Output {
+        const PrinterSinkProcess* sink; // else the file
+        QString file;
+    };
+    const struct {
+        QString port;
+        Output output;
+        QByteArray bytes;
+    } cases[] = {
+        // The port map's device, whatever the letter case.
+        {QStringLiteral("LPT1"), {nullptr, path("lpt1.prn")}, kPortBytes},
+        {QStringLiteral("lpt1"), {nullptr, path("lpt1.prn")}, kPortBytes},
+        // Paths, bare names included; PRN in mixed case is a name like any other.
+        {path("out.prn"), {nullptr, path("out.prn")}, kPortBytes},
+        {QStringLiteral("Prn"), {nullptr, path("Prn")}, kPortBytes},
+        {QStringLiteral("tsprn"), {nullptr, path("tsprn")}, kPortBytes},
+        {network.address(), {&network, {}}, kPortBytes},
+        // The first queue whose name holds the name, any case, as a raw document in UTF-8.
+        {QStringLiteral("generic"), {&zebra, {}}, kJoinedUtf8},
+        {QStringLiteral("GENERIC"), {&zebra, {}}, kJoinedUtf8},
+        // The line printer device: a text job on the default queue.
+        {QStringLiteral("TSPRN"), {&office, {}}, kJoinedUtf8 + "\r\n"},
+        {QStringLiteral("PRN"), {&office, {}}, kJoinedUtf8 + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port.toStdString());
+        const qsizetype before = c.output.sink ? c.output.sink->jobs().size() : 0;
+        if (!c.output.sink)
+            QFile::remove(c.output.file);
+        EXPECT_FALSE(labels::imprimirPorta(job_, path("label.prn"), c.port));
+        EXPECT_FALSE(job_.disparaSomErro);
+        EXPECT_TRUE(job_.mensagemSincronizada.isEmpty()) << job_.mensagemSincronizada.toStdString();
+        if (c.output.sink) {
+            ASSERT_TRUE(c.output.sink->waitForJobs(int(before) + 1, kSpoolerWaitMs))
+                << c.output.sink->transcript().toStdString() << cups.errorLog().toStdString();
+            EXPECT_EQ(c.output.sink->jobs().last(), c.bytes);
+        } else {
+            EXPECT_EQ(readFile(c.output.file), c.bytes);
+        }
+    }
+    EXPECT_EQ(network.jobs().size(), 1);
+    EXPECT_EQ(zebra.jobs().size(), 2);
+    EXPECT_EQ(office.jobs().size(), 2);
+}
+
+TEST_F(PrinterOutputTest, EmptyAndMissingPrintFiles) {
+    // An empty file counts as printed and sends nothing: the port is not even opened.
+    writeFile(path("empty.prn"), "");
+    writeFile(path("blank.prn"), "\r\n\r\n");
+    for (const char* name : {"empty.prn", "blank.prn"}) {
+        EXPECT_FALSE(labels::imprimirPorta(job_, path(name), path("out.prn"))) << name;
+        EXPECT_FALSE(QFile::exists(path("out.prn"))) << name;
+    }
+    // A missing file fails without a word.
+    EXPECT_TRUE(labels::imprimirPorta(job_, path("missing.prn"), path("out.prn")));
+    EXPECT_TRUE(job_.disparaSomErro);
+    EXPECT_TRUE(job_.mensagemSincronizada.isEmpty());
+    EXPECT_FALSE(QFile::exists(path("out.prn")));
+    // The flag is the outcome of this call alone.
+    EXPECT_FALSE(labels::imprimirPorta(job_, path("label.prn"), path("out.prn")));
+    EXPECT_FALSE(job_.disparaSomErro);
+}
+
+TEST_F(PrinterOutputTest, PrinterFailuresAreToldAndCountAsNotPrinted) {
+    Listener refusing;
+    const QString refused = refusing.address();
+    refusing.close();
+
+    // A printer that takes a few bytes of the label and hangs up.
+    Listener dropping;
+    std::thread printer([&] {
+        const int client = ::accept(dropping.fd(), nullptr, nullptr);
+        char buffer[8];
+        ::recv(client, buffer, sizeof buffer, MSG_WAITALL);
+        ::close(client);
+    });
+    QByteArray large = "^XA";
+    while (large.size() < (1 << 20))
+        large += "^FO10,10^GB100,100,3^FS\r\n";
+    writeFile(path("large.prn"), large + "^XZ\r\n");
+
+    const struct {
+        QString file;
+        QString port;
+        QString message;
+    } cases[] = {
+        {path("label.prn"), refused,
+         QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(refused)},
+        {path("large.prn"), dropping.address(),
+         QStringLiteral("Problemas ao enviar dados para a impressora !")},
+        {path("label.prn"), path("no/such/folder"),
+         QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(path("no/such/folder"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port.toStdString());
+        job_.mensagemSincronizada.clear();
+        EXPECT_TRUE(labels::imprimirPorta(job_, c.file, c.port));
+        EXPECT_TRUE(job_.disparaSomErro);
+        EXPECT_EQ(job_.mensagemSincronizada, c.message);
+        EXPECT_EQ(job_.tamanhoFonteMsg, 20);
+    }
+    printer.join();
+}
+
+TEST_F(PrinterOutputTest, SpoolerJobsCarryTheFileUnchanged) {
+    PrinterSinkProcess office;
+    PrinterSinkProcess zebra;
+    PrivateCups cups;
+    cups.addRawQueue(QStringLiteral("Office"), office.address());
+    cups.addRawQueue(QStringLiteral("Zebra"), zebra.address());
+    cups.setDefaultQueue(QStringLiteral("Office"));
+
+    // No name: the default queue. The three lines stay three lines.
+    EXPECT_EQ(labels::imprimirSpool(job_, path("label.prn"), {}), 0);
+    EXPECT_EQ(labels::imprimirSpool(job_, path("label.prn"), QStringLiteral("Zebra")), 0);
+    EXPECT_TRUE(job_.mensagemSincronizada.isEmpty()) << job_.mensagemSincronizada.toStdString();
+    ASSERT_TRUE(office.waitForJobs(1, kSpoolerWaitMs)) << cups.errorLog().toStdString();
+    ASSERT_TRUE(zebra.waitForJobs(1, kSpoolerWaitMs)) << cups.errorLog().toStdString();
+    EXPECT_EQ(office.jobs(), QList<QByteArray>{kPrintFile});
+    EXPECT_EQ(zebra.jobs(), QList<QByteArray>{kPrintFile});
+
+    // A missing file: the job is not scheduled, and the message gives the system's code.
+    EXPECT_EQ(labels::imprimirSpool(job_, path("missing.prn"), {}), ENOENT);
+    EXPECT_EQ(job_.mensagemSincronizada,
+              QStringLiteral("Problemas ao transferir dados da impressão para fila de Impressão!\r\r"
+                             "Código Técnico do Erro => %1")
+                  .arg(ENOENT));
+    EXPECT_EQ(job_.tamanhoFonteMsg, 9);
+    EXPECT_TRUE(job_.disparaSomErro);
+
+    // A printer the spooler does not know.
+    job_.mensagemSincronizada.clear();
+    EXPECT_NE(labels::imprimirSpool(job_, path("label.prn"), QStringLiteral("Nowhere")), 0);
+    EXPECT_TRUE(job_.mensagemSincronizada.startsWith(QStringLiteral("Impressora Padrão não localizada !\r")));
+
+    // The text of the layout tools goes to the spooler too.
+    labels::enviarTextoPorta(QStringLiteral("^XA^FDAÇÉM^FS^XZ"), QStringLiteral("TSPRN"));
+    ASSERT_TRUE(office.waitForJobs(2, kSpoolerWaitMs)) << cups.errorLog().toStdString();
+    EXPECT_EQ(office.jobs().last(), QByteArray("^XA^FDA\xc3\x87\xc3\x89M^FS^XZ\r\n"));
+    // A raw document whose printer is not found by name goes to the default queue.
+    labels::imprimirRawSpooler(QStringLiteral("Generic"), QStringLiteral("^XA^XZ"));
+    ASSERT_TRUE(office.waitForJobs(3, kSpoolerWaitMs)) << cups.errorLog().toStdString();
+    EXPECT_EQ(office.jobs().last(), QByteArray("^XA^XZ"));
+    // Nothing of the failed jobs reached a printer.
+    EXPECT_EQ(office.jobs().size(), 3);
+    EXPECT_EQ(zebra.jobs().size(), 1);
+}
+
+TEST_F(PrinterOutputTest, WithoutDefaultQueue) {
+    PrinterSinkProcess zebra;
+    PrivateCups cups;
+    cups.addRawQueue(QStringLiteral("Zebra_Generic_1"), zebra.address());
+
+    EXPECT_NE(labels::imprimirSpool(job_, path("label.prn"), {}), 0);
+    EXPECT_EQ(
+        job_.mensagemSincronizada,
+        QStringLiteral("Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou "
+                       "use impressão diretamente para porta da Impressora selecionando por exemplo a "
+                       "porta \"LPT1\"!"));
+    EXPECT_EQ(job_.tamanhoFonteMsg, 9);
+
+    // The line printer device needs the default queue.
+    EXPECT_TRUE(labels::imprimirPorta(job_, path("label.prn"), QStringLiteral("TSPRN")));
+    EXPECT_EQ(job_.mensagemSincronizada, QStringLiteral("Problemas ao abrir a porta TSPRN da impressora !"));
+    EXPECT_THROW(labels::enviarTextoPorta(QStringLiteral("x"), QStringLiteral("TSPRN")), std::runtime_error);
+
+    // A generic printer is found by name, and no default is needed for it.
+    job_.mensagemSincronizada.clear();
+    EXPECT_FALSE(labels::imprimirPorta(job_, path("label.prn"), QStringLiteral("Generic")));
+    ASSERT_TRUE(zebra.waitForJobs(1, kSpoolerWaitMs)) << cups.errorLog().toStdString();
+    EXPECT_EQ(zebra.jobs(), QList<QByteArray>{kJoinedUtf8});
+
+    // No queue matches and there is no default: the document had nowhere to go.
+    cups.removeQueue(QStringLiteral("Zebra_Generic_1"));
+    EXPECT_TRUE(labels::imprimirPorta(job_, path("label.prn"), QStringLiteral("GENERIC")));
+    EXPECT_EQ(job_.mensagemSincronizada,
+              QStringLiteral("Problemas ao abrir conexão com a porta GENERIC da impressora !"));
+}
+
+TEST_F(PrinterOutputTest, TextToPortIsUtf8WithOneLineEnd) {
+    labels::enviarTextoPorta(QStringLiteral("^XA^FDAÇÉM^FS^XZ"), QStringLiteral("lpt1"));
+    EXPECT_EQ(readFile(path("lpt1.prn")), QByteArray("^XA^FDA\xc3\x87\xc3\x89M^FS^XZ\r\n"));
+    // PRN is the system's device of that name here: a file in the current folder.
+    labels::enviarTextoPorta(QStringLiteral("abc"), QStringLiteral("PRN"));
+    EXPECT_EQ(readFile(path("PRN")), QByteArray("abc\r\n"));
+    // Blank text sends nothing.
+    labels::enviarTextoPorta(QStringLiteral(" \r\n "), path("blank.prn"));
+    EXPECT_FALSE(QFile::exists(path("blank.prn")));
+    try {
+        labels::enviarTextoPorta(QStringLiteral("abc"), path("no/such/folder"));
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+                  QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !")
+                      .arg(path("no/such/folder")));
+    }
+}
+
+TEST(PrinterPortChoice, RoundTripAndReader) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("printer/PORT.INI"));
+    EXPECT_EQ(labels::readPrinterPortChoice(file), QString());
+    ASSERT_TRUE(labels::writePrinterPortChoice(QStringLiteral("LPT1"), file));
+    EXPECT_EQ(readFile(file), QByteArray("[PORTA] LPT1"));
+    EXPECT_EQ(labels::readPrinterPortChoice(file), QStringLiteral("LPT1"));
+
+    // The reader drops seven characters of the first line whatever they are, and trims the rest.
+    const struct {
+        QByteArray contents;
+        const char* port;
+    } cases[] = {
+        {"[PORTA]   COM2  \r\nLPT1", "COM2"},
+        {"[PORTA]127.0.0.1:9100\n", "127.0.0.1:9100"},
+        {"PORTA= LPT2", "LPT2"},
+        {"[PORTA]", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        writeFile(file, c.contents);
+        EXPECT_EQ(labels::readPrinterPortChoice(file), QString::fromUtf8(c.port)) << c.contents.constData();
+    }
+}
+
+TEST(Windows1252, EveryByteRoundTrips) {
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte)
+        all.append(char(byte));
+    const QString text = platform::printer::decodeWindows1252(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(platform::printer::encodeWindows1252(text), all);
+    EXPECT_EQ(text.at(0x80), QChar(0x20AC)); // euro sign
+    EXPECT_EQ(text.at(0x9F), QChar(0x0178));
+    EXPECT_EQ(text.at(0xC9), QChar(0x00C9));
+    // What the code page cannot hold becomes one question mark per character.
+    EXPECT_EQ(platform::printer::encodeWindows1252(QStringLiteral("a\u2713b\U0001F600c")),
+              QByteArray("a?b?c"));
+}
+
+} // namespace
