@@ -1,16 +1,184 @@
 #include "box_record.h"
 
+#include "box_number.h"
+#include "box_record_queries.h"
+#include "core/shared_routines.h"
+#include "core/silent_abort.h"
+#include "platform/db/query.h"
+
+#include <cmath>
+#include <exception>
+
 namespace labels {
 
-RecordOutcome recordLabel(LabelJobContext&) {
+namespace {
+
+using platform::db::DbError;
+
+// The piece count of a converted pre-label, its reading and the box's net weight in grams, as the
+// conveyor's controller writes them: "A1%12%20500g".
+QString automaticProductionText(const TEtiqueta& e) {
+    const qlonglong pecas = std::llround(e.PreEtiquetaQtdePecas);
+    return e.PreEtiquetasLeitura + u'%' + formatNumberPicture(pecas, QStringLiteral("00")) + u'%' +
+           QString::number(e.pesoLiquido * 1000, 'g', 15) + u'g';
+}
+
+QString errorText(const std::exception& error) {
+    if (const auto* db = dynamic_cast<const DbError*>(&error))
+        return db->message();
+    return QString::fromUtf8(error.what());
+}
+
+// Ends the label's transaction without keeping anything. A session the server has dropped has no
+// transaction left to end: the server rolled it back when the session went.
+void rollback(const core::Session& session) {
+    if (!session || !session->isOk())
+        return;
+    try {
+        session->execute("ROLLBACK");
+    } catch (const DbError&) {
+        // The session broke just now: the server rolls the transaction back by itself.
+    }
+}
+
+void forgetBox(LabelJobContext& job) {
+    job.etiqueta.idLoteEntradaGerado = QVariant();
+}
+
+} // namespace
+
+void gerarLoteEntrada(LabelJobContext& job) {
+    TEtiqueta& e = job.etiqueta;
+    e.idLoteEntradaGerado =
+        core::ProximoValorSequencia(job.session, QStringLiteral("orvex_pcp.sq_lote_entrada"));
+    box_queries::insertBox(job.session, e);
+
+    if (e.reprocessamento == 1) {
+        if (const auto anterior = box_queries::reprocessedBox(job.session, e.idLoteAnteriorRep)) {
+            box_queries::markBoxReprocessed(job.session, anterior->idLoteEntrada);
+            box_queries::bookReprocessedExit(job.session, *anterior);
+        }
+    }
+
+    // The station's list of the internal labels read for this box. Only its rows are read here; the
+    // station empties its list itself once the job has it (reopening a query of the screen's session
+    // from this thread would use that session on two threads).
+    if (platform::db::Query* internas = e.Q_EtiquetaInterna; internas && internas->isOpen()) {
+        for (int row = 0; row < internas->rowCount(); ++row) {
+            internas->seek(row);
+            box_queries::linkInternalLabel(job.session, internas->value(QStringLiteral("ID")),
+                                           e.idLoteEntradaGerado);
+        }
+        internas->first();
+    }
+
+    if (e.geraProducaoAutomatica) {
+        const qlonglong id =
+            core::ProximoValorSequencia(job.session, QStringLiteral("orvex_pcp.sq_producao_automatica"));
+        box_queries::insertAutomaticProduction(job.session, id, e, automaticProductionText(e));
+    }
+}
+
+void gravarLotesAbate(LabelJobContext& job) {
+    TEtiqueta& e = job.etiqueta;
+    if (e.atualizaLoteAbate != 1 || !job.validouEtq)
+        return;
+    // The list is consumed whatever happens: a later label of the job finds it empty.
+    std::vector<TLoteAbate> lista;
+    lista.swap(e.listaLoteAbate);
+    for (const TLoteAbate& entrada : lista) {
+        const qlonglong idLink =
+            core::ProximoValorSequencia(job.session, QStringLiteral("ORVEX_PCP.SQ_LOTE_ENTRADA_LOTE_ABATE"));
+        box_queries::addSlaughterLotPieces(job.session, idLink, e.idLoteEntradaGerado, entrada);
+    }
+}
+
+bool alocarPrateleira(LabelJobContext& job) {
+    const TEtiqueta& e = job.etiqueta;
+    if (e.tipoPrateleira != u"P" && e.tipoPrateleira != u"A")
+        return false;
+    return box_queries::placeBoxOnShelf(job.session, e.tipoPrateleira, e.sequencialProduto, e.numeroCaixa,
+                                        e.idLoteEntradaGerado);
+}
+
+RecordOutcome recordLabel(LabelJobContext& job) {
+    TEtiqueta& e = job.etiqueta;
+    const bool gravaCaixa = job.validouEtq && e.geraLoteEntrada;
+    const bool gravaLotes = job.validouEtq && e.atualizaLoteAbate == 1;
+    const bool alocaPrateleira = job.validouEtq && e.atualizaPrateleira;
+    if (!gravaCaixa && !gravaLotes && !alocaPrateleira)
+        return RecordOutcome::recorded;
+
+    try {
+        job.session->execute("BEGIN");
+        if (gravaCaixa) {
+            e.producao = 1;
+            gerarLoteEntrada(job);
+        }
+        if (gravaLotes)
+            gravarLotesAbate(job);
+    } catch (const std::exception& error) {
+        rollback(job.session);
+        forgetBox(job);
+        e.listaLoteAbate.clear();
+        job.mostraMensagem(
+            QStringLiteral("Problemas ao gerar Etiqueta Testeira! ") + u'\r' + errorText(error), 12, true);
+        core::abortSilently();
+    }
+
+    if (alocaPrateleira) {
+        try {
+            alocarPrateleira(job);
+        } catch (const std::exception&) {
+            // Nothing of the label is kept, so no label is printed for a box that is not recorded.
+            rollback(job.session);
+            forgetBox(job);
+            return RecordOutcome::shelfFailed;
+        }
+    }
+
+    try {
+        job.session->execute("COMMIT");
+    } catch (const std::exception& error) {
+        rollback(job.session);
+        forgetBox(job);
+        job.mostraMensagem(
+            QStringLiteral("Problemas ao gerar Etiqueta Testeira! ") + u'\r' + errorText(error), 12, true);
+        core::abortSilently();
+    }
     return RecordOutcome::recorded;
 }
-void gerarLoteEntrada(LabelJobContext&) {}
-void gravarLotesAbate(LabelJobContext&) {}
-bool alocarPrateleira(LabelJobContext&) {
-    return true;
+
+void desfazerEtiqueta(LabelJobContext& job, const QString& motivo) {
+    const TEtiqueta& e = job.etiqueta;
+    if (!e.atualizaPrateleira && !e.geraLoteEntrada && e.reprocessamento != 1)
+        return;
+    job.session->execute("BEGIN");
+    try {
+        if (e.atualizaPrateleira)
+            box_queries::freeShelfPosition(job.session, e.idLoteEntradaGerado);
+        if (e.geraLoteEntrada)
+            box_queries::deleteBoxNotPrinted(job.session, e.idLoteEntradaGerado, motivo);
+        if (e.reprocessamento == 1) {
+            box_queries::restoreReprocessedBox(job.session, e.idLoteAnteriorRep);
+            box_queries::dropTodaysLotBooking(job.session, e.idLoteAnteriorRep);
+        }
+        job.session->execute("COMMIT");
+    } catch (...) {
+        rollback(job.session);
+        throw;
+    }
 }
-void desfazerEtiqueta(LabelJobContext&, const QString&) {}
-void marcarRegistroAbate(LabelJobContext&, const TEtiqueta&) {}
+
+void marcarRegistroAbate(LabelJobContext& job, const TEtiqueta& etiqueta) {
+    if (!etiqueta.setaImpressaoClassificacaoFinalRastreabilidade || etiqueta.cracha.trimmed().isEmpty())
+        return;
+    if (etiqueta.seta2ViaImpressa &&
+        box_queries::markSlaughterSecondCopy(job.session, etiqueta.cracha, etiqueta.dataAbate,
+                                             etiqueta.codigoEmpresa) > 0)
+        return;
+    box_queries::markSlaughterPrinted(job.session, etiqueta.cracha, etiqueta.dataAbate,
+                                      etiqueta.codigoEmpresa);
+}
 
 } // namespace labels

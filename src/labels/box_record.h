@@ -15,8 +15,8 @@
 namespace labels {
 
 enum class RecordOutcome {
-    recorded,     // box, links and shelf written and committed (or nothing was asked for)
-    shelfFailed,  // the shelf position could not be taken: everything of the label rolled back
+    recorded,    // box, links and shelf written and committed (or nothing was asked for)
+    shelfFailed, // the shelf position could not be taken: everything of the label rolled back
 };
 
 // The record steps of one label, in order, inside one transaction on job.session:
@@ -28,6 +28,9 @@ enum class RecordOutcome {
 RecordOutcome recordLabel(LabelJobContext& job);
 
 // The single steps, inside the transaction recordLabel opened. They throw on a database error.
+// gravarLotesAbate consumes job.etiqueta.listaLoteAbate (nothing when the label was refused);
+// alocarPrateleira returns whether the box took a position (false for a shelf kind other than "P"
+// and "A", or when no position is free).
 void gerarLoteEntrada(LabelJobContext& job);
 void gravarLotesAbate(LabelJobContext& job);
 bool alocarPrateleira(LabelJobContext& job);

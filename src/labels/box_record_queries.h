@@ -1,0 +1,89 @@
+#pragma once
+
+// The statements of box numbering and of the box record, one function per statement, named by what
+// it asks or does. Each runs on the session it is given (the job's own) and throws
+// platform::db::DbError when the server refuses it; transactions are the caller's.
+
+#include "core/session.h"
+#include "label_job.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace labels::box_queries {
+
+// --- Box number -------------------------------------------------------------------------------------
+
+// The line's factory code as written (a text that holds a number); empty when the line is unknown.
+QString factoryCode(const core::Session& session, double idLinhaProducao);
+
+// How the company numbers its boxes. A company without parameters numbers with the default picture
+// and without the factory code.
+struct NumberParameters {
+    QString formatoNumeroCaixa;
+    qlonglong imprimeEmpresa = 0;
+};
+NumberParameters numberParameters(const core::Session& session, const QVariant& codigoEmpresa);
+
+// --- Box record -------------------------------------------------------------------------------------
+
+// The box row of the label (key etiqueta.idLoteEntradaGerado), its 41 columns as the label gives them.
+void insertBox(const core::Session& session, const TEtiqueta& etiqueta);
+
+// What the lot account needs of a reprocessed box; none when the box (with its product's material) is
+// not found.
+struct ReprocessedBox {
+    QVariant idLoteEntrada;
+    QVariant sequencialProduto;
+    QVariant codigoAlmoxarifado;
+    QVariant numeroCaixa;
+    QVariant dataProducao;
+    QVariant peso;
+    QVariant tipoMovimento;
+    QVariant especieMovimento;
+};
+std::optional<ReprocessedBox> reprocessedBox(const core::Session& session, const QVariant& idLoteEntrada);
+void markBoxReprocessed(const core::Session& session, const QVariant& idLoteEntrada);
+// Books the reprocessed box's exit from the lot account.
+void bookReprocessedExit(const core::Session& session, const ReprocessedBox& box);
+
+void linkInternalLabel(const core::Session& session, const QVariant& idEtiquetaInterna,
+                       const QVariant& idLoteEntrada);
+
+void insertAutomaticProduction(const core::Session& session, qlonglong idProducaoAutomatica,
+                               const TEtiqueta& etiqueta, const QString& stringPlc);
+
+// Adds the entry's pieces to the box's link with its slaughter lot, or inserts the link under
+// `idLink` when the box has none with that lot yet.
+void addSlaughterLotPieces(const core::Session& session, qlonglong idLink, const QVariant& idLoteEntrada,
+                           const TLoteAbate& entrada);
+
+// Puts the box numbered `numeroCaixa` (the label's own box `idLoteEntrada` when it recorded one) on the
+// chosen free position of the shelves of the kind ("P" the product's shelves, "A" loose shelves).
+// Returns whether a position was taken.
+bool placeBoxOnShelf(const core::Session& session, const QString& tipoPrateleira, double sequencialProduto,
+                     const QString& numeroCaixa, const QVariant& idLoteEntrada);
+
+// --- Undo -------------------------------------------------------------------------------------------
+
+void freeShelfPosition(const core::Session& session, const QVariant& idLoteEntrada);
+// Deletes the box telling the server that its label was not printed and why; inside a transaction (the
+// package variables are set for the transaction only).
+void deleteBoxNotPrinted(const core::Session& session, const QVariant& idLoteEntrada, const QString& motivo);
+void restoreReprocessedBox(const core::Session& session, const QVariant& idLoteEntrada);
+// Removes the box's newest lot account booking of the server's current day.
+void dropTodaysLotBooking(const core::Session& session, const QVariant& idLoteEntrada);
+
+// --- Slaughter registration -------------------------------------------------------------------------
+
+// The registrations match on the badge's first four characters, the slaughter day and the company.
+// Each returns the number of rows marked.
+long long markSlaughterPrinted(const core::Session& session, const QString& cracha, const QVariant& dataAbate,
+                               const QVariant& codigoEmpresa);
+// Marks as copied only registrations already printed.
+long long markSlaughterSecondCopy(const core::Session& session, const QString& cracha,
+                                  const QVariant& dataAbate, const QVariant& codigoEmpresa);
+
+} // namespace labels::box_queries
