@@ -9,11 +9,9 @@
 // the thread notes the time just before it writes the frame, so the screen's weight tells which frame it
 // was and when that frame left the scale.
 //
-// The database: ./station bench runs after the build with nothing running, so this program makes a
-// private cluster with the demonstration plant of its own in the build folder (tools/private-db, some
-// seconds) and removes it afterwards. STATION_BENCH_DB=DIR uses a cluster that tools/private-db already
-// runs in DIR instead (./station db start makes one in .station/demo-db), and leaves it running.
+// The database is the benchmarks' private cluster (bench_cluster.h).
 
+#include "bench_cluster.h"
 #include "corrections/production_mode.h"
 #include "frame/data_module.h"
 #include "library/library.h"
@@ -49,6 +47,8 @@
 
 namespace {
 
+using bench::say;
+
 constexpr int kFramesPerSecond = 50;
 constexpr int kWarmUpFrames = 100;
 constexpr int kMeasuredFrames = 20 * kFramesPerSecond;
@@ -64,11 +64,6 @@ qint64 nowNs() {
         .count();
 }
 
-void say(const QString& line) {
-    std::printf("%s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
-
 // Processes events until `done` holds, at most `timeoutMs`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
     const QDeadlineTimer deadline(timeoutMs);
@@ -78,70 +73,6 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
-}
-
-// Runs tools/private-db; its standard output, or nullopt (with its complaint printed) when it fails.
-std::optional<QByteArray> privateDb(const QStringList& arguments) {
-    QProcess tool;
-    tool.setProcessChannelMode(QProcess::SeparateChannels);
-    tool.start(QStringLiteral(STATION_SOURCE_DIR "/tools/private-db"), arguments);
-    if (!tool.waitForFinished(300000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-        say(QStringLiteral("tools/private-db %1 failed: %2")
-                .arg(arguments.join(u' '), QString::fromLocal8Bit(tool.readAllStandardError()).trimmed()));
-        return std::nullopt;
-    }
-    return tool.readAllStandardOutput();
-}
-
-// A value as tools/private-db env quotes it: '...' pieces, with \' between them for a quote.
-QByteArray shellUnquote(const QByteArray& quoted) {
-    QByteArray value;
-    bool inQuotes = false;
-    for (qsizetype i = 0; i < quoted.size(); ++i) {
-        const char c = quoted[i];
-        if (c == '\'')
-            inQuotes = !inQuotes;
-        else if (c == '\\' && !inQuotes && i + 1 < quoted.size())
-            value += quoted[++i];
-        else
-            value += c;
-    }
-    return value;
-}
-
-// The libpq environment of the cluster's administrator; the station then connects to the cluster's
-// database with the demonstration user's own name and password.
-bool useCluster(const QString& dir) {
-    const auto env = privateDb({QStringLiteral("env"), dir});
-    if (!env)
-        return false;
-    for (QByteArray line : env->split('\n')) {
-        line = line.trimmed();
-        if (line.startsWith("export "))
-            line = line.mid(7);
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0)
-            qputenv(line.left(eq).constData(), shellUnquote(line.mid(eq + 1)));
-    }
-    return true;
-}
-
-QString demoPassword(const QString& user) {
-    QFile users(QStringLiteral(STATION_SOURCE_DIR "/erp/demo/users.tsv"));
-    if (!users.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    while (!users.atEnd()) {
-        const QStringList fields = QString::fromUtf8(users.readLine()).trimmed().split(u'\t');
-        if (fields.size() >= 2 && fields[0] == user)
-            return fields[1];
-    }
-    return {};
-}
-
-// A value for a libpq connection string.
-QString conninfoValue(QString value) {
-    value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
-    return u'\'' + value + u'\'';
 }
 
 // Closes every message the station shows (none is expected), saying what it was.
@@ -244,9 +175,7 @@ void measure() {
     corrections::installStationCommands();
 
     const QString user = QString::fromLatin1(kUser);
-    const QString conninfo = QStringLiteral("user=%1 password=%2 passfile=/dev/null")
-                                 .arg(conninfoValue(user), conninfoValue(demoPassword(user)));
-    library::DataModule_Library->Database1.open(conninfo.toStdString());
+    library::DataModule_Library->Database1.open(bench::demoUserConnInfo(user).toStdString());
     auto login = std::make_unique<login::TF_ImpressaoEtiquetasLogin>();
     login->show();
     waitUntil([&] { return login->isVisible(); });
@@ -308,28 +237,6 @@ void measure() {
 int main() {
     // Figures from the offscreen platform, the same on a desktop and on a build machine.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QString dir = qEnvironmentVariable("STATION_BENCH_DB");
-    const bool ownCluster = dir.isEmpty();
-    if (ownCluster) {
-        dir = QStringLiteral(STATION_BENCH_DB_DIR);
-        say(QStringLiteral("station: starting a private database in %1").arg(dir));
-        if (!privateDb({QStringLiteral("start"), dir, QStringLiteral("--demo"), QStringLiteral("--fresh")})) {
-            say(QStringLiteral("station: no database, no figures"));
-            return 0;
-        }
-    }
-    if (useCluster(dir)) {
-        try {
-            measure();
-        } catch (const std::exception& error) {
-            say(QStringLiteral("station: stopped by %1, no figures")
-                    .arg(QString::fromLocal8Bit(error.what())));
-        }
-    } else {
-        say(QStringLiteral("station: no cluster in %1, no figures").arg(dir));
-    }
-    if (ownCluster)
-        privateDb({QStringLiteral("stop"), dir, QStringLiteral("--remove")});
+    bench::withPrivateCluster(QStringLiteral("station"), QStringLiteral(STATION_BENCH_DB_DIR), measure);
     return 0;
 }

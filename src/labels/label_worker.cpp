@@ -1,1 +1,258 @@
-// The label job's label_worker.
+#include "label_worker.h"
+
+#include "box_number.h"
+#include "box_record.h"
+#include "core/silent_abort.h"
+#include "label_layout.h"
+#include "label_validation.h"
+#include "platform/db/query.h"
+#include "printer_lock.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace labels {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long the green confirmation panel stays up for each accepted label.
+constexpr auto kConfirmaPesagem = 800ms;
+
+std::mutex runningMutex; // guards running
+std::vector<std::weak_ptr<TGeraEtiquetaTesteira>> running;
+
+bool isUserInterfaceThread() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+} // namespace
+
+std::shared_ptr<TGeraEtiquetaTesteira> TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etiqueta,
+                                                                       bool etiquetaInterna) {
+    const QString nome = etiqueta.dataBaseName.trimmed();
+    JobSession session = JobConnections::acquire(nome.isEmpty() ? QStringLiteral("data_base") : nome);
+    std::shared_ptr<TGeraEtiquetaTesteira> job(
+        new TGeraEtiquetaTesteira(etiqueta, etiquetaInterna, std::move(session)));
+    {
+        const std::lock_guard lock(runningMutex);
+        std::erase_if(running, [](const auto& weak) { return weak.expired(); });
+        running.push_back(job);
+    }
+    // The thread holds the job until its run has ended.
+    std::thread([job] { job->Execute(); }).detach();
+    return job;
+}
+
+TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etiqueta, bool etiquetaInterna,
+                                             JobSession session)
+    : session_(std::move(session)) {
+    job_.etiqueta = etiqueta;
+    job_.session = session_.session;
+    job_.mensagens = this;
+    if (etiquetaInterna) {
+        job_.etiqueta.etiquetaInterna = true;
+        job_.quantidadeEtiquetasInternas = job_.etiqueta.qtdEtiquetas;
+        job_.etiqueta.qtdEtiquetas = 1;
+    } else {
+        job_.etiqueta.Q_ParametrosAdicionais = nullptr;
+        job_.etiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
+        job_.etiqueta.etiquetaInterna = false;
+    }
+    const QString nome = job_.etiqueta.dataBaseName.trimmed();
+    job_.dataBaseNameThread = nome.isEmpty() ? QStringLiteral("data_base") : nome;
+}
+
+TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() = default;
+
+void TGeraEtiquetaTesteira::Terminate() {
+    terminated_ = true;
+    const std::lock_guard lock(stateMutex_);
+    stateChanged_.notify_all();
+}
+
+void TGeraEtiquetaTesteira::WaitFor() {
+    if (isUserInterfaceThread())
+        ui_.close();
+    std::unique_lock lock(stateMutex_);
+    stateChanged_.wait(lock, [this] { return finished_; });
+}
+
+void TGeraEtiquetaTesteira::terminateAll() {
+    std::vector<std::shared_ptr<TGeraEtiquetaTesteira>> jobs;
+    {
+        const std::lock_guard lock(runningMutex);
+        for (const auto& weak : running)
+            if (auto job = weak.lock())
+                jobs.push_back(std::move(job));
+        running.clear();
+    }
+    for (const auto& job : jobs)
+        job->Terminate();
+    for (const auto& job : jobs)
+        job->WaitFor();
+    JobConnections::clear();
+}
+
+void TGeraEtiquetaTesteira::exibirMensagem(const QString& texto, int tamanhoFonte, bool somErro) {
+    ui_.call([texto, tamanhoFonte, somErro] {
+        job_screen::exibirMensagemSincronizada(texto, tamanhoFonte, somErro);
+    });
+}
+
+void TGeraEtiquetaTesteira::Execute() {
+    std::unique_lock<std::mutex> portas(printerLock().mutex, std::defer_lock);
+    try {
+        const core::CurrentSessionScope scope(job_.session);
+        if (!job_.etiqueta.usaSpoolImpressora)
+            portas.lock();
+        prepararExecucao();
+        const int quantidade = job_.etiqueta.qtdEtiquetas;
+        for (int i = 0; i < quantidade; ++i) {
+            if (terminated_) {
+                FprocessoTerminado = true;
+                break;
+            }
+            ++job_.etiqueta.iteracaoEtiquetas;
+            gerarEtiqueta();
+            if (job_.etiqueta.etiquetaRetornoMateriaPrima && !job_.validouEtq)
+                break;
+        }
+    } catch (const core::SilentAbort&) {
+        // The step that ended the job has told the operator why.
+    } catch (const std::exception& erro) {
+        job_.mostraMensagem(QString::fromUtf8(erro.what()), 12, true);
+    }
+    FprocessoTerminado = true;
+    if (portas.owns_lock())
+        portas.unlock();
+    finish();
+}
+
+void TGeraEtiquetaTesteira::finish() {
+    if (job_.session && job_.session->isOk() && PQtransactionStatus(job_.session->handle()) != PQTRANS_IDLE) {
+        try {
+            job_.session->execute("ROLLBACK");
+        } catch (const std::exception&) {
+        }
+    }
+    job_.session.reset();
+    JobConnections::release(std::move(session_));
+    const std::lock_guard lock(stateMutex_);
+    finished_ = true;
+    stateChanged_.notify_all();
+}
+
+void TGeraEtiquetaTesteira::prepararExecucao() {
+    FprocessoTerminado = false;
+    job_.etiqueta.iteracaoEtiquetas = 0;
+    TEtiqueta& etiqueta = job_.etiqueta;
+    ui_.call([etiqueta] { job_screen::iniciarStatusImpressao(etiqueta); });
+    if (etiqueta.qtdEtiquetas <= 0)
+        etiqueta.qtdEtiquetas = 1;
+    ui_.call([etiqueta] { job_screen::iniciarProgresso(etiqueta); });
+}
+
+// One label, in the order the station's bookkeeping relies on.
+void TGeraEtiquetaTesteira::gerarEtiqueta() {
+    TEtiqueta& etiqueta = job_.etiqueta;
+    if (etiqueta.numeroCaixa.toUpper() != QStringLiteral("ISENTO") &&
+        (etiqueta.numeroCaixa.trimmed().isEmpty() || etiqueta.iteracaoEtiquetas > 1))
+        etiqueta.numeroCaixa = gerarNumeroCaixa(job_);
+
+    job_.validouEtq = true;
+    job_.etiquetaImpressa = false;
+    etiqueta.retornoValidacaoTesteira = true;
+
+    if (etiqueta.validaTesteira) {
+        validarEtiqueta(job_);
+        if (etiqueta.etiquetaRetornoMateriaPrima) {
+            etiqueta.pesoRetornoMateriaPrima -= etiqueta.pesoLiquido;
+            etiqueta.qtdeEtiquetaRetorno -= 1;
+            if (!job_.validouEtq)
+                return;
+        }
+    }
+
+    // A box whose record could not be completed gets no label.
+    const bool registrada = recordLabel(job_) == RecordOutcome::recorded;
+
+    if (job_.validouEtq && etiqueta.imprimeTesteira && registrada) {
+        if (etiqueta.seta2ViaImpressa) {
+            registrarSegundaVia(1);
+            insereSegundaVia();
+        }
+        const bool impressa = imprimirLayout(job_, false) && imprimirLayout(job_, true);
+        if (!impressa && etiqueta.seta2ViaImpressa)
+            registrarSegundaVia(0);
+    }
+
+    etiqueta.retornoValidacaoTesteira = job_.validouEtq;
+
+    ui_.call([etiqueta] {
+        job_screen::avancarProgresso(etiqueta);
+        job_screen::atualizarStatusImpressao(etiqueta);
+        job_screen::atualizarRastreabilidade(etiqueta);
+        job_screen::atualizarResumo(etiqueta);
+        job_screen::atualizarPallet(etiqueta);
+        job_screen::atualizarSaldoProducao(etiqueta);
+    });
+
+    if (job_.validouEtq && registrada && (job_.etiquetaImpressa || !etiqueta.imprimeTesteira))
+        confirmarPesagem();
+    else
+        etiqueta.retornoValidacaoTesteira = job_.etiquetaImpressa;
+}
+
+// The box's second-copy mark; a database error ends the job without a message.
+void TGeraEtiquetaTesteira::registrarSegundaVia(int segundaVia) {
+    try {
+        platform::db::Query q(job_.session);
+        q.add(QStringLiteral("UPDATE /*PRG #8214*/ orvex_pcp.lote_entrada"));
+        q.add(segundaVia == 1 ? QStringLiteral("   set segunda_via = 1")
+                              : QStringLiteral("   set segunda_via = 0"));
+        q.add(QStringLiteral(" where numero_caixa = :numero_caixa"));
+        q.setParam(QStringLiteral("numero_caixa"), job_.etiqueta.numeroCaixa);
+        q.exec();
+    } catch (const std::exception&) {
+        core::abortSilently();
+    }
+}
+
+void TGeraEtiquetaTesteira::insereSegundaVia() {
+    try {
+        platform::db::Query q(job_.session);
+        q.add(QStringLiteral("INSERT INTO ORVEX_PCP.SEGUNDA_VIA"));
+        q.add(QStringLiteral("  (ID_LOTE_ENTRADA, ID_MOTIVO_SEGUNDA_VIA, ESTACAO)"));
+        q.add(QStringLiteral("VALUES"));
+        q.add(QStringLiteral(
+            "  (CAST(:ID_LOTE_ENTRADA AS bigint), CAST(:ID_MOTIVO_SEGUNDA_VIA AS bigint), :ESTACAO)"));
+        q.setParam(QStringLiteral("ID_LOTE_ENTRADA"), job_.etiqueta.idLoteEntrada);
+        q.setParam(QStringLiteral("ID_MOTIVO_SEGUNDA_VIA"), job_.etiqueta.idMotivoSegundaVia);
+        q.setParam(QStringLiteral("ESTACAO"), job_.etiqueta.nomeTerminal);
+        q.exec();
+    } catch (const std::exception&) {
+        core::abortSilently();
+    }
+}
+
+// The green panel tells the operator the box is done; the pause only serves the panel, so a job with no
+// panel to show goes straight on. Terminate or WaitFor cut the pause short.
+void TGeraEtiquetaTesteira::confirmarPesagem() {
+    const TEtiqueta& etiqueta = job_.etiqueta;
+    if (etiqueta.pnlConfirmaPesagem.isNull())
+        return;
+    ui_.call([etiqueta] { job_screen::exibirConfirmaPesagem(etiqueta); });
+    {
+        std::unique_lock lock(stateMutex_);
+        stateChanged_.wait_for(lock, kConfirmaPesagem, [this] { return terminated_.load() || ui_.closed(); });
+    }
+    ui_.call([etiqueta] { job_screen::ocultarConfirmaPesagem(etiqueta); });
+}
+
+} // namespace labels

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <atomic>
 
 namespace platform::db {
 
@@ -88,9 +89,18 @@ Connection::~Connection() {
         PQfinish(handle_);
 }
 
+namespace {
+std::atomic<std::uint64_t> statementCounter{0};
+}
+
+std::uint64_t Connection::statementsSent() {
+    return statementCounter.load(std::memory_order_relaxed);
+}
+
 Result Connection::execute(const std::string& sql, const std::vector<QVariant>& values) {
     if (!handle_)
         throw DbError("no connection to the server", "08003");
+    statementCounter.fetch_add(1, std::memory_order_relaxed);
     std::vector<WireValue> wire;
     wire.reserve(values.size());
     for (const auto& v : values)

@@ -5,6 +5,7 @@
 
 #include <QVariant>
 #include <libpq-fe.h>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,8 @@ public:
 
     // Runs one statement; $1.. take the values in order. Throws DbError.
     Result execute(const std::string& sql, const std::vector<QVariant>& values = {});
+    // How many statements every session of the process has sent so far (for the benchmarks).
+    static std::uint64_t statementsSent();
 
     // Puts the limits on this session: the network timeout on its socket, lock_timeout and
     // statement_timeout as its settings. Sessions opened from this one (openLike, openAs) get them too.

@@ -1,0 +1,200 @@
+// The label job: labels per second through one job to the printer sink, the software time per label
+// (from the job's start to the label's last byte at the sink) at the median and the 99th percentile,
+// and the statements each label sends to the database.
+//
+// The jobs run as the station starts them: the demonstration supervisor's session on the benchmarks'
+// private cluster (bench_cluster.h), one box of ACÉM on order 1001 with the new-style layout 1, printed
+// over TCP to tools/printer_sink. The sink reports each job once its connection has closed, which is
+// when the printer has the whole label; a thread of this program notes when each report arrives.
+// Without the station's confirmation panel the job takes no pause between labels.
+
+#include "bench_cluster.h"
+#include "labels/label_worker.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+using bench::say;
+
+namespace {
+
+constexpr int kSingleLabelJobs = 200;
+constexpr int kLabelsInOneJob = 200;
+
+qint64 nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// tools/printer_sink on a free port, with the time each job's report arrived.
+class Sink {
+public:
+    Sink() {
+        process_.setProgram(QStringLiteral(PRINTER_SINK_PROGRAM));
+        process_.setArguments(
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--out"), dir_.path()});
+        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] { read(); });
+        process_.start();
+        const QDeadlineTimer deadline(30000);
+        while (port_ == 0 && !deadline.hasExpired()) {
+            process_.waitForReadyRead(100);
+            read();
+        }
+        if (port_ == 0)
+            throw std::runtime_error("the printer sink did not start");
+    }
+    ~Sink() {
+        process_.terminate();
+        process_.waitForFinished(5000);
+    }
+
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    std::size_t jobs() const {
+        const std::lock_guard lock(mutex_);
+        return arrivals_.size();
+    }
+    qint64 arrival(std::size_t job) const {
+        const std::lock_guard lock(mutex_);
+        return arrivals_.at(job);
+    }
+    // Waits for the sink's report of `count` jobs in all.
+    bool waitForJobs(std::size_t count) {
+        const QDeadlineTimer deadline(120000);
+        while (jobs() < count && !deadline.hasExpired()) {
+            process_.waitForReadyRead(5);
+            read();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        return jobs() >= count;
+    }
+
+private:
+    void read() {
+        while (process_.canReadLine()) {
+            const QString line = QString::fromLocal8Bit(process_.readLine()).trimmed();
+            const qint64 at = nowNs();
+            if (line.startsWith(QStringLiteral("listening on 127.0.0.1:")))
+                port_ = line.section(u':', -1).toUShort();
+            else if (line.startsWith(QStringLiteral("job-"))) {
+                const std::lock_guard lock(mutex_);
+                arrivals_.push_back(at);
+            }
+        }
+    }
+
+    QTemporaryDir dir_;
+    QProcess process_;
+    quint16 port_ = 0;
+    mutable std::mutex mutex_; // guards arrivals_
+    std::vector<qint64> arrivals_;
+};
+
+labels::TEtiqueta caixaAcem(const QString& porta) {
+    labels::TEtiqueta e;
+    e.geraLoteEntrada = true;
+    e.imprimeTesteira = true;
+    e.qtdEtiquetas = 1;
+    e.sequencialProduto = 101;
+    e.codigoProduto = QStringLiteral("1001");
+    e.portaImpressora = porta;
+    e.qtdPC = 4;
+    e.tara = 0.5;
+    e.taraEmbalagem = 0.1;
+    e.taraCaixa = 0.4;
+    e.pesoLiquido = 20.0;
+    e.pesoBruto = 20.5;
+    e.dataProducao = QDateTime::currentDateTime();
+    e.dataImpressa = e.dataProducao;
+    e.dataValidade = e.dataProducao.addDays(90);
+    e.tipoMovimento = 10;
+    e.especieMovimento = QStringLiteral("PR");
+    e.numeroLote = 101;
+    e.idParametroLote = 1;
+    e.idTabelaPcp = 1001;
+    e.idItemTabelaPcp = 100101;
+    e.idLinhaProducao = 1;
+    e.codigoEmpresa = 1;
+    e.idIdioma = 1;
+    e.idLayoutImpressao = 1;
+    e.nomeTerminal = QStringLiteral("ESTACAO-BENCH");
+    return e;
+}
+
+double percentile(const std::vector<double>& sorted, double p) {
+    return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * (sorted.size() - 1) + 0.5))];
+}
+
+void runJob(const labels::TEtiqueta& etiqueta) {
+    const auto job = labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+    while (!job->processoTerminado())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    job->WaitFor();
+}
+
+void measure() {
+    platform::db::Database database(QStringLiteral("Data_Base"));
+    database.open(bench::demoUserConnInfo(QStringLiteral("supervisor")).toStdString());
+    platform::db::Query empresa;
+    empresa.add(QStringLiteral("SELECT orvex_pkg_orvex.set_empresa(1)"));
+    empresa.exec();
+
+    Sink sink;
+    const labels::TEtiqueta etiqueta = caixaAcem(sink.address());
+
+    // Warm up: the job's session is opened once and kept for the following jobs.
+    runJob(etiqueta);
+    sink.waitForJobs(1);
+
+    std::vector<double> perLabelMs;
+    const std::uint64_t statementsBefore = platform::db::Connection::statementsSent();
+    for (int i = 0; i < kSingleLabelJobs; ++i) {
+        const std::size_t before = sink.jobs();
+        const qint64 start = nowNs();
+        runJob(etiqueta);
+        if (!sink.waitForJobs(before + 1))
+            throw std::runtime_error("a label did not reach the printer sink");
+        perLabelMs.push_back((sink.arrival(before) - start) / 1e6);
+    }
+    const double statements =
+        double(platform::db::Connection::statementsSent() - statementsBefore) / kSingleLabelJobs;
+    std::sort(perLabelMs.begin(), perLabelMs.end());
+    say(QStringLiteral("label job: software time per label (job start to last byte at the sink), %1 "
+                       "one-label jobs: median %2 ms, p99 %3 ms, max %4 ms")
+            .arg(kSingleLabelJobs)
+            .arg(percentile(perLabelMs, 0.5), 0, 'f', 2)
+            .arg(percentile(perLabelMs, 0.99), 0, 'f', 2)
+            .arg(perLabelMs.back(), 0, 'f', 2));
+    say(QStringLiteral("label job: statements per label: %1").arg(statements, 0, 'f', 1));
+
+    labels::TEtiqueta lote = etiqueta;
+    lote.qtdEtiquetas = kLabelsInOneJob;
+    const std::size_t before = sink.jobs();
+    const qint64 start = nowNs();
+    runJob(lote);
+    if (!sink.waitForJobs(before + kLabelsInOneJob))
+        throw std::runtime_error("the labels did not reach the printer sink");
+    const double seconds = (sink.arrival(before + kLabelsInOneJob - 1) - start) / 1e9;
+    say(QStringLiteral("label job: one job of %1 labels: %2 labels per second")
+            .arg(kLabelsInOneJob)
+            .arg(kLabelsInOneJob / seconds, 0, 'f', 1));
+    labels::TGeraEtiquetaTesteira::terminateAll();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    bench::withPrivateCluster(QStringLiteral("label job"), QStringLiteral(STATION_BENCH_DB_DIR), measure);
+    return 0;
+}

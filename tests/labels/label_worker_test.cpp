@@ -1,0 +1,282 @@
+// The label job from the outside: jobs started as the station starts them, on a private copy of the
+// demonstration plant logged in as an operator, printing to the real printer sink (or to a small
+// printer of the test's own where the test must see or hold each connection). What counts is what
+// reaches the database and the printer.
+
+#include "dialog_answerer.h"
+#include "labels/label_worker.h"
+#include "labels/printer_lock.h"
+#include "pg_test.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "printer_sink_process.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+using labels::TEtiqueta;
+using labels::TGeraEtiquetaTesteira;
+using station::test::DialogAnswerer;
+using station::test::PgConnection;
+using station::test::PrinterSinkProcess;
+using station::test::ScratchDatabase;
+
+namespace {
+
+// Runs the thread's events until `done` holds or the time is up; the job's screen calls need them.
+bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+void waitForEnd(const std::shared_ptr<TGeraEtiquetaTesteira>& job) {
+    ASSERT_TRUE(processEventsUntil([&] { return job->processoTerminado(); }));
+    job->WaitFor();
+}
+
+// A label printer of the test's own on 127.0.0.1: it takes one job per connection and tells the test
+// when a connection arrives, before it reads the job, so the test can act while a label is printing.
+class TestPrinter : public QObject {
+public:
+    TestPrinter() {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                auto* job = new QByteArray;
+                ++connections;
+                if (onConnection)
+                    onConnection(connections);
+                connect(socket, &QTcpSocket::readyRead, socket,
+                        [socket, job] { job->append(socket->readAll()); });
+                connect(socket, &QTcpSocket::disconnected, this, [this, socket, job] {
+                    job->append(socket->readAll());
+                    jobs << *job;
+                    delete job;
+                    socket->deleteLater();
+                });
+            }
+        });
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server_.serverPort()); }
+
+    std::function<void(int)> onConnection;
+    int connections = 0;
+    QList<QByteArray> jobs;
+
+private:
+    QTcpServer server_;
+};
+
+class LabelJobTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const station::test::DemoUser user = station::test::demoUser("supervisor");
+        database.open(
+            station::test::PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password));
+        platform::db::Query empresa;
+        empresa.add("SELECT orvex_pkg_orvex.set_empresa(1)");
+        empresa.exec();
+    }
+
+    // One box of ACÉM (item 100101 of order 1001, line 1, lot 101) on layout 1, to `porta`.
+    static TEtiqueta caixaAcem(const QString& porta) {
+        TEtiqueta e;
+        e.geraLoteEntrada = true;
+        e.imprimeTesteira = true;
+        e.qtdEtiquetas = 1;
+        e.sequencialProduto = 101;
+        e.codigoProduto = "1001";
+        e.unidadeMedidaProduto = "KG";
+        e.portaImpressora = porta;
+        e.qtdPC = 4;
+        e.tara = 0.5;
+        e.taraEmbalagem = 0.1;
+        e.taraCaixa = 0.4;
+        e.pesoLiquido = 20.0;
+        e.pesoBruto = 20.5;
+        e.dataProducao = QDateTime::currentDateTime();
+        e.dataImpressa = e.dataProducao;
+        e.dataValidade = e.dataProducao.addDays(90);
+        e.tipoMovimento = 10;
+        e.especieMovimento = "PR";
+        e.codigoSif = "1234";
+        e.numeroLote = 101;
+        e.idParametroLote = 1;
+        e.idTabelaPcp = 1001;
+        e.idItemTabelaPcp = 100101;
+        e.idLinhaProducao = 1;
+        e.codigoEmpresa = 1;
+        e.idIdioma = 1;
+        e.idLayoutImpressao = 1;
+        e.nomeTerminal = "ESTACAO-DEMO";
+        return e;
+    }
+
+    std::vector<std::string> boxNumbersOfTheJob() {
+        std::vector<std::string> numbers;
+        const auto rows = admin.exec("SELECT numero_caixa FROM orvex_pcp.lote_entrada "
+                                     "WHERE nome_terminal = 'ESTACAO-DEMO' AND id_lote_entrada > $1 "
+                                     "ORDER BY id_lote_entrada",
+                                     {std::to_string(lastBoxBefore)});
+        for (int row = 0; row < rows.rows(); ++row)
+            numbers.push_back(rows.text(row, "numero_caixa"));
+        return numbers;
+    }
+
+    ScratchDatabase scratch;
+    PgConnection admin = scratch.connectAsAdmin();
+    long long lastBoxBefore = std::stoll(
+        admin.scalar("SELECT coalesce(max(id_lote_entrada), 0) FROM orvex_pcp.lote_entrada").value());
+    platform::db::Database database{QStringLiteral("Data_Base")};
+    DialogAnswerer answerer;
+};
+
+TEST_F(LabelJobTest, ThreeLabelsTheFirstWithTheCallersNumberTheOthersDrawn) {
+    PrinterSinkProcess sink;
+    TEtiqueta etiqueta = caixaAcem(sink.address());
+    etiqueta.qtdEtiquetas = 3;
+    etiqueta.numeroCaixa = "77777777007";
+    waitForEnd(TGeraEtiquetaTesteira::CriarEtq(etiqueta, false));
+
+    const std::vector<std::string> numbers = boxNumbersOfTheJob();
+    ASSERT_EQ(numbers.size(), 3u) << answerer.seen.join('\n').toStdString();
+    EXPECT_EQ(numbers[0], "77777777007");
+    EXPECT_NE(numbers[1], numbers[0]);
+    EXPECT_NE(numbers[2], numbers[1]);
+    EXPECT_TRUE(numbers[1].ends_with("007")) << numbers[1]; // the line's factory code
+
+    ASSERT_TRUE(sink.waitForJobs(3)) << sink.transcript().toStdString();
+    const QList<QByteArray> jobs = sink.jobs();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(jobs[i].contains(("Caixa " + numbers[i]).c_str())) << jobs[i].toStdString();
+    EXPECT_TRUE(answerer.seen.isEmpty()) << answerer.seen.join('\n').toStdString();
+}
+
+TEST_F(LabelJobTest, IsentoInAnyCaseIsEveryLabelsNumberAndDrawsNone) {
+    PrinterSinkProcess sink;
+    TEtiqueta etiqueta = caixaAcem(sink.address());
+    etiqueta.qtdEtiquetas = 2;
+    etiqueta.numeroCaixa = "isento";
+    const std::string sequenceBefore =
+        admin.scalar("SELECT last_value FROM orvex_pcp.sq_numero_caixa").value();
+    waitForEnd(TGeraEtiquetaTesteira::CriarEtq(etiqueta, false));
+
+    EXPECT_EQ(boxNumbersOfTheJob(), (std::vector<std::string>{"isento", "isento"}));
+    EXPECT_EQ(admin.scalar("SELECT last_value FROM orvex_pcp.sq_numero_caixa").value(), sequenceBefore);
+    EXPECT_TRUE(sink.waitForJobs(2)) << sink.transcript().toStdString();
+}
+
+TEST_F(LabelJobTest, ARefusedLabelIsNeitherRecordedNorPrintedAndTheJobGoesOn) {
+    TestPrinter printer;
+    TEtiqueta etiqueta = caixaAcem(printer.address());
+    etiqueta.qtdEtiquetas = 0; // counts as one
+    etiqueta.validaTesteira = true;
+    etiqueta.qtdPC = 0;
+    QProgressBar gauge;
+    etiqueta.BarraProgressao = &gauge;
+    waitForEnd(TGeraEtiquetaTesteira::CriarEtq(etiqueta, false));
+
+    EXPECT_TRUE(boxNumbersOfTheJob().empty());
+    EXPECT_EQ(printer.connections, 0);
+    EXPECT_EQ(gauge.maximum(), 1);
+    EXPECT_EQ(gauge.value(), 1);
+    EXPECT_EQ(answerer.seen, QStringList{"message: Informe a Quantidade de Peças!"});
+}
+
+TEST_F(LabelJobTest, TerminateDuringTheSecondLabelOfFiveEndsTheJobAfterIt) {
+    TestPrinter printer;
+    std::shared_ptr<TGeraEtiquetaTesteira> job;
+    printer.onConnection = [&](int connection) {
+        if (connection == 2)
+            job->Terminate();
+    };
+    TEtiqueta etiqueta = caixaAcem(printer.address());
+    etiqueta.qtdEtiquetas = 5;
+    QStatusBar status;
+    etiqueta.BarraStatus = &status;
+    job = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+    waitForEnd(job);
+
+    EXPECT_EQ(boxNumbersOfTheJob().size(), 2u);
+    EXPECT_TRUE(processEventsUntil([&] { return printer.jobs.size() == 2; }));
+    EXPECT_EQ(printer.connections, 2);
+    EXPECT_EQ(status.currentMessage(), "Etiquetas Impressas: 2 de 5");
+    EXPECT_TRUE(job->processoTerminado());
+}
+
+TEST_F(LabelJobTest, PortJobsPrintOneAfterTheOtherWhateverTheirStart) {
+    TestPrinter printer;
+    TEtiqueta primeiro = caixaAcem(printer.address());
+    primeiro.qtdEtiquetas = 3;
+    primeiro.codigoSif = "AAAA";
+    TEtiqueta segundo = primeiro;
+    segundo.codigoSif = "BBBB";
+    auto a = TGeraEtiquetaTesteira::CriarEtq(primeiro, false);
+    auto b = TGeraEtiquetaTesteira::CriarEtq(segundo, false);
+    waitForEnd(a);
+    waitForEnd(b);
+    ASSERT_TRUE(processEventsUntil([&] { return printer.jobs.size() == 6; }));
+
+    QString order;
+    for (const QByteArray& label : printer.jobs)
+        order += label.contains("SIF AAAA") ? u'A' : label.contains("SIF BBBB") ? u'B' : u'?';
+    EXPECT_TRUE(order == "AAABBB" || order == "BBBAAA") << order.toStdString();
+}
+
+TEST_F(LabelJobTest, SpoolerJobsTakeNoPrinterLock) {
+    PrinterSinkProcess sink;
+    const std::lock_guard portJobRunning(labels::printerLock().mutex);
+    TEtiqueta etiqueta = caixaAcem(QString());
+    etiqueta.usaSpoolImpressora = true;
+    etiqueta.imprimeTesteira = false;
+    waitForEnd(TGeraEtiquetaTesteira::CriarEtq(etiqueta, false));
+    EXPECT_EQ(boxNumbersOfTheJob().size(), 1u);
+}
+
+TEST_F(LabelJobTest, TheConfirmationPanelShowsForAnAcceptedLabelAndHidesAgain) {
+    PrinterSinkProcess sink;
+    TEtiqueta etiqueta = caixaAcem(sink.address());
+    QWidget panel;
+    panel.hide();
+    bool shown = false;
+    etiqueta.pnlConfirmaPesagem = &panel;
+    auto job = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+    ASSERT_TRUE(processEventsUntil([&] {
+        shown = shown || panel.isVisible();
+        return job->processoTerminado();
+    }));
+    job->WaitFor();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(panel.isVisible());
+}
+
+// The screen waiting for a job while the job waits for the screen (a message it shows) must not hang
+// either: the job's screen calls are dropped once the screen waits.
+TEST_F(LabelJobTest, WaitingForAJobThatWaitsForTheScreenDoesNotHang) {
+    TEtiqueta etiqueta = caixaAcem("127.0.0.1:9");
+    etiqueta.validaTesteira = true;
+    etiqueta.qtdPC = 0;
+    etiqueta.qtdEtiquetas = 3;
+    auto job = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+    job->WaitFor();
+    EXPECT_TRUE(job->processoTerminado());
+    std::weak_ptr<TGeraEtiquetaTesteira> handle = job;
+    job.reset();
+    processEventsUntil([&] { return handle.expired(); }, 5000);
+    EXPECT_TRUE(handle.expired());
+}
+
+} // namespace
