@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 #include <stdexcept>
 
 namespace labels {
@@ -109,6 +110,21 @@ QString withErrorCode(const char* message, int code) {
            QString::number(code);
 }
 
+// The joined print file to the port. nullopt for a failure outside the port's steps: the spooler not
+// taking a GENERIC document, or anything unforeseen; the label then counts as not printed as well.
+std::optional<PortOutcome> deliverLabel(const QString& porta, const QString& texto) {
+    try {
+        if (isGeneric(porta))
+            return sendRawDocument(porta, texto) ? std::optional<PortOutcome>(PortOutcome{}) : std::nullopt;
+        if (porta == QLatin1String("TSPRN") || porta == QLatin1String("PRN"))
+            return printOnLinePrinter(texto);
+        return platform::printer::writeToPort(portTarget(porta),
+                                              platform::printer::encodeWindows1252(texto + kFimDeLinha));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 bool imprimirPorta(LabelJobContext& job, const QString& arquivo, const QString& porta) {
@@ -130,21 +146,11 @@ bool imprimirPorta(LabelJobContext& job, const QString& arquivo, const QString& 
     if (lido.texto.isEmpty())
         return job.disparaSomErro;
 
-    if (isGeneric(porta)) {
-        // The spooler not taking the document is a failure like any other: the label is not printed.
-        if (!sendRawDocument(porta, lido.texto))
-            job.mostraMensagem(anyOtherFailure(porta), kFontePorta, true);
-        return job.disparaSomErro;
-    }
-
-    PortOutcome saida;
-    if (porta == QLatin1String("TSPRN") || porta == QLatin1String("PRN"))
-        saida = printOnLinePrinter(lido.texto);
-    else
-        saida = platform::printer::writeToPort(
-            portTarget(porta), platform::printer::encodeWindows1252(lido.texto + kFimDeLinha));
-    if (!saida.ok())
-        job.mostraMensagem(stageMessage(saida.failedAt, porta), kFontePorta, true);
+    const std::optional<PortOutcome> saida = deliverLabel(porta, lido.texto);
+    if (!saida)
+        job.mostraMensagem(anyOtherFailure(porta), kFontePorta, true);
+    else if (!saida->ok())
+        job.mostraMensagem(stageMessage(saida->failedAt, porta), kFontePorta, true);
     return job.disparaSomErro;
 }
 
@@ -195,7 +201,11 @@ void enviarTextoPorta(const QString& texto, const QString& porta, bool) {
 }
 
 void imprimirRawSpooler(const QString& busca, const QString& texto) {
-    sendRawDocument(busca, texto);
+    try {
+        sendRawDocument(busca, texto);
+    } catch (const std::exception&) {
+        // Reports nothing, as its callers expect.
+    }
 }
 
 } // namespace labels
