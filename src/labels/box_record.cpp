@@ -151,6 +151,10 @@ RecordOutcome recordLabel(LabelJobContext& job) {
 
 void desfazerEtiqueta(LabelJobContext& job, const QString& motivo) {
     const TEtiqueta& e = job.etiqueta;
+    // Only what this label wrote is undone: without a box of its own (none recorded, or rolled back)
+    // the reprocessed box was never touched, and today's newest booking of it is someone else's.
+    if (e.idLoteEntradaGerado.isNull())
+        return;
     if (!e.atualizaPrateleira && !e.geraLoteEntrada && e.reprocessamento != 1)
         return;
     job.session->execute("BEGIN");

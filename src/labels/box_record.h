@@ -38,7 +38,8 @@ bool alocarPrateleira(LabelJobContext& job);
 // Undoes the current label's records after its print failed, in a transaction of its own: frees the
 // shelf position, deletes the box telling the server why (`motivo`, a two-digit step code, a hyphen and
 // a text: "04-Falha na impressão"), restores a reprocessed box and drops its lot account booking of
-// today. Throws platform::db::DbError when the undo itself fails.
+// today. Nothing when the label has no box of its own (idLoteEntradaGerado Null). Throws
+// platform::db::DbError when the undo itself fails.
 void desfazerEtiqueta(LabelJobContext& job, const QString& motivo);
 
 // Marks the slaughter registration of `etiqueta.cracha` as printed (or as copied, for a second copy).

@@ -406,6 +406,14 @@ TEST_F(BoxRecordTest, AFailedSlaughterLotLinkLeavesNothingOfTheBox) {
     EXPECT_EQ(count("SELECT count(*) FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = 5001"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM orvex_pcp.cancelamento_impressao"), 0);
 
+    // An undo after it has nothing of this label to undo: a booking of the reprocessed box made
+    // today by someone else stays.
+    admin.exec(
+        "INSERT INTO orvex_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada, data_criacao, "
+        "entrada_saida) VALUES (nextval('orvex_pcp.sq_conta_corrente_lote'), 5001, LOCALTIMESTAMP, 'S')");
+    labels::desfazerEtiqueta(job, "05-teste");
+    EXPECT_EQ(count("SELECT count(*) FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = 5001"), 1);
+
     // The session is ready for the next label.
     job.etiqueta = boxLabel("CX-DEPOIS");
     EXPECT_EQ(labels::recordLabel(job), RecordOutcome::recorded);
