@@ -636,3 +636,67 @@ BEGIN
          usuario_alocacao = session_user
    WHERE id_pallet = p_id_pallet;
 END $$;
+
+------------------------------------------------------------------------------------------------------
+-- Number pictures of label layouts
+------------------------------------------------------------------------------------------------------
+
+-- to_char with the separators argument that old-style label layouts write:
+--   TO_CHAR("PESO", '990D000', 'NLS_NUMERIC_CHARACTERS='',.''')
+-- The argument's two characters are what the picture's D (decimal) and G (group) print. A picture
+-- without D or G, or an argument without NLS_NUMERIC_CHARACTERS, gives to_char(numeric, text)'s result
+-- (a point and a comma written in the picture print as themselves, as they do for the ERP). The server's
+-- D and G follow lc_numeric, so the number is first written with lc_numeric 'C' ('.' and ','), then those
+-- take the named characters; points and commas of text the picture quotes ("...") stay as they are.
+-- One function per number type, so that every number column finds its own without a cast.
+CREATE OR REPLACE FUNCTION public.to_char(p_valor numeric, p_formato text, p_nls text)
+RETURNS text LANGUAGE plpgsql IMMUTABLE
+SET lc_numeric = 'C' SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+  separadores text[];
+  formato text := '';
+  aspas boolean := false;
+  separador boolean := false;
+  c text;
+BEGIN
+  separadores := regexp_match(coalesce(p_nls, ''), 'NLS_NUMERIC_CHARACTERS\s*=\s*''(.)(.)''', 'i');
+  FOR i IN 1 .. coalesce(length(p_formato), 0) LOOP
+    c := substr(p_formato, i, 1);
+    IF c = '"' THEN
+      aspas := NOT aspas;
+    ELSIF aspas AND c = '.' THEN
+      c := chr(1);
+    ELSIF aspas AND c = ',' THEN
+      c := chr(2);
+    ELSIF NOT aspas AND upper(c) IN ('D', 'G') THEN
+      separador := true;
+    END IF;
+    formato := formato || c;
+  END LOOP;
+  IF separadores IS NULL OR NOT separador THEN
+    RETURN to_char(p_valor, p_formato);
+  END IF;
+  RETURN translate(translate(to_char(p_valor, formato), '.,', separadores[1] || separadores[2]),
+                   chr(1) || chr(2), '.,');
+END $$;
+
+CREATE OR REPLACE FUNCTION public.to_char(p_valor double precision, p_formato text, p_nls text)
+RETURNS text LANGUAGE sql IMMUTABLE
+AS $$ SELECT public.to_char(CAST(p_valor AS numeric), p_formato, p_nls) $$;
+
+CREATE OR REPLACE FUNCTION public.to_char(p_valor real, p_formato text, p_nls text)
+RETURNS text LANGUAGE sql IMMUTABLE
+AS $$ SELECT public.to_char(CAST(p_valor AS numeric), p_formato, p_nls) $$;
+
+CREATE OR REPLACE FUNCTION public.to_char(p_valor bigint, p_formato text, p_nls text)
+RETURNS text LANGUAGE sql IMMUTABLE
+AS $$ SELECT public.to_char(CAST(p_valor AS numeric), p_formato, p_nls) $$;
+
+CREATE OR REPLACE FUNCTION public.to_char(p_valor integer, p_formato text, p_nls text)
+RETURNS text LANGUAGE sql IMMUTABLE
+AS $$ SELECT public.to_char(CAST(p_valor AS numeric), p_formato, p_nls) $$;
+
+CREATE OR REPLACE FUNCTION public.to_char(p_valor smallint, p_formato text, p_nls text)
+RETURNS text LANGUAGE sql IMMUTABLE
+AS $$ SELECT public.to_char(CAST(p_valor AS numeric), p_formato, p_nls) $$;

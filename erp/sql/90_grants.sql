@@ -102,3 +102,21 @@ GRANT EXECUTE ON FUNCTION
     orvex_pcp_pkg_linha_producao.visualizaopturno(numeric, numeric, text),
     orvex_pcp_pkg_pallet.alocar_pallet(numeric, numeric, numeric)
   TO orvex_user;
+
+-- Number pictures of old-style label layouts (the separators form of to_char).
+REVOKE ALL ON FUNCTION
+    public.to_char(numeric, text, text),
+    public.to_char(double precision, text, text),
+    public.to_char(real, text, text),
+    public.to_char(bigint, text, text),
+    public.to_char(integer, text, text),
+    public.to_char(smallint, text, text)
+  FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION
+    public.to_char(numeric, text, text),
+    public.to_char(double precision, text, text),
+    public.to_char(real, text, text),
+    public.to_char(bigint, text, text),
+    public.to_char(integer, text, text),
+    public.to_char(smallint, text, text)
+  TO orvex_user;

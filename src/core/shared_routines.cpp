@@ -347,7 +347,9 @@ QString HexParaTexto(const QString& hexa) {
     for (qsizetype i = 0; i + 1 < hexa.size(); i += 2) {
         const int alto = digito(hexa[i]);
         const int baixo = digito(hexa[i + 1]);
-        bytes.append(static_cast<char>(alto < 0 || baixo < 0 ? 0 : alto * 16 + baixo));
+        if (alto < 0 || baixo < 0)
+            break;
+        bytes.append(static_cast<char>(alto * 16 + baixo));
     }
     QString texto;
     texto.reserve(bytes.size() / 2);

@@ -100,8 +100,8 @@ void AlternaBlocoSQL(platform::db::Query& query, const QStringList& blocos, bool
 // At most 22 characters after the first "="; the first 22 characters when there is no "=".
 QString ValorAposIgual(const QString& texto);
 
-// Text from hexadecimal digit pairs read as UTF-16 little-endian code units ("4100" is "A"). An odd last
-// digit, and an odd last byte, are ignored; a pair that is not hexadecimal reads as byte 0.
+// Text from hexadecimal digit pairs read as UTF-16 little-endian code units ("4100" is "A"). Decoding
+// stops at the first pair that is not hexadecimal; an odd last digit, and an odd last byte, are ignored.
 QString HexParaTexto(const QString& hexa);
 
 } // namespace core

@@ -107,7 +107,10 @@ TEST(HexParaTexto, ReadsPairsAsUtf16LittleEndian) {
         {"41004", "A"},                                      // odd last digit ignored
         {"410042", "A"},                                     // odd last byte ignored
         {"", ""},
-        {"ZZ00", QString(QChar(0))},
+        {"4F006C00E1002100", QString::fromUtf8("Olá!")},
+        {"ZZ00", ""}, // decoding stops at the first pair that is not hexadecimal
+        {"41004200G1004300", "AB"},
+        {"4100 4200", "A"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(core::HexParaTexto(c.hexa), c.esperado) << c.hexa;

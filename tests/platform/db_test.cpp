@@ -94,6 +94,23 @@ TEST_F(DbTest, TextGoesUntypedSoTheServerReadsItAsTheColumnsType) {
     EXPECT_EQ(q.field("n").asInteger(), 1);
 }
 
+TEST_F(DbTest, ColumnKindsFollowTheColumnsTypes) {
+    Query q;
+    q.add("SELECT CAST(1 AS smallint) AS a, 2 AS b, CAST(3 AS bigint) AS c, 1.5 AS d,");
+    q.add("  CAST(1 AS double precision) AS e, CAST(1 AS real) AS f, current_date AS g,");
+    q.add("  localtimestamp AS h, now() AS i, 'x' AS j, CAST('y' AS varchar(3)) AS k,");
+    q.add("  CAST('z' AS char(2)) AS l, true AS m, localtime AS n, CAST('' AS bytea) AS o");
+    q.open();
+    const ColumnKind expected[] = {ColumnKind::Integer,  ColumnKind::Integer,  ColumnKind::Integer,
+                                   ColumnKind::Float,    ColumnKind::Float,    ColumnKind::Float,
+                                   ColumnKind::DateTime, ColumnKind::DateTime, ColumnKind::DateTime,
+                                   ColumnKind::String,   ColumnKind::String,   ColumnKind::String,
+                                   ColumnKind::Other,    ColumnKind::Other,    ColumnKind::Other};
+    ASSERT_EQ(q.result().columnCount(), static_cast<int>(std::size(expected)));
+    for (int c = 0; c < q.result().columnCount(); ++c)
+        EXPECT_EQ(q.result().columnKind(c), expected[c]) << q.result().columnName(c).toStdString();
+}
+
 TEST_F(DbTest, DoubledColonIsALiteralColon) {
     Query q;
     // Quoted text is left as it is, as the ERP's statements expect.

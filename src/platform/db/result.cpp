@@ -9,10 +9,16 @@ namespace {
 // Type oids of the built-in types the station reads (pg_type.dat).
 enum : Oid {
     kBool = 16,
+    kChar = 18,
+    kName = 19,
     kInt8 = 20,
     kInt2 = 21,
     kInt4 = 23,
+    kText = 25,
     kOid = 26,
+    kUnknown = 705,
+    kBpchar = 1042,
+    kVarchar = 1043,
     kFloat4 = 700,
     kFloat8 = 701,
     kNumeric = 1700,
@@ -38,6 +44,33 @@ int Result::columnIndex(const QString& name) const {
 long long Result::rowsAffected() const {
     const char* count = result_ ? PQcmdTuples(result_.get()) : nullptr;
     return count && *count ? std::atoll(count) : 0;
+}
+
+ColumnKind Result::columnKind(int column) const {
+    switch (PQftype(result_.get(), column)) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return ColumnKind::Integer;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        return ColumnKind::Float;
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz:
+        return ColumnKind::DateTime;
+    case kText:
+    case kVarchar:
+    case kBpchar:
+    case kChar:
+    case kName:
+    case kUnknown:
+        return ColumnKind::String;
+    default:
+        return ColumnKind::Other;
+    }
 }
 
 QString Result::text(int row, int column) const {

@@ -8,6 +8,10 @@
 
 namespace platform::db {
 
+// The kind of value a column holds, from its type: whole numbers, other numbers, dates and timestamps,
+// text; anything else (booleans, times, binary data, ...) is Other.
+enum class ColumnKind { Integer, Float, DateTime, String, Other };
+
 // The rows of one statement, read by column name (case-insensitive) and row number.
 class Result {
 public:
@@ -20,6 +24,7 @@ public:
     // -1 when the result has no such column.
     int columnIndex(const QString& name) const;
     long long rowsAffected() const;
+    ColumnKind columnKind(int column) const;
 
     bool isNull(int row, int column) const { return PQgetisnull(result_.get(), row, column); }
     QString text(int row, int column) const;
