@@ -163,6 +163,13 @@ TEST_F(PrinterOutputTest, EmptyAndMissingPrintFiles) {
     EXPECT_TRUE(job_.disparaSomErro);
     EXPECT_TRUE(job_.mensagemSincronizada.isEmpty());
     EXPECT_FALSE(QFile::exists(path("out.prn")));
+    // A print file that cannot be opened (a folder here) is told, and nothing is sent.
+    ASSERT_TRUE(QDir().mkpath(path("folder.prn")));
+    EXPECT_TRUE(labels::imprimirPorta(job_, path("folder.prn"), path("out.prn")));
+    EXPECT_EQ(job_.mensagemSincronizada,
+              QStringLiteral("Problemas ao acessar o arquivo de impressão \"%1\"!").arg(path("folder.prn")));
+    EXPECT_EQ(job_.tamanhoFonteMsg, 20);
+    EXPECT_FALSE(QFile::exists(path("out.prn")));
     // The flag is the outcome of this call alone.
     EXPECT_FALSE(labels::imprimirPorta(job_, path("label.prn"), path("out.prn")));
     EXPECT_FALSE(job_.disparaSomErro);
