@@ -7,6 +7,7 @@
 #include "frame/error_presenter.h"
 #include "frame/lookup_dialog.h"
 #include "frame/message_dialog.h"
+#include "labels/label_worker.h"
 #include "platform/db/query.h"
 
 #include <QMessageBox>
@@ -144,6 +145,8 @@ void TLibrary::ExLogin(bool modal, const FormFactory& createLogin) {
 }
 
 void TLibrary::LibExit() {
+    // Label jobs end before anything they may call goes.
+    labels::TGeraEtiquetaTesteira::terminateAll();
     for (const auto& form : modelessForms)
         delete form.data();
     modelessForms.clear();

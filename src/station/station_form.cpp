@@ -424,6 +424,12 @@ void TF_ImpressaoEtiquetas::FormDestroy() {
         return;
     formDestroyed_ = true;
     frame::TF_Single_Form5::FormDestroy();
+    // A job still printing finishes its label first; it refreshes nothing of a screen that is going.
+    if (v_gera_etiqueta) {
+        v_gera_etiqueta->Terminate();
+        v_gera_etiqueta->WaitFor();
+        v_gera_etiqueta.reset();
+    }
     Timer1->stop();
     Timer2->stop();
     if (F_ImpressaoEtiquetasMensagem && F_ImpressaoEtiquetasMensagem->parent() == this) {

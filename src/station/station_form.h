@@ -19,6 +19,7 @@
 #include "devices/scale_decoder.h"
 #include "devices/scale_readers.h"
 #include "frame/form_bases.h"
+#include "labels/label_worker.h"
 #include "platform/db/query.h"
 
 #include <QDate>
@@ -211,6 +212,8 @@ public:
     platform::db::Query Q_SaldoProducao;
 
     // -- state ---------------------------------------------------------------------------------------
+    // The label job started last; it may have ended (ask processoTerminado).
+    std::shared_ptr<labels::TGeraEtiquetaTesteira> v_gera_etiqueta;
     QString Operacao;
     QString Origem;
     bool producao = false;
