@@ -140,6 +140,11 @@ QString textoDaColuna(const ListaSelecao& lista, const platform::db::Result& lin
 bool imprimirAntigo(LabelJobContext& job, const CabecalhoLayout& cabecalho, double idLayout,
                     const LayoutOutput& saida) {
     const TEtiqueta& e = job.etiqueta;
+    // Impressaodll holds for this print only, however it ends.
+    struct ClearInMemory {
+        LabelJobContext& job;
+        ~ClearInMemory() { job.Impressaodll = false; }
+    } clearInMemory{job};
     bool impresso = false;
     // Set once the label has been undone here (no row, build error): nothing more is sent or undone.
     bool desfeita = false;
@@ -203,7 +208,6 @@ bool imprimirAntigo(LabelJobContext& job, const CabecalhoLayout& cabecalho, doub
             impresso = true;
         }
     } catch (const core::SilentAbort&) {
-        job.Impressaodll = false;
         throw;
     } catch (const std::exception& erro) {
         const QString texto =
@@ -223,7 +227,6 @@ bool imprimirAntigo(LabelJobContext& job, const CabecalhoLayout& cabecalho, doub
         if (e.setaImpressaoClassificacaoFinalRastreabilidade && !e.cracha.trimmed().isEmpty())
             marcarRegistroAbate(job, e);
     } catch (const std::exception&) {
-        job.Impressaodll = false;
         core::abortSilently();
     }
 
@@ -235,8 +238,6 @@ bool imprimirAntigo(LabelJobContext& job, const CabecalhoLayout& cabecalho, doub
             desfazerEtiqueta(job, QStringLiteral("04-Falha na impressão"));
         impresso = !falhou;
     }
-    arquivo.reset();
-    job.Impressaodll = false;
     return impresso;
 }
 

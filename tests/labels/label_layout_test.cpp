@@ -1,7 +1,8 @@
 // Label layouts printed from a job against the demonstration layouts in a private database, as a
 // station user: old-style registers written to the print file (or built in memory for Unicode fields),
 // new-style templates filled per resolution, and every message of a layout that cannot print.
-// The printer outputs are replaced by recorders, so each test sees the exact bytes a printer would get.
+// The printer outputs are replaced by recorders, so each test sees the exact bytes a printer would get;
+// the last tests print through the real outputs to a file and to the printer sink.
 
 #include "core/silent_abort.h"
 #include "labels/label_layout.h"
@@ -10,6 +11,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/printer/windows1252.h"
+#include "printer_sink_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@
 using namespace labels;
 using station::test::demoUser;
 using station::test::PgConnection;
+using station::test::PrinterSinkProcess;
 using station::test::PrivateCluster;
 using station::test::ScratchDatabase;
 
@@ -460,6 +463,73 @@ TEST_F(LabelLayoutTest, NumberPicturesWithTheLabelsSeparatorsForEveryNumberType)
                  {"f", "7,0"},          {"g", "1.50"},     {"h", "1,50 a.b"}, {"i", "1.50"}};
     for (const auto& c : casos)
         EXPECT_EQ(q.field(c.coluna).asString(), c.esperado) << c.coluna;
+}
+
+TEST_F(LabelLayoutTest, ALabelThatCannotPrintIsUndoneOnceWithItsReason) {
+    // Boxes of this job's own, each undone for one reason; the undo is the box record's.
+    job.etiqueta.geraLoteEntrada = true;
+    const struct {
+        const char* id;
+        double layout;
+        bool semLinha; // the label query finds no row
+        bool falha;    // the printer output fails
+        const char* motivo;
+    } casos[] = {
+        {"5016", 3, true, false,
+         "02-Etiqueta não impressa, faça a pesagem novamente.Layout (3) ! Parametros: "},
+        {"5017", 6, false, false, "03-Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r6 - "},
+        {"5018", 3, false, true, "04-Falha na impressão"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        const std::string caixa = valor(
+            std::string("SELECT numero_caixa FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = ") + c.id);
+        ASSERT_NE(caixa, "");
+        job.etiqueta.idLoteEntradaGerado = QString(c.id).toLongLong();
+        job.etiqueta.numeroCaixa = c.semLinha ? QString("000000999999") : QString::fromStdString(caixa);
+        impressora.falhar = c.falha;
+        EXPECT_FALSE(imprimir(c.layout));
+        EXPECT_EQ(
+            valor(std::string("SELECT count(*) FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = ") + c.id),
+            "0");
+        const auto motivos = admin.exec(
+            std::string("SELECT motivo FROM orvex_pcp.cancelamento_impressao WHERE id_lote_entrada = ") +
+            c.id);
+        ASSERT_EQ(motivos.rows(), 1);
+        EXPECT_TRUE(QString::fromStdString(motivos.text(0, "motivo")).startsWith(QString::fromUtf8(c.motivo)))
+            << motivos.text(0, "motivo");
+    }
+}
+
+TEST_F(LabelLayoutTest, PrintedThroughTheRealOutputsToAFileAndToThePrinterSink) {
+    // Old style to a file: the print file's lines joined, then one line end, in Windows-1252.
+    const QString porta = runtime.path() + "/lpt.prn";
+    job.etiqueta.portaImpressora = porta;
+    job.etiqueta.idLayoutImpressao = 3;
+    EXPECT_TRUE(imprimirLayout(job, false));
+    EXPECT_TRUE(mensagens.lista.empty()) << textosDasMensagens().join('|').toStdString();
+    QFile arquivo(porta);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arquivo.readAll(),
+              platform::printer::encodeWindows1252(linhasDoLayout3(admin, "000000001007").join("") + "\r\n"));
+
+    // Both generations to a network printer: each label is one job of the sink.
+    PrinterSinkProcess sink;
+    job.etiqueta.portaImpressora = sink.address();
+    EXPECT_TRUE(imprimirLayout(job, false));
+    job.etiqueta.idLayoutImpressao = 1;
+    EXPECT_TRUE(imprimirLayout(job, false));
+    EXPECT_TRUE(mensagens.lista.empty()) << textosDasMensagens().join('|').toStdString();
+    ASSERT_TRUE(sink.waitForJobs(2)) << sink.transcript().toStdString();
+    const QList<QByteArray> jobs = sink.jobs();
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_EQ(jobs[0],
+              platform::printer::encodeWindows1252(linhasDoLayout3(admin, "000000001007").join("") + "\r\n"));
+    const QString zpl = QString::fromUtf8(jobs[1]);
+    EXPECT_TRUE(zpl.startsWith("^XA\n^CI28\n^PW800\n")) << zpl.toStdString();
+    EXPECT_TRUE(zpl.endsWith("^XZ\r\n")) << zpl.toStdString();
+    EXPECT_TRUE(zpl.contains("^FO470,650^A0N,30,30^FDCaixa 000000001007^FS")) << zpl.toStdString();
+    EXPECT_FALSE(zpl.contains("<<")) << zpl.toStdString();
 }
 
 } // namespace
