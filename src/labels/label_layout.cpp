@@ -286,7 +286,7 @@ bool imprimirEtiquetaZPL(const core::Session& session, const TParametrosEtiqueta
     }
 
     Query etiqueta(session);
-    etiqueta.add(sqlFixa.isEmpty() ? sqlLayout : sqlFixa);
+    etiqueta.add(sqlFixa.trimmed().isEmpty() ? sqlLayout : sqlFixa);
     for (const QString& nome : etiqueta.paramNames()) {
         const TParametrosEtiqueta* parametro = parametros.GetParam(nome);
         if (!parametro)
