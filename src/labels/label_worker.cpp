@@ -152,10 +152,15 @@ void TGeraEtiquetaTesteira::prepararExecucao() {
     FprocessoTerminado = false;
     job_.etiqueta.iteracaoEtiquetas = 0;
     TEtiqueta& etiqueta = job_.etiqueta;
-    ui_.call([etiqueta] { job_screen::iniciarStatusImpressao(etiqueta); });
+    // The status shows the count asked for; the gauge the count the job produces. One trip to the
+    // screen for both.
+    const TEtiqueta pedida = etiqueta;
     if (etiqueta.qtdEtiquetas <= 0)
         etiqueta.qtdEtiquetas = 1;
-    ui_.call([etiqueta] { job_screen::iniciarProgresso(etiqueta); });
+    ui_.call([pedida, etiqueta] {
+        job_screen::iniciarStatusImpressao(pedida);
+        job_screen::iniciarProgresso(etiqueta);
+    });
 }
 
 // One label, in the order the station's bookkeeping relies on.
