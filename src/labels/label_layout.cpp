@@ -150,7 +150,7 @@ bool imprimirAntigo(LabelJobContext& job, const CabecalhoLayout& cabecalho, doub
     bool desfeita = false;
     std::unique_ptr<PrintFile> arquivo;
     try {
-        arquivo = std::make_unique<PrintFile>(printFolder(), e.numeroCaixa);
+        const QString pasta = printFolder();
         if (!cabecalho.ativo) {
             const QString texto = QStringLiteral("O Layout Informado(") + textoId(idLayout) +
                                   QStringLiteral(") encontra-se inativo! Por favor, verifique!");
@@ -190,6 +190,9 @@ bool imprimirAntigo(LabelJobContext& job, const CabecalhoLayout& cabecalho, doub
             desfeita = true;
             desfazerEtiqueta(job, QStringLiteral("02-") + texto);
         } else if (!job.Impressaodll) {
+            // Created only now, and exclusively: a layout built in memory, or one that fails before,
+            // leaves nothing on disk.
+            arquivo = std::make_unique<PrintFile>(pasta, e.numeroCaixa);
             QStringList colunas;
             for (int c = 0; c < linhas.columnCount(); ++c)
                 colunas.append(linhas.columnName(c));

@@ -52,6 +52,9 @@ struct Impressora {
     QStringList textos;
     QStringList portasTexto;
     bool falhar = false;
+    // The print folder, and whether it held a file when a text was sent.
+    QString pasta;
+    std::vector<bool> pastaVaziaAoEnviar;
 
     LayoutOutput saida() {
         LayoutOutput s;
@@ -70,6 +73,7 @@ struct Impressora {
         s.enviarTextoPorta = [this](const QString& texto, const QString& porta) {
             textos.append(texto);
             portasTexto.append(porta);
+            pastaVaziaAoEnviar.push_back(QDir(pasta).entryList(QDir::Files).isEmpty());
         };
         return s;
     }
@@ -102,6 +106,7 @@ protected:
         job.etiqueta.idIdioma = qlonglong(2);
         job.etiqueta.dataProducao = QDateTime(QDate(2026, 12, 15), QTime(0, 0));
         job.etiqueta.dataValidade = QDateTime(QDate(2027, 1, 14), QTime(0, 0));
+        impressora.pasta = runtime.path() + "/label-station/print";
     }
     void TearDown() override {
         // Whatever happened, no print file stays behind.
@@ -240,6 +245,7 @@ TEST_F(LabelLayoutTest, AUnicodeFieldBuildsTheWholeLabelInMemory) {
     EXPECT_FALSE(job.Impressaodll);
     EXPECT_TRUE(impressora.arquivos.empty());
     ASSERT_EQ(impressora.textos.size(), 1);
+    EXPECT_TRUE(impressora.pastaVaziaAoEnviar[0]); // nothing on disk
     EXPECT_EQ(impressora.portasTexto[0], job.etiqueta.portaImpressora);
     const QString descricao =
         QString::fromStdString(valor("SELECT p.descricao FROM orvex_pcp.lote_entrada le JOIN "
