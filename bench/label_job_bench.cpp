@@ -9,6 +9,7 @@
 // Without the station's confirmation panel the job takes no pause between labels.
 
 #include "bench_cluster.h"
+#include "demo_box_job.h"
 #include "labels/label_worker.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -100,37 +101,6 @@ private:
     std::vector<qint64> arrivals_;
 };
 
-labels::TEtiqueta caixaAcem(const QString& porta) {
-    labels::TEtiqueta e;
-    e.geraLoteEntrada = true;
-    e.imprimeTesteira = true;
-    e.qtdEtiquetas = 1;
-    e.sequencialProduto = 101;
-    e.codigoProduto = QStringLiteral("1001");
-    e.portaImpressora = porta;
-    e.qtdPC = 4;
-    e.tara = 0.5;
-    e.taraEmbalagem = 0.1;
-    e.taraCaixa = 0.4;
-    e.pesoLiquido = 20.0;
-    e.pesoBruto = 20.5;
-    e.dataProducao = QDateTime::currentDateTime();
-    e.dataImpressa = e.dataProducao;
-    e.dataValidade = e.dataProducao.addDays(90);
-    e.tipoMovimento = 10;
-    e.especieMovimento = QStringLiteral("PR");
-    e.numeroLote = 101;
-    e.idParametroLote = 1;
-    e.idTabelaPcp = 1001;
-    e.idItemTabelaPcp = 100101;
-    e.idLinhaProducao = 1;
-    e.codigoEmpresa = 1;
-    e.idIdioma = 1;
-    e.idLayoutImpressao = 1;
-    e.nomeTerminal = QStringLiteral("ESTACAO-BENCH");
-    return e;
-}
-
 double percentile(const std::vector<double>& sorted, double p) {
     return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * (sorted.size() - 1) + 0.5))];
 }
@@ -150,7 +120,8 @@ void measure() {
     empresa.exec();
 
     Sink sink;
-    const labels::TEtiqueta etiqueta = caixaAcem(sink.address());
+    const labels::TEtiqueta etiqueta =
+        station::test::demoBoxJob(sink.address(), QStringLiteral("ESTACAO-BENCH"));
 
     // Warm up: the job's session is opened once and kept for the following jobs.
     runJob(etiqueta);

@@ -3,6 +3,7 @@
 // printer of the test's own where the test must see or hold each connection). What counts is what
 // reaches the database and the printer.
 
+#include "demo_box_job.h"
 #include "dialog_answerer.h"
 #include "labels/label_worker.h"
 #include "labels/printer_lock.h"
@@ -91,38 +92,8 @@ protected:
         empresa.exec();
     }
 
-    // One box of ACÉM (item 100101 of order 1001, line 1, lot 101) on layout 1, to `porta`.
     static TEtiqueta caixaAcem(const QString& porta) {
-        TEtiqueta e;
-        e.geraLoteEntrada = true;
-        e.imprimeTesteira = true;
-        e.qtdEtiquetas = 1;
-        e.sequencialProduto = 101;
-        e.codigoProduto = "1001";
-        e.unidadeMedidaProduto = "KG";
-        e.portaImpressora = porta;
-        e.qtdPC = 4;
-        e.tara = 0.5;
-        e.taraEmbalagem = 0.1;
-        e.taraCaixa = 0.4;
-        e.pesoLiquido = 20.0;
-        e.pesoBruto = 20.5;
-        e.dataProducao = QDateTime::currentDateTime();
-        e.dataImpressa = e.dataProducao;
-        e.dataValidade = e.dataProducao.addDays(90);
-        e.tipoMovimento = 10;
-        e.especieMovimento = "PR";
-        e.codigoSif = "1234";
-        e.numeroLote = 101;
-        e.idParametroLote = 1;
-        e.idTabelaPcp = 1001;
-        e.idItemTabelaPcp = 100101;
-        e.idLinhaProducao = 1;
-        e.codigoEmpresa = 1;
-        e.idIdioma = 1;
-        e.idLayoutImpressao = 1;
-        e.nomeTerminal = "ESTACAO-DEMO";
-        return e;
+        return station::test::demoBoxJob(porta, "ESTACAO-DEMO");
     }
 
     std::vector<std::string> boxNumbersOfTheJob() {

@@ -7,6 +7,7 @@
 #include "platform/printer/windows1252.h"
 #include "printer_sink_process.h"
 #include "private_cups.h"
+#include "tcp_listener.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,8 @@ using station::test::PrinterSinkProcess;
 using station::test::PrivateCups;
 
 namespace {
+
+using station::test::Listener;
 
 // Jobs pass through cupsd and its backend before they reach the sink.
 constexpr int kSpoolerWaitMs = 60000;
@@ -67,33 +70,6 @@ protected:
     QTemporaryDir dir_;
     QString previousFolder_;
     LabelJobContext job_;
-};
-
-// A listening socket on a free port of 127.0.0.1.
-class Listener {
-public:
-    Listener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(fd_, 4) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("cannot listen");
-        port_ = ntohs(address.sin_port);
-    }
-    ~Listener() { close(); }
-    void close() {
-        if (fd_ >= 0)
-            ::close(std::exchange(fd_, -1));
-    }
-    int fd() const { return fd_; }
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
-
-private:
-    int fd_ = -1;
-    quint16 port_ = 0;
 };
 
 TEST_F(PrinterOutputTest, PortNamesReachTheirOutputs) {
