@@ -13,6 +13,7 @@
 #include "corrections/production_mode.h"
 #include "label_station.h"
 #include "library/library.h"
+#include "lots/lot_commands.h"
 #include "login/login_form.h"
 #include "station/station_form.h"
 
@@ -26,6 +27,7 @@ void ensureLoaded() {
             return new station::TF_ImpressaoEtiquetas(owner);
         };
     corrections::installStationCommands();
+    lots::installLotCommands();
     library::TLibrary::Load();
 }
 

@@ -483,6 +483,15 @@ public:
     bool confirmandoProduto = false;
     // -- end of product entry --------------------------------------------------------------------------
 
+    // -- production lot (src/lots/production_lot.cpp) -------------------------------------------------
+    // -- end of production lot ------------------------------------------------------------------------
+
+    // -- slaughter lots (src/lots/slaughter_lots.cpp) -------------------------------------------------
+    // -- end of slaughter lots ------------------------------------------------------------------------
+
+    // -- pallets (src/lots/pallets.cpp) ---------------------------------------------------------------
+    // -- end of pallets -------------------------------------------------------------------------------
+
     // -- tares and standard weight (station_tares.cpp) ------------------------------------------------
     // The tare arithmetic is station/tare_calculation.h: every weight here is a whole number of grams
     // held in a double, so that what lblTara and the net weight show is exactly what is recorded.

@@ -10,6 +10,7 @@
 #include "dialog_answerer.h"
 #include "frame/data_module.h"
 #include "library/library.h"
+#include "lots/lot_commands.h"
 #include "login/login_form.h"
 #include "pg_test.h"
 #include "station/station_form.h"
@@ -58,6 +59,7 @@ protected:
             return new station::TF_ImpressaoEtiquetas(owner);
         };
         corrections::installStationCommands();
+        lots::installLotCommands();
     }
 
     void TearDown() override {

@@ -1,0 +1,7 @@
+#include "lot_commands.h"
+
+namespace lots {
+
+void installPalletCommands() {}
+
+} // namespace lots

@@ -1,0 +1,7 @@
+#include "lot_commands.h"
+
+namespace lots {
+
+void installProductionLotCommands() {}
+
+} // namespace lots
