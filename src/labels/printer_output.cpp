@@ -1,5 +1,6 @@
 #include "printer_output.h"
 
+#include "core/settings.h"
 #include "devices/peripheral_ports.h"
 #include "platform/printer/cups_spooler.h"
 #include "platform/printer/port_output.h"
@@ -118,14 +119,27 @@ std::optional<PortOutcome> deliverLabel(const QString& porta, const QString& tex
             return sendRawDocument(porta, texto) ? std::optional<PortOutcome>(PortOutcome{}) : std::nullopt;
         if (porta == QLatin1String("TSPRN") || porta == QLatin1String("PRN"))
             return printOnLinePrinter(texto);
-        return platform::printer::writeToPort(portTarget(porta),
-                                              platform::printer::encodeWindows1252(texto + kFimDeLinha));
+        return platform::printer::writeToPort(
+            portTarget(porta), platform::printer::encodeWindows1252(texto + kFimDeLinha), portTimeouts());
     } catch (const std::exception&) {
         return std::nullopt;
     }
 }
 
 } // namespace
+
+platform::printer::PortTimeouts portTimeouts() {
+    platform::printer::PortTimeouts timeouts;
+    const auto milliseconds = [](const char* key, int fallback) {
+        bool ok = false;
+        const double seconds = core::LibrarySettings::value(QString::fromLatin1(key)).toDouble(&ok);
+        return ok && seconds >= 0 ? int(seconds * 1000) : fallback;
+    };
+    timeouts.connectMs = milliseconds("printer/connect_timeout", timeouts.connectMs);
+    timeouts.writeMs = milliseconds("printer/write_timeout", timeouts.writeMs);
+    timeouts.closeWaitMs = milliseconds("printer/close_wait", timeouts.closeWaitMs);
+    return timeouts;
+}
 
 bool imprimirPorta(LabelJobContext& job, const QString& arquivo, const QString& porta) {
     job.disparaSomErro = false;
@@ -195,7 +209,9 @@ void enviarTextoPorta(const QString& texto, const QString& porta, bool) {
     else if (porta == QLatin1String("TSPRN"))
         enviado = printOnLinePrinter(texto).ok();
     else
-        enviado = platform::printer::writeToPort(portTarget(porta), (texto + kFimDeLinha).toUtf8()).ok();
+        enviado =
+            platform::printer::writeToPort(portTarget(porta), (texto + kFimDeLinha).toUtf8(), portTimeouts())
+                .ok();
     if (!enviado)
         throw std::runtime_error(anyOtherFailure(porta).toStdString());
 }

@@ -4,10 +4,16 @@
 // to the spooler (CUPS) as a raw job, to a named spooler printer, or to the line printer device.
 
 #include "job_context.h"
+#include "platform/printer/port_output.h"
 
 #include <QString>
 
 namespace labels {
+
+// The waits of port output, from the library's settings ([printer] connect_timeout, write_timeout,
+// close_wait, in seconds; a missing, negative or unreadable value keeps its default). Read for each
+// label, so that a technician's change applies to the next one.
+platform::printer::PortTimeouts portTimeouts();
 
 // Copies the print file to the port, its lines joined and followed by one CR LF. True when it FAILED
 // (job.disparaSomErro); a missing file fails silently. Shows the failure messages through the job.

@@ -2,6 +2,7 @@
 // a network printer, the spooler's queues), print files joined into one line in Windows-1252, spooler
 // jobs of the file's bytes unchanged, and the operator's messages when any of it fails.
 
+#include "core/settings.h"
 #include "labels/printer_output.h"
 #include "labels/printer_port_choice.h"
 #include "platform/printer/windows1252.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -310,6 +312,32 @@ TEST(PrinterPortChoice, RoundTripAndReader) {
         writeFile(file, c.contents);
         EXPECT_EQ(labels::readPrinterPortChoice(file), QString::fromUtf8(c.port)) << c.contents.constData();
     }
+}
+
+// The program's settings file is its own (LABEL_STATION_CONFIG), so the test may write it.
+TEST(PrinterPortWaits, ComeFromTheLibrarySettings) {
+    const platform::printer::PortTimeouts defaults;
+    const struct {
+        const char* value; // nullptr: the key is missing
+        int closeWaitMs;
+    } cases[] = {
+        {nullptr, defaults.closeWaitMs}, {"0.25", 250}, {"0", 0}, {"-1", defaults.closeWaitMs},
+        {"soon", defaults.closeWaitMs},
+    };
+    for (const auto& c : cases) {
+        {
+            QSettings settings(core::LibrarySettings::fileName(), QSettings::IniFormat);
+            settings.remove(QStringLiteral("printer"));
+            if (c.value)
+                settings.setValue(QStringLiteral("printer/close_wait"), QString::fromLatin1(c.value));
+            settings.setValue(QStringLiteral("printer/connect_timeout"), QStringLiteral("1.5"));
+        }
+        const platform::printer::PortTimeouts timeouts = labels::portTimeouts();
+        EXPECT_EQ(timeouts.closeWaitMs, c.closeWaitMs) << (c.value ? c.value : "missing");
+        EXPECT_EQ(timeouts.connectMs, 1500);
+        EXPECT_EQ(timeouts.writeMs, defaults.writeMs);
+    }
+    QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat).remove(QStringLiteral("printer"));
 }
 
 TEST(Windows1252, EveryByteRoundTrips) {
