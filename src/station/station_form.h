@@ -487,6 +487,13 @@ public:
     // -- end of production lot ------------------------------------------------------------------------
 
     // -- slaughter lots (src/lots/slaughter_lots.cpp) -------------------------------------------------
+    // What the station's keys ask of the slaughter-lot grid, set by the lot library when it takes the
+    // grid over; unset, the keys only move the focus. postaLoteAbate posts the row being edited and
+    // answers false when the row was refused (it stays in edit); moveLoteAbate(-1 or +1) is Up or Down:
+    // the row is posted (cancelled when its pieces are empty) and the grid moves, past the last row onto
+    // a new one.
+    std::function<bool()> postaLoteAbate;
+    std::function<void(int)> moveLoteAbate;
     // -- end of slaughter lots ------------------------------------------------------------------------
 
     // -- pallets (src/lots/pallets.cpp) ---------------------------------------------------------------

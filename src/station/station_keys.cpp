@@ -80,7 +80,9 @@ bool TF_ImpressaoEtiquetas::FormKeyDown(QKeyEvent* event) {
         return true;
     case Qt::Key_F3:
         if (!pnlLoteAbate->isHidden()) {
-            // the lot row being edited is confirmed by the lot grid itself when it loses the focus
+            // a refused row keeps the focus where the refusal put it
+            if (postaLoteAbate && !postaLoteAbate())
+                return true;
             if (dbeQuantidadePecas->hasFocus())
                 dbeNumeroLote->setFocus();
             else if (dbeNumeroLote->hasFocus())
@@ -112,6 +114,13 @@ bool TF_ImpressaoEtiquetas::FormKeyDown(QKeyEvent* event) {
             dbeNumeroLote->setFocus();
         else if (key == Qt::Key_Right && dbeNumeroLote->hasFocus())
             dbeQuantidadePecas->setFocus();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!lotEditorFocused)
+            return false;
+        if (moveLoteAbate)
+            moveLoteAbate(key == Qt::Key_Down ? 1 : -1);
         return true;
     default:
         return false;
