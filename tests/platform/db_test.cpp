@@ -126,6 +126,30 @@ TEST_F(DbTest, DoubledColonIsALiteralColon) {
     EXPECT_EQ(q.paramNames(), QStringList{"P"});
 }
 
+// Whoever reopens a query (its owner, or a label job refreshing the screen) runs the owner's hook with
+// the fresh rows; a copy does not run it, and a failed statement does not reach it.
+TEST_F(DbTest, TheAfterOpenHookSeesEveryFreshResultOfItsOwnQueryOnly) {
+    Query q;
+    q.add("SELECT CAST(:n AS integer) + 1 AS n FROM dual");
+    std::vector<long long> seen;
+    q.afterOpen = [&] { seen.push_back(q.field("n").asInteger()); };
+    q.setParam("n", 1);
+    q.open();
+    q.setParam("n", 41);
+    q.close();
+    q.open();
+    q.exec(); // executing is not opening
+    EXPECT_EQ(seen, (std::vector<long long>{2, 42}));
+
+    Query copy(q);
+    copy.open();
+    EXPECT_EQ(seen.size(), 2u);
+
+    q.setParam("n", QStringLiteral("x"));
+    EXPECT_THROW(q.open(), DbError);
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST_F(DbTest, ErrorsCarryTheServersMessageAndSqlstate) {
     Query setup;
     setup.add("CREATE TEMP TABLE chaves (id bigint PRIMARY KEY, nome text NOT NULL)");

@@ -107,6 +107,8 @@ void Query::open() {
     open_ = true;
     if (!connection_)
         attachTo(DatabaseRegistry::find(databaseName_));
+    if (afterOpen)
+        afterOpen();
 }
 
 void Query::exec() {

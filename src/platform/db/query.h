@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace platform::db {
@@ -58,6 +59,7 @@ public:
     // The parameter names the current text holds, in order of first appearance.
     QStringList paramNames() const;
 
+    // Runs the statement and keeps its rows, then runs afterOpen when there is one.
     void open();
     void exec();
     void close();
@@ -78,6 +80,11 @@ public:
     QVariant value(const QString& column) const { return field(column).value(); }
     long long rowsAffected() const { return result_.rowsAffected(); }
     const Result& result() const { return result_; }
+
+    // Runs at the end of every open(), with the rows in place: what the owner shows or decides from a
+    // fresh result, whoever reopened the query. An exception it throws leaves open() after the query is
+    // open. A copy does not take it over: the hook belongs to the owner of this query.
+    std::function<void()> afterOpen;
 
 private:
     friend class Database;
