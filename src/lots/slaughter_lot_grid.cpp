@@ -242,6 +242,12 @@ void SlaughterLotGrid::Q_LoteAbateAfterScroll() {
 
 void SlaughterLotGrid::Q_LoteAbateAfterInsert() {
     mostra();
+    {
+        const QSignalBlocker semSinais1(station_.dbeNumeroLote);
+        const QSignalBlocker semSinais2(station_.dbeQuantidadePecas);
+        station_.dbeNumeroLote->clear();
+        station_.dbeQuantidadePecas->clear();
+    }
     station_.dbeNumeroLote->setFocus();
     station_.dbeNumeroLote->selectAll();
 }
@@ -410,9 +416,6 @@ void SlaughterLotGrid::mostra() {
         station_.dbeNumeroLote->setText(atual >= 0 ? texto(lotes_.row(atual).sequencia) : QString());
         station_.dbeQuantidadePecas->setText(atual >= 0 ? texto(lotes_.row(atual).quantidadePeca)
                                                         : QString());
-    } else if (lotes_.state() == SlaughterLotSet::State::insert) {
-        station_.dbeNumeroLote->clear();
-        station_.dbeQuantidadePecas->clear();
     }
     mostrando_ = false;
 }

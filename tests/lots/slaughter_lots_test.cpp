@@ -158,6 +158,9 @@ TEST_F(SlaughterLotsTest, ARowThatCannotBeRecordedIsRefusedAndStaysInEdit) {
             typeRow(QString::fromUtf8(c.sequencia), QString::fromUtf8(c.pecas), Qt::Key_F3);
         EXPECT_TRUE(toldContains(told, QString::fromUtf8(c.told))) << joined(told);
         EXPECT_EQ(grid->Q_LoteAbate().state(), SlaughterLotSet::State::insert);
+        // what was typed stays to be corrected
+        EXPECT_EQ(station->dbeNumeroLote->text(), QString::fromUtf8(c.sequencia));
+        EXPECT_EQ(station->dbeQuantidadePecas->text(), QString::fromUtf8(c.pecas));
         EXPECT_EQ(rows(), (std::vector<std::pair<int, int>>{{-1, -1}})) << "nothing posted";
         EXPECT_EQ(pecas(), 0);
         EXPECT_TRUE(lots::lotesAbateDaCaixa(*station).empty());
