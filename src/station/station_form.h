@@ -484,6 +484,20 @@ public:
     // -- end of product entry --------------------------------------------------------------------------
 
     // -- production lot (src/lots/production_lot.cpp) -------------------------------------------------
+    // The lot of the operation or of the order item, unless the operator chose one
+    // (loteEscolhidoPeloUsuario): Label22 and Label16 show it, blue for the automatic lot, red for a
+    // chosen one. The station runs these through commands().BuscaLote and commands().B_LoteClick.
+    void BuscaLote();
+    // The flags of the lot number in Label22: parametro_lote, valida_qtde_peca, validaPesoMinimoMaximo,
+    // operacao_lote, loteSobra and reclassifica ("RC").
+    void CarregaParametroLote();
+    // The lot change of B_Lote (Alt+F9).
+    void AlteraLote();
+
+    // The two lot search statements, taken at the first search.
+    QString sqlBuscaLote;
+    QString sqlBuscaLoteOP;
+    double valida_qtde_peca = 0;
     // -- end of production lot ------------------------------------------------------------------------
 
     // -- slaughter lots (src/lots/slaughter_lots.cpp) -------------------------------------------------
