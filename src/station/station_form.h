@@ -511,6 +511,45 @@ public:
     // -- end of slaughter lots ------------------------------------------------------------------------
 
     // -- pallets (src/lots/pallets.cpp) ---------------------------------------------------------------
+    // The boxes of an order item that asks for pallet labels fill one open pallet (per item, or per item
+    // and workstation); nId_Pallet is the pallet in use, carried by every label job of the item. The
+    // database keeps one open pallet per key and refuses a box on a pallet that is not open
+    // (erp/sql/45_pallet_rules.sql), so stations sharing an item never split or overfill a pallet.
+
+    // Shows and fills PnlPallet and finds or opens the pallet in use (true), or hides the panel.
+    void habilitarPallet(bool mostrar);
+    // Opens a pallet for the item and returns its id; when another station has just opened the item's
+    // pallet, returns that one.
+    qlonglong CriaPallet(const QString& codigoProduto, const QVariant& codigoAlmoxarifado,
+                         qlonglong idItemTabelaPcp);
+    // Closes the pallet, storing it at the item's address first when the item says so. False when it was
+    // no longer open (another station closed it).
+    bool ConcluirPallet(qlonglong idPallet);
+    // Starts a label job for the pallet's label.
+    void ImprimeEtiquetaPallet(qlonglong idPallet);
+    void b_palletClick();
+    void b_reabrirpalletClick();
+    // Q_BuscaPallet's fresh rows: the fill state, the reopen button, and a full pallet closed, labelled
+    // and followed by the next one.
+    void Q_BuscaPalletAfterOpen();
+    // For the weigh-and-print command, before it weighs a box of a pallet item: a pallet whose balance
+    // is at or below 0 is closed (and labelled, and the next opened) first. True when it closed one.
+    bool encerraPalletCompleto();
+
+    platform::db::Query Q_BuscaPallet;
+    platform::db::Query Q_BuscaPalletAnterior;
+    qlonglong nId_PalletAnterior = 0;
+    QLabel* lb_Pallet = nullptr;
+    QLabel* lb_PalletProgramado = nullptr;
+    QLabel* lb_PalletProduzido = nullptr;
+    QLabel* lb_PalletSaldo = nullptr;
+    QLabel* lb_UnidadeProgramado = nullptr;
+    QLabel* lb_UnidadeProduzido = nullptr;
+    QLabel* lb_UnidadeSaldo = nullptr;
+    // A full pallet is being closed from Q_BuscaPalletAfterOpen: the reopen that follows does not close
+    // again, and the habilitarPallet that opened the query stops there.
+    bool encerrandoPalletCheio = false;
+    int palletsEncerradosNaAbertura = 0;
     // -- end of pallets -------------------------------------------------------------------------------
 
     // -- tares and standard weight (station_tares.cpp) ------------------------------------------------

@@ -1,0 +1,475 @@
+// Pallets on the station screen and in the database: the open pallet of an order item and its fill
+// state, a pallet filled through label jobs that closes, prints its label at the printer sink and opens
+// the next, closing and reopening by hand, the pallet layout missing or inactive, a pallet per
+// workstation or shared, and two sessions racing at the steps the database serialises.
+
+#include "core/guard.h"
+#include "demo_box_job.h"
+#include "frame/station_prompt.h"
+#include "labels/label_worker.h"
+#include "printer_sink_process.h"
+#include "station_fixture.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+using namespace station::test;
+
+namespace {
+
+bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Answers the station prompt with Sim or Não, and reads and closes the messages and errors.
+class PromptAnswerer {
+public:
+    explicit PromptAnswerer(bool sim)
+        : sim_(sim) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+        timer_.start();
+    }
+    QStringList seen;
+
+private:
+    void answer() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (auto* prompt = qobject_cast<frame::TF_ImpressaoEtiquetasMensagem*>(w)) {
+                seen << "prompt: " + prompt->Panel1->text() + prompt->Label1->text();
+                (sim_ ? prompt->SpeedButton2 : prompt->SpeedButton3)->click();
+            } else if (w->objectName() == "F_MensagemPadrao") {
+                seen << "message: " + w->findChild<QLabel*>("lblMsg")->text();
+                static_cast<QDialog*>(w)->done(1);
+            } else if (w->objectName() == "F_Erro") {
+                seen << "error: " + w->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+                static_cast<QDialog*>(w)->done(1);
+            }
+        }
+    }
+    bool sim_;
+    QTimer timer_;
+};
+
+std::string joined(const QStringList& told) {
+    return told.join(QStringLiteral(" | ")).toStdString();
+}
+
+class PalletTest : public StationFixture {
+protected:
+    // The workstation prints to the sink.
+    void printToSink() {
+        admin("UPDATE orvex_pcp.parametro_balanca SET porta_impressora_1 = $1 WHERE estacao = 'ESTACAO-DEMO'",
+              {sink.address().toStdString()});
+    }
+
+    // The operator enters the product: the order list opens on its item.
+    QStringList enterProduct(const char* codigo) {
+        const QString produto = QString::fromLatin1(codigo);
+        return run([&] {
+            station->Habilita_Desabilita_Botoes(1);
+            station->Edit2->setText(produto);
+            station->codigo_produto_new = produto;
+            station->LocalizaOrdemProducao(produto);
+        });
+    }
+
+    std::string situation(long long pallet) {
+        return scratch.connectAsAdmin()
+            .scalar("SELECT situacao FROM orvex_pcp.pallet WHERE id_pallet = $1", {std::to_string(pallet)})
+            .value_or("");
+    }
+    long long openPallets(long long item, const std::string& terminal = "%") {
+        return std::stoll(scratch.connectAsAdmin()
+                              .scalar("SELECT count(*) FROM orvex_pcp.pallet WHERE id_item_tabela_pcp = $1 "
+                                      "AND situacao = 'I' AND nome_terminal LIKE $2",
+                                      {std::to_string(item), terminal})
+                              .value());
+    }
+
+    // A box of CONTRAFILÉ (item 100102) on the station's pallet, labelled as the station's job does,
+    // refreshing the station's pallet query afterwards.
+    void labelBoxOnThePallet() {
+        labels::TEtiqueta e = demoBoxJob(sink.address(), "ESTACAO-DEMO");
+        e.idItemTabelaPcp = 100102;
+        e.sequencialProduto = 102;
+        e.codigoProduto = "1002";
+        e.idPallet = station->nId_Pallet;
+        e.Q_BuscaPallet = &station->Q_BuscaPallet;
+        DialogAnswerer answerer;
+        auto job = labels::TGeraEtiquetaTesteira::CriarEtq(e, false);
+        ASSERT_TRUE(processEventsUntil([&] { return job->processoTerminado(); }));
+        job->WaitFor();
+        EXPECT_TRUE(answerer.seen.isEmpty()) << joined(answerer.seen);
+    }
+
+    QStringList runAnswering(bool sim, const std::function<void()>& command) {
+        PromptAnswerer answerer(sim);
+        try {
+            command();
+        } catch (const core::SilentAbort&) {
+        }
+        QCoreApplication::processEvents();
+        return answerer.seen;
+    }
+
+    PrinterSinkProcess sink;
+};
+
+// -- the panel and a pallet filled through label jobs ---------------------------------------------------
+
+TEST_F(PalletTest, TheSausagesLineShowsTheOpenPalletAndItsFillStateInKilograms) {
+    printToSink();
+    openStation("supervisor", "EMBUTIDOS");
+    EXPECT_EQ(joined(enterProduct("4001")), "");
+
+    ASSERT_TRUE(station->PnlPallet->isVisibleTo(station));
+    // No pallet of 100 kg was open for the item: one is opened, empty.
+    EXPECT_EQ(openPallets(100501), 1);
+    const long long aberto = std::stoll(
+        scratch.connectAsAdmin()
+            .scalar(
+                "SELECT id_pallet FROM orvex_pcp.pallet WHERE id_item_tabela_pcp = 100501 AND situacao = 'I'")
+            .value());
+    EXPECT_EQ(station->nId_Pallet, aberto);
+    EXPECT_EQ(station->lb_Pallet->text().toLongLong(), aberto);
+    const QRegularExpression kg(QStringLiteral("^100[.,]000$")), zero(QStringLiteral("^0[.,]000$"));
+    EXPECT_TRUE(kg.match(station->lb_PalletProgramado->text()).hasMatch())
+        << station->lb_PalletProgramado->text().toStdString();
+    EXPECT_TRUE(zero.match(station->lb_PalletProduzido->text()).hasMatch())
+        << station->lb_PalletProduzido->text().toStdString();
+    EXPECT_TRUE(kg.match(station->lb_PalletSaldo->text()).hasMatch())
+        << station->lb_PalletSaldo->text().toStdString();
+    EXPECT_EQ(station->lb_UnidadeSaldo->text(), "Kg");
+    EXPECT_EQ(station->nId_PalletAnterior, 0);
+    EXPECT_FALSE(station->b_reabrirpallet->isVisibleTo(station));
+
+    // Sausages weigh in: the refresh shows the weight on the pallet and what is left.
+    admin("INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
+          "id_linha_producao,"
+          " id_item_tabela_pcp, id_pallet, peso) VALUES (nextval('orvex_pcp.sq_lote_entrada'), 'T', 114, 4,"
+          " 100501, $1, 61.25)",
+          {std::to_string(aberto)});
+    station->Q_BuscaPallet.close();
+    station->Q_BuscaPallet.open();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^61[.,]250$"))
+                    .match(station->lb_PalletProduzido->text())
+                    .hasMatch())
+        << station->lb_PalletProduzido->text().toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^38[.,]750$")).match(station->lb_PalletSaldo->text()).hasMatch())
+        << station->lb_PalletSaldo->text().toStdString();
+    EXPECT_EQ(situation(aberto), "I");
+}
+
+TEST_F(PalletTest, APalletFullAtExactlyItsQuantityClosesPrintsItsLabelAndTheNextOpens) {
+    printToSink();
+    openStation("supervisor", "DESOSSA BOVINA");
+    enterProduct("1002");
+    // Pallet 2 of the demonstration holds 1 box of 4.
+    ASSERT_EQ(station->nId_Pallet, 2);
+    EXPECT_EQ(station->lb_PalletProgramado->text(), "4");
+    EXPECT_EQ(station->lb_PalletProduzido->text(), "1");
+    EXPECT_EQ(station->lb_UnidadeProduzido->text(), "Cx");
+    EXPECT_FALSE(station->b_reabrirpallet->isVisibleTo(station)) << "the newest pallet holds a box";
+
+    for (int box = 2; box <= 3; ++box) {
+        labelBoxOnThePallet();
+        EXPECT_EQ(station->lb_PalletProduzido->text(), QString::number(box));
+        EXPECT_EQ(station->lb_PalletSaldo->text(), QString::number(4 - box));
+        EXPECT_EQ(situation(2), "I");
+        EXPECT_FALSE(station->encerraPalletCompleto()) << "a pallet with room is not closed before a box";
+    }
+    labelBoxOnThePallet();
+
+    EXPECT_EQ(situation(2), "C");
+    EXPECT_EQ(scratch.connectAsAdmin().scalar(
+                  "SELECT id_endereco_almoxarifado FROM orvex_pcp.pallet WHERE id_pallet = 2"),
+              "1")
+        << "the item stores its closed pallets at its address";
+    // Three box labels, then the pallet's.
+    ASSERT_TRUE(sink.waitForJobs(4)) << sink.transcript().toStdString();
+    EXPECT_TRUE(sink.jobs().last().contains("PALLET 2")) << sink.transcript().toStdString();
+    const QList<QByteArray> jobs = sink.jobs();
+    EXPECT_EQ(
+        std::count_if(jobs.begin(), jobs.end(), [](const QByteArray& j) { return j.contains("PALLET"); }), 1);
+
+    // The next pallet is open, empty, and pallet 2 may be reopened.
+    EXPECT_GT(station->nId_Pallet, 2);
+    EXPECT_EQ(situation(station->nId_Pallet), "I");
+    EXPECT_EQ(station->lb_Pallet->text().toLongLong(), station->nId_Pallet);
+    EXPECT_EQ(station->lb_PalletProduzido->text(), "0");
+    EXPECT_EQ(station->lb_PalletSaldo->text(), "4");
+    EXPECT_EQ(station->nId_PalletAnterior, 2);
+    EXPECT_EQ(station->b_reabrirpallet->text(), "<F6> Reabrir 2");
+    EXPECT_FALSE(station->encerraPalletCompleto());
+}
+
+// The weigh-and-print command's check before a box: a pallet still full (its closing failed or another
+// session filled it meanwhile) is closed first.
+TEST_F(PalletTest, APalletStillFullBeforeTheNextBoxIsClosedFirst) {
+    printToSink();
+    openStation("supervisor", "DESOSSA BOVINA");
+    enterProduct("1002");
+    ASSERT_EQ(station->nId_Pallet, 2);
+    admin("INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
+          "id_linha_producao,"
+          " id_item_tabela_pcp, id_pallet, peso) SELECT nextval('orvex_pcp.sq_lote_entrada'), 'T', 102, 1, "
+          "100102, 2,"
+          " 20 FROM generate_series(1, 3)");
+    EXPECT_TRUE(station->encerraPalletCompleto());
+    EXPECT_EQ(situation(2), "C");
+    EXPECT_NE(station->nId_Pallet, 2);
+    EXPECT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();
+}
+
+// -- by hand ----------------------------------------------------------------------------------------------
+
+TEST_F(PalletTest, ClosingByHandAsksAndIsRefusedForAnEmptyPalletReopeningOnlyWhileTheNewestIsEmpty) {
+    printToSink();
+    openStation("supervisor", "DESOSSA BOVINA");
+    enterProduct("1002");
+    ASSERT_EQ(station->nId_Pallet, 2);
+
+    // F4, answered Não: nothing changes.
+    EXPECT_EQ(joined(runAnswering(false, [&] { station->b_palletClick(); })),
+              "prompt: Deseja encerrar o Pallet: 2 e emitir a etiqueta do mesmo?");
+    EXPECT_EQ(situation(2), "I");
+
+    // Sim: closed, labelled, and the next pallet opened with 2 to reopen.
+    runAnswering(true, [&] { station->b_palletClick(); });
+    EXPECT_EQ(situation(2), "C");
+    ASSERT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();
+    EXPECT_TRUE(sink.jobs().first().contains("PALLET 2"));
+    const long long novo = station->nId_Pallet;
+    ASSERT_GT(novo, 2);
+    EXPECT_EQ(station->nId_PalletAnterior, 2);
+    EXPECT_TRUE(station->b_reabrirpallet->isVisibleTo(station));
+
+    // The new pallet has no box: it cannot be closed.
+    EXPECT_EQ(joined(runAnswering(true, [&] { station->b_palletClick(); })),
+              "message: Atenção! Não é possível encerrar um pallet que ainda não começou a ser produzido!");
+    EXPECT_EQ(situation(novo), "I");
+
+    // F6: the empty newest pallet is discarded and 2 is open again.
+    EXPECT_EQ(joined(runAnswering(true, [&] { station->b_reabrirpalletClick(); })),
+              "prompt: Deseja reabrir o Pallet: 2 ?");
+    EXPECT_EQ(situation(novo), "E");
+    EXPECT_EQ(situation(2), "I");
+    EXPECT_EQ(station->nId_Pallet, 2);
+    EXPECT_EQ(station->lb_Pallet->text(), "2");
+    EXPECT_EQ(station->lb_PalletProduzido->text(), "1");
+    // Pallet 2 holds a box: nothing before it may be reopened.
+    EXPECT_EQ(station->nId_PalletAnterior, 0);
+    EXPECT_FALSE(station->b_reabrirpallet->isVisibleTo(station));
+}
+
+TEST_F(PalletTest, ReopeningIsRefusedWhenAnotherStationPutABoxOnTheNewestMeanwhile) {
+    openStation("supervisor", "DESOSSA BOVINA");
+    enterProduct("1002");
+    runAnswering(true, [&] { station->b_palletClick(); });
+    const long long novo = station->nId_Pallet;
+    ASSERT_EQ(station->nId_PalletAnterior, 2);
+    admin("INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
+          "id_linha_producao,"
+          " id_item_tabela_pcp, id_pallet, peso) VALUES (nextval('orvex_pcp.sq_lote_entrada'), 'T', 102, 1, "
+          "100102,"
+          " $1, 20)",
+          {std::to_string(novo)});
+    runAnswering(true, [&] { station->b_reabrirpalletClick(); });
+    EXPECT_EQ(situation(novo), "I");
+    EXPECT_EQ(situation(2), "C");
+    EXPECT_EQ(station->nId_Pallet, novo);
+    EXPECT_FALSE(station->b_reabrirpallet->isVisibleTo(station));
+}
+
+// -- the pallet layout ------------------------------------------------------------------------------------
+
+TEST_F(PalletTest, CompanyTwoHasNoPalletLayoutSoNoPalletIsOpened) {
+    openStation("supervisor", "DESOSSA SUÍNA - FILIAL");
+    EXPECT_EQ(joined(enterProduct("6002")),
+              "message: Não existe Layout Pallet Homogêneo configurado nos parametros de produção ou o mesmo "
+              "encontra-se Inativo!");
+    EXPECT_EQ(openPallets(100702), 0);
+    EXPECT_FALSE(station->PnlPallet->isVisibleTo(station));
+}
+
+TEST_F(PalletTest, AnInactiveLayoutStopsTheLabelAfterThePalletClosed) {
+    printToSink();
+    openStation("supervisor", "DESOSSA BOVINA");
+    enterProduct("1002");
+    admin("UPDATE orvex_ven.layout_exp SET ativo = 0 WHERE id_layout_exp = 4");
+    // The error goes where the application's errors go (its error window).
+    QStringList errors;
+    core::setExceptionHandler(
+        [&](QObject*, const std::exception& e) { errors << QString::fromUtf8(e.what()); });
+    runAnswering(true, [&] { station->b_palletClick(); });
+    core::setExceptionHandler({});
+    EXPECT_EQ(errors, QStringList{"O Layout (4) encontra-se inativo! Por favor, verifique! "});
+    EXPECT_EQ(situation(2), "C");
+    EXPECT_EQ(sink.jobs().size(), 0);
+}
+
+// -- a pallet per workstation, or one shared ------------------------------------------------------------
+
+struct SharingCase {
+    const char* line;
+    const char* produto;
+    long long item;
+    bool porEstacao; // pallet_distinto
+};
+
+void PrintTo(const SharingCase& c, std::ostream* os) {
+    *os << "item " << c.item;
+}
+
+class PalletSharing : public PalletTest, public testing::WithParamInterface<SharingCase> {};
+
+TEST_P(PalletSharing, AnotherWorkstationsOpenPalletIsUsedOnlyWhenTheItemSharesOne) {
+    const SharingCase& c = GetParam();
+    // ESTACAO-2 has a pallet of the item open (the demonstration's pallet 2 of ESTACAO-DEMO stays aside).
+    admin("UPDATE orvex_pcp.pallet SET situacao = 'C' WHERE id_item_tabela_pcp = $1",
+          {std::to_string(c.item)});
+    const long long outra =
+        std::stoll(scratch.connectAsAdmin()
+                       .scalar("INSERT INTO orvex_pcp.pallet (id_pallet, sequencial_produto, "
+                               "id_item_tabela_pcp, situacao, tipo,"
+                               " origem, nome_terminal) VALUES (nextval('orvex_pcp.sq_pallet'), 0, $1, 'I', "
+                               "'N', 'P', 'ESTACAO-2')"
+                               " RETURNING id_pallet",
+                               {std::to_string(c.item)})
+                       .value());
+    openStation("supervisor", QString::fromUtf8(c.line));
+    enterProduct(c.produto);
+    if (c.porEstacao) {
+        EXPECT_NE(station->nId_Pallet, outra);
+        EXPECT_EQ(openPallets(c.item, "ESTACAO-DEMO"), 1);
+    } else {
+        EXPECT_EQ(station->nId_Pallet, outra);
+        EXPECT_EQ(openPallets(c.item), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PalletSharing,
+                         testing::Values(SharingCase{"DESOSSA BOVINA", "1002", 100102, true},
+                                         SharingCase{"EMBUTIDOS", "4001", 100501, false}));
+
+// -- two sessions at once ---------------------------------------------------------------------------------
+
+// A statement sent on a connection without waiting for it.
+void send(PgConnection& c, const std::string& sql) {
+    ASSERT_EQ(PQsendQuery(c.handle(), sql.c_str()), 1) << PQerrorMessage(c.handle());
+}
+// The outcome of what was sent: "" when it succeeded, else the server's message.
+std::string outcome(PgConnection& c) {
+    std::string error;
+    while (PGresult* r = PQgetResult(c.handle())) {
+        if (PQresultStatus(r) == PGRES_FATAL_ERROR)
+            error = PQresultErrorMessage(r);
+        PQclear(r);
+    }
+    return error;
+}
+// Waits until the session of `c` (or any session of the database when `c` is null) waits for a lock.
+bool waitsForALock(const ScratchDatabase& db, PgConnection* c) {
+    PgConnection observer = db.connectAsAdmin();
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = observer
+                                  .scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = $1 AND "
+                                          "wait_event_type = 'Lock' AND ($2 = 0 OR pid = $2)",
+                                          {db.name(), std::to_string(c ? PQbackendPID(c->handle()) : 0)})
+                                  .value();
+        if (n != "0")
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+const char* const caixaNoPallet2 = "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, "
+                                   "sequencial_produto, id_linha_producao,"
+                                   " id_item_tabela_pcp, id_pallet, peso) VALUES "
+                                   "(nextval('orvex_pcp.sq_lote_entrada'), 'RACE', 102, 1, 100102,"
+                                   " 2, 20)";
+const char* const fechaPallet2 =
+    "UPDATE orvex_pcp.pallet SET situacao = 'C' WHERE id_pallet = 2 AND situacao = 'I'";
+
+class PalletRaceTest : public PalletTest {
+protected:
+    PgConnection asOperator(const char* user) { return scratch.connectAs(user, demoUser(user).password); }
+    long long racedBoxesOnPallet2() {
+        return std::stoll(
+            scratch.connectAsAdmin()
+                .scalar("SELECT count(*) FROM orvex_pcp.lote_entrada WHERE numero_caixa = 'RACE' "
+                        "AND id_pallet = 2")
+                .value());
+    }
+};
+
+TEST_F(PalletRaceTest, TwoStationsOpeningAPalletForOneItemAtOnceGetOnePallet) {
+    openStation("supervisor", "EMBUTIDOS");
+    // Another station has opened the item's pallet and not committed yet.
+    PgConnection outra = asOperator("operador");
+    outra.exec("BEGIN");
+    const std::string idOutra =
+        outra
+            .exec("INSERT INTO orvex_pcp.pallet (id_pallet, sequencial_produto, id_item_tabela_pcp, "
+                  "situacao, tipo,"
+                  " origem, nome_terminal) VALUES (nextval('orvex_pcp.sq_pallet'), 0, 100501, 'I', 'N', 'P',"
+                  " 'ESTACAO-2') RETURNING id_pallet")
+            .text(0, "id_pallet");
+    std::thread commitWhenTheStationWaits([&] {
+        waitsForALock(scratch, nullptr);
+        outra.exec("COMMIT");
+    });
+    const long long id = station->CriaPallet("4001", 2, 100501);
+    commitWhenTheStationWaits.join();
+    EXPECT_EQ(id, std::stoll(idOutra));
+    EXPECT_EQ(openPallets(100501), 1);
+}
+
+TEST_F(PalletRaceTest, ABoxBeingRecordedMakesTheClosingWaitAndLandsBeforeIt) {
+    PgConnection caixa = asOperator("operador");
+    PgConnection fecho = asOperator("supervisor");
+    caixa.exec("BEGIN");
+    caixa.exec(caixaNoPallet2);
+    send(fecho, fechaPallet2);
+    ASSERT_TRUE(waitsForALock(scratch, &fecho)) << "the closing must wait for the box";
+    caixa.exec("COMMIT");
+    EXPECT_EQ(outcome(fecho), "");
+    EXPECT_EQ(racedBoxesOnPallet2(), 1);
+    EXPECT_EQ(situation(2), "C");
+}
+
+TEST_F(PalletRaceTest, ABoxWaitingForTheClosingIsRefusedAndNoBoxEverJoinsAClosedPallet) {
+    PgConnection caixa = asOperator("operador");
+    PgConnection fecho = asOperator("supervisor");
+    fecho.exec("BEGIN");
+    fecho.exec(fechaPallet2);
+    send(caixa, caixaNoPallet2);
+    ASSERT_TRUE(waitsForALock(scratch, &caixa)) << "the box must wait for the closing";
+    fecho.exec("COMMIT");
+    EXPECT_NE(outcome(caixa).find("O Pallet 2 não está aberto!"), std::string::npos);
+    EXPECT_EQ(racedBoxesOnPallet2(), 0);
+
+    // Nor afterwards.
+    EXPECT_THROW(caixa.exec(caixaNoPallet2), PgError);
+    EXPECT_EQ(racedBoxesOnPallet2(), 0);
+}
+
+} // namespace
