@@ -279,6 +279,26 @@ TEST_F(PalletTest, ClosingByHandAsksAndIsRefusedForAnEmptyPalletReopeningOnlyWhi
     EXPECT_FALSE(station->b_reabrirpallet->isVisibleTo(station));
 }
 
+// A reversal took a box out of the previous pallet while the newest is still empty: the previous one is
+// filled again and the empty newest one given up, so the item keeps one open pallet.
+TEST_F(PalletTest, DuringAReversalThePreviousPalletWithRoomIsReopenedInPlaceOfTheEmptyNewest) {
+    printToSink();
+    openStation("supervisor", "DESOSSA BOVINA");
+    enterProduct("1002");
+    runAnswering(true, [&] { station->b_palletClick(); });
+    const long long novo = station->nId_Pallet;
+    ASSERT_EQ(station->nId_PalletAnterior, 2);
+
+    station->Estorno = true;
+    run([&] { station->habilitarPallet(true); });
+    EXPECT_EQ(station->nId_Pallet, 2);
+    EXPECT_EQ(station->nId_PalletAnterior, 0);
+    EXPECT_EQ(situation(2), "I");
+    EXPECT_EQ(situation(novo), "E");
+    EXPECT_EQ(station->lb_Pallet->text(), "2");
+    EXPECT_EQ(openPallets(100102), 1);
+}
+
 TEST_F(PalletTest, ReopeningIsRefusedWhenAnotherStationPutABoxOnTheNewestMeanwhile) {
     openStation("supervisor", "DESOSSA BOVINA");
     enterProduct("1002");
