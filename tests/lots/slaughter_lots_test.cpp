@@ -58,6 +58,8 @@ protected:
             station->Edit2Exit();
         });
         ASSERT_FALSE(station->pnlLoteAbate->isHidden()) << joined(told);
+        // A message shown on the way may have left the station inactive; its focus comes back with it.
+        ASSERT_TRUE(activateWindow(station));
         ASSERT_TRUE(waitUntil([&] { return station->dbeNumeroLote->hasFocus(); })) << joined(told);
         grid = SlaughterLotGrid::find(*station);
         ASSERT_NE(grid, nullptr);
@@ -95,7 +97,7 @@ protected:
 };
 
 TEST_F(SlaughterLotsTest, ThePieceCountEndsAsTheSumOfTheRowsWhateverTheEditsWere) {
-    enterMusculo(true);
+    ASSERT_NO_FATAL_FAILURE(enterMusculo(true));
     EXPECT_TRUE(grid->Q_LoteAbate().isEmpty());
     for (const auto& [sequencia, quantidade] : {std::pair{"1", "5"}, {"2", "2"}, {"1", "1"}}) {
         const QStringList told =
@@ -140,7 +142,7 @@ struct Refusal {
 };
 
 TEST_F(SlaughterLotsTest, ARowThatCannotBeRecordedIsRefusedAndStaysInEdit) {
-    enterMusculo(true);
+    ASSERT_NO_FATAL_FAILURE(enterMusculo(true));
     const Refusal cases[] = {
         {"3", "2", "Lote de Abate 3 não informado na Matéria-Prima da OP!"},
         {"9", "2", "Lote de Abate 9 não informado na Matéria-Prima da OP!"},
@@ -168,7 +170,7 @@ TEST_F(SlaughterLotsTest, ARowThatCannotBeRecordedIsRefusedAndStaysInEdit) {
 }
 
 TEST_F(SlaughterLotsTest, SequenceZeroTakesTheOrdersHighestLot) {
-    enterMusculo(true);
+    ASSERT_NO_FATAL_FAILURE(enterMusculo(true));
     const QStringList told = typeRow(QStringLiteral("0"), QStringLiteral("4"), Qt::Key_F3);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     ASSERT_EQ(rows(), (std::vector<std::pair<int, int>>{{0, 4}}));
@@ -178,7 +180,7 @@ TEST_F(SlaughterLotsTest, SequenceZeroTakesTheOrdersHighestLot) {
 }
 
 TEST_F(SlaughterLotsTest, EnteringTheGridCopiesTheNewestBoxAndConfirmingHandsOverToTheWeighing) {
-    enterMusculo(false);
+    ASSERT_NO_FATAL_FAILURE(enterMusculo(false));
     EXPECT_EQ(rows(), (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
     EXPECT_EQ(pecas(), 4);
     // while the lots are given, the weighing waits
@@ -205,7 +207,7 @@ TEST_F(SlaughterLotsTest, EnteringTheGridCopiesTheNewestBoxAndConfirmingHandsOve
 }
 
 TEST_F(SlaughterLotsTest, ConfirmingAnEmptyGridAsksForTheLots) {
-    enterMusculo(true);
+    ASSERT_NO_FATAL_FAILURE(enterMusculo(true));
     const QStringList told = run([&] { pressStationKey(Qt::Key_F5); });
     EXPECT_TRUE(
         toldContains(told, QStringLiteral("É necessário Informar Lote Abate e a Quantidade de Peças!")))
@@ -217,7 +219,7 @@ TEST_F(SlaughterLotsTest, ConfirmingAnEmptyGridAsksForTheLots) {
 }
 
 TEST_F(SlaughterLotsTest, ChoosingTheOrderReopensTheGridEmpty) {
-    enterMusculo(false);
+    ASSERT_NO_FATAL_FAILURE(enterMusculo(false));
     ASSERT_FALSE(grid->Q_LoteAbate().isEmpty());
     station->dbeNumeroLote->setReadOnly(true);
     run([&] { station->CarregaLotesAbateOP(1002); });
