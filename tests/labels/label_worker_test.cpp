@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "printer_sink_process.h"
+#include "widget_test.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,20 +32,13 @@ using station::test::ScratchDatabase;
 
 namespace {
 
-// Runs the thread's events until `done` holds or the time is up; the job's screen calls need them.
-bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+// Runs the thread's events (the job's screen calls need them) until `done` holds, 30 s at most.
+bool waitLong(const std::function<bool()>& done, int timeoutMs = 30000) {
+    return station::test::waitUntil(done, timeoutMs);
 }
 
 void waitForEnd(const std::shared_ptr<TGeraEtiquetaTesteira>& job) {
-    ASSERT_TRUE(processEventsUntil([&] { return job->processoTerminado(); }));
+    ASSERT_TRUE(waitLong([&] { return job->processoTerminado(); }));
     job->WaitFor();
 }
 
@@ -182,7 +176,7 @@ TEST_F(LabelJobTest, TerminateDuringTheSecondLabelOfFiveEndsTheJobAfterIt) {
     waitForEnd(job);
 
     EXPECT_EQ(boxNumbersOfTheJob().size(), 2u);
-    EXPECT_TRUE(processEventsUntil([&] { return printer.jobs.size() == 2; }));
+    EXPECT_TRUE(waitLong([&] { return printer.jobs.size() == 2; }));
     EXPECT_EQ(printer.connections, 2);
     EXPECT_EQ(status.currentMessage(), "Etiquetas Impressas: 2 de 5");
     EXPECT_TRUE(job->processoTerminado());
@@ -199,7 +193,7 @@ TEST_F(LabelJobTest, PortJobsPrintOneAfterTheOtherWhateverTheirStart) {
     auto b = TGeraEtiquetaTesteira::CriarEtq(segundo, false);
     waitForEnd(a);
     waitForEnd(b);
-    ASSERT_TRUE(processEventsUntil([&] { return printer.jobs.size() == 6; }));
+    ASSERT_TRUE(waitLong([&] { return printer.jobs.size() == 6; }));
 
     QString order;
     for (const QByteArray& label : printer.jobs)
@@ -225,7 +219,7 @@ TEST_F(LabelJobTest, TheConfirmationPanelShowsForAnAcceptedLabelAndHidesAgain) {
     bool shown = false;
     etiqueta.pnlConfirmaPesagem = &panel;
     auto job = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
-    ASSERT_TRUE(processEventsUntil([&] {
+    ASSERT_TRUE(waitLong([&] {
         shown = shown || panel.isVisible();
         return job->processoTerminado();
     }));
@@ -246,7 +240,7 @@ TEST_F(LabelJobTest, WaitingForAJobThatWaitsForTheScreenDoesNotHang) {
     EXPECT_TRUE(job->processoTerminado());
     std::weak_ptr<TGeraEtiquetaTesteira> handle = job;
     job.reset();
-    processEventsUntil([&] { return handle.expired(); }, 5000);
+    waitLong([&] { return handle.expired(); }, 5000);
     EXPECT_TRUE(handle.expired());
 }
 

@@ -23,15 +23,9 @@ using namespace station::test;
 
 namespace {
 
-bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+// Runs the thread's events (the job's screen calls need them) until `done` holds, 30 s at most.
+bool waitLong(const std::function<bool()>& done, int timeoutMs = 30000) {
+    return station::test::waitUntil(done, timeoutMs);
 }
 
 // Answers the station prompt with Sim or Não, and reads and closes the messages and errors.
@@ -113,7 +107,7 @@ protected:
         e.Q_BuscaPallet = &station->Q_BuscaPallet;
         DialogAnswerer answerer;
         auto job = labels::TGeraEtiquetaTesteira::CriarEtq(e, false);
-        ASSERT_TRUE(processEventsUntil([&] { return job->processoTerminado(); }));
+        ASSERT_TRUE(waitLong([&] { return job->processoTerminado(); }));
         job->WaitFor();
         EXPECT_TRUE(answerer.seen.isEmpty()) << joined(answerer.seen);
     }
