@@ -28,6 +28,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <vector>
 #include <memory>
 
 class QCheckBox;
@@ -94,6 +95,18 @@ struct StationCommands {
     std::function<void(TF_ImpressaoEtiquetas&, bool)> habilitarPallet;      // pallet mode on or off
     std::function<void(TF_ImpressaoEtiquetas&, qlonglong)> lotesAbateOrdem; // the order's slaughter lots
     std::function<bool(TF_ImpressaoEtiquetas&, const QString& etiquetaPendente)> abreConferenciaEtiquetas;
+    // The slaughter lots of the box at print time: false (nothing changed) when the grid has no row;
+    // otherwise the rows without pieces are dropped.
+    std::function<bool(TF_ImpressaoEtiquetas&)> confirmaLotesAbate;
+    // The slaughter lots of the box for its label job (rows without pieces too), each also added to the
+    // lot summary.
+    std::function<std::vector<labels::TLoteAbate>(TF_ImpressaoEtiquetas&)> lotesAbateDaCaixa;
+    // The lot summary (pnlResumoLote) shows the slaughter lots of a box (Null: none).
+    std::function<void(TF_ImpressaoEtiquetas&, const QVariant& idLoteEntrada)> resumoLote;
+    // Before a box of a pallet item: a full pallet is closed, labelled and followed by the next one.
+    std::function<bool(TF_ImpressaoEtiquetas&)> encerraPalletCompleto;
+    // The multiple-label quantity dialog, shown modally; it prints the copies.
+    Command abreQuantidadeEtiquetas;
 };
 
 class TF_ImpressaoEtiquetas : public frame::TF_Single_Form5 {
@@ -551,6 +564,44 @@ public:
     bool encerrandoPalletCheio = false;
     int palletsEncerradosNaAbertura = 0;
     // -- end of pallets -------------------------------------------------------------------------------
+
+    // -- print preparation (station_print.cpp) ---------------------------------------------------------
+    // Fills a label job's record from the screen (product, weights, order, lot, dates, slaughter lots,
+    // process, pallet), draws the first box number and starts the job; returns at once. Nothing happens
+    // when no product is entered. numeroCaixaSaida receives the first box number.
+    void ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, QString& numeroCaixaSaida,
+                         bool somenteImpressao);
+    // Whether the product prints a production label (and the login's process, when shown, too).
+    bool ImprimirEtiqueta(const QString& codigoProduto);
+    // The label layout of the product: fixed by the station, else the order item's, else the
+    // material's (0: none).
+    double buscaLayoutImpressaoPrincipal();
+    // The order item's secondary layout when active (0: none).
+    double buscaLayoutImpressaoSecundario();
+
+    platform::db::Query Q_Layout_Ordem;
+    platform::db::Query Q_Layout;
+    platform::db::Query Q_Layout_Secundario;
+    bool validou = false;
+    double layout_impressao = 0; // the layout fixed by the station when layout_padrao is 0
+    QString clausula_in; // the box numbers of a multiple-label run, quoted and separated by " , "
+    QString numero_caixa;
+    QString vPreEtiquetasEtiqueta;
+    int vPreEtiquetasQtdePecas = 0;
+    // -- end of print preparation ---------------------------------------------------------------------
+
+    // -- weigh and print (station_weigh_print.cpp) ----------------------------------------------------
+    // The weigh-and-print command: the checks of the weighing, then the box's label job. `sender` is
+    // the scale's packet framer when a request-driven scale answered, else null.
+    void pesaEImprime(QObject* sender);
+
+    QObject* remetenteConfirmacao = nullptr; // the sender of the BitBtn31Click being run
+    bool vContinuar = false;
+    double p_quantidade = 0;
+    double peso_bruto_repl = 0;
+    double peso_liq_repl = 0;
+    double tara_repl = 0;
+    // -- end of weigh and print -----------------------------------------------------------------------
 
     // -- tares and standard weight (station_tares.cpp) ------------------------------------------------
     // The tare arithmetic is station/tare_calculation.h: every weight here is a whole number of grams
