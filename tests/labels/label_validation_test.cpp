@@ -563,8 +563,8 @@ TEST_F(LabelValidationTest, TheLabelBeyondTheProgrammedQuantityClosesTheItem) {
         bool fecha;
         std::vector<Mensagem> esperadas;
     } casos[] = {
-        {"ninth box of ten in units", "U", 10, 0, 9, 5, false, false, {}},
-        {"eleventh box of ten in units", "U", 10, 0, 10, 5, false, true, {}},
+        {"the tenth box of ten in units", "U", 10, 0, 9, 5, false, false, {}},
+        {"the eleventh box of ten in units", "U", 10, 0, 10, 5, false, true, {}},
         {"weight within the tolerance", "KG", 10, 10, 1, 6, false, false, {}},
         {"weight beyond the tolerance", "KG", 10, 10, 1, 6.5, false, true, {}},
         {"the first box is never compared", "KG", 10, 0, 0, 500, false, false, {}},
