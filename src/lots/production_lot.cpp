@@ -7,6 +7,7 @@
 #include "lot_change_dialog.h"
 #include "lot_commands.h"
 #include "production_lot_queries.h"
+#include "station/print_queries.h"
 #include "station/station_form.h"
 #include "station/station_prompts.h"
 
@@ -108,7 +109,7 @@ void TF_ImpressaoEtiquetas::CarregaParametroLote() {
     const qlonglong numeroLote = numero.toLongLong(&valido);
     platform::db::Query lote;
     if (valido)
-        q::openLotParameters(lote, empresaLinha(), numeroLote);
+        queries::openLotParameters(lote, empresaLinha(), numeroLote);
     if (!valido || lote.isEmpty()) {
         notice(this, QStringLiteral("Lote inválido!"), 15, true);
         return;

@@ -48,19 +48,6 @@ void openLotSearch(Query& q, const QString& statement, const QVariantHash& param
     q.open();
 }
 
-void openLotParameters(Query& q, qlonglong codigoEmpresa, qlonglong numeroLote) {
-    restart(q);
-    q.add("SELECT  /*PRG# 4902*/ t.id_parametro_lote, t.descricao, t.valida_peso, t.operacao operacao_lote,");
-    q.add("        t.amostra, t.valida_qtde_peca, t.sobra_producao, t.retorno_materia_prima");
-    q.add("  FROM orvex_pcp.parametro_lote t");
-    q.add(" WHERE t.codigo_empresa = :codigo_empresa");
-    q.add("   AND t.numero_lote = :numero_lote");
-    q.add(" ORDER BY t.id_parametro_lote");
-    q.setParam(QStringLiteral("codigo_empresa"), codigoEmpresa);
-    q.setParam(QStringLiteral("numero_lote"), numeroLote);
-    q.open();
-}
-
 void openGrantedLot(Query& q, qlonglong codigoEmpresa, qlonglong numeroLote, const QString& origem,
                     const QString& operacao) {
     restart(q);

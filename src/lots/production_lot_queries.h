@@ -22,8 +22,8 @@ QString orderItemLotSearchStatement();
 
 void openLotSearch(Query& q, const QString& statement, const QVariantHash& params);
 
-// The flags of a lot number of the company; no row when there is no such lot.
-void openLotParameters(Query& q, qlonglong codigoEmpresa, qlonglong numeroLote);
+// The flags of a lot number of the company are station::queries::openLotParameters
+// (station/print_queries.h): the station's print preparation reads them too.
 
 // A lot number valid for the company, the station's origin and operation, and granted to the session's
 // user (Q_ParametroLote of the lot change dialog).

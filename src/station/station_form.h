@@ -582,12 +582,36 @@ public:
     platform::db::Query Q_Layout_Ordem;
     platform::db::Query Q_Layout;
     platform::db::Query Q_Layout_Secundario;
+    platform::db::Query Q_ParametroLote; // the flags of the lot shown in Label22
+    platform::db::Query Q_Processo;      // the login's process on the line
     bool validou = false;
     double layout_impressao = 0; // the layout fixed by the station when layout_padrao is 0
-    QString clausula_in; // the box numbers of a multiple-label run, quoted and separated by " , "
+    QString clausula_in;         // the box numbers of a multiple-label run, quoted and separated by " , "
     QString numero_caixa;
     QString vPreEtiquetasEtiqueta;
     int vPreEtiquetasQtdePecas = 0;
+
+    // The internal labels read for the box of each label job that may still read them: a job's record
+    // points at its list, which the job reads from its own thread. A list goes once its job has ended;
+    // when the station goes, it waits for the jobs that still hold one.
+    class EtiquetasInternasDosJobs {
+    public:
+        EtiquetasInternasDosJobs() = default;
+        ~EtiquetasInternasDosJobs();
+        EtiquetasInternasDosJobs(const EtiquetasInternasDosJobs&) = delete;
+        EtiquetasInternasDosJobs& operator=(const EtiquetasInternasDosJobs&) = delete;
+        // Keeps the job's list, and drops the lists of the jobs that have ended.
+        void guarda(std::unique_ptr<platform::db::Query> etiquetas,
+                    const std::shared_ptr<labels::TGeraEtiquetaTesteira>& job);
+
+    private:
+        struct Lista {
+            std::weak_ptr<labels::TGeraEtiquetaTesteira> job;
+            std::unique_ptr<platform::db::Query> etiquetas;
+        };
+        std::vector<Lista> listas_;
+    };
+    EtiquetasInternasDosJobs etiquetasInternasDosJobs;
     // -- end of print preparation ---------------------------------------------------------------------
 
     // -- weigh and print (station_weigh_print.cpp) ----------------------------------------------------

@@ -1,19 +1,425 @@
+// The station's print preparation: the label job's record filled from what the screen shows (product,
+// weights and tares, order, lot, dates, slaughter lots, process, pallet), the first box number drawn,
+// and the job started. The station does not wait for the job; it is ready for the next weighing at once.
+
+#include "core/shared_routines.h"
+#include "frame/num_edit.h"
+#include "frame/num_edit_rules.h"
+#include "labels/box_number.h"
+#include "login/login_form.h"
+#include "print_queries.h"
 #include "station_form.h"
+#include "station_prompts.h"
+#include "station_queries.h"
+#include "station_widgets.h"
+#include "tare_calculation.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <memory>
+#include <stdexcept>
 
 namespace station {
 
-void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int, const QString&, QString&, bool) {}
+namespace {
 
-bool TF_ImpressaoEtiquetas::ImprimirEtiqueta(const QString&) {
-    return false;
+using platform::db::Query;
+
+// The field of the query's current row; null when the query is closed, empty or has no such column.
+QVariant campo(const Query& q, const char* coluna) {
+    const QString nome = QLatin1String(coluna);
+    if (!q.isOpen() || q.eof() || !q.hasField(nome))
+        return {};
+    return q.value(nome);
+}
+
+// A weight rounded to three decimals, halves away from zero (through whole grams, as the station's tare
+// arithmetic keeps every weight).
+double R(double kg) {
+    return tares::toKg(tares::toThousandths(kg));
+}
+
+QDateTime inicioDoDia(const QDate& dia) {
+    return dia.startOfDay();
+}
+
+// An empty text is no value, as the database holds it.
+bool semValor(const QVariant& valor) {
+    return valor.isNull() || valor.toString().isEmpty();
+}
+
+// A number read into the record: "0" or an empty text are no identifier.
+QVariant nuloQuandoZero(const QVariant& valor) {
+    return valor.isNull() || valor.toDouble() == 0 ? QVariant() : valor;
+}
+
+} // namespace
+
+TF_ImpressaoEtiquetas::EtiquetasInternasDosJobs::~EtiquetasInternasDosJobs() {
+    for (const Lista& lista : listas_) {
+        if (const auto job = lista.job.lock(); job && !job->processoTerminado()) {
+            job->Terminate();
+            job->WaitFor();
+        }
+    }
+}
+
+void TF_ImpressaoEtiquetas::EtiquetasInternasDosJobs::guarda(
+    std::unique_ptr<platform::db::Query> etiquetas,
+    const std::shared_ptr<labels::TGeraEtiquetaTesteira>& job) {
+    std::erase_if(listas_, [](const Lista& lista) {
+        const auto dono = lista.job.lock();
+        return !dono || dono->processoTerminado();
+    });
+    listas_.push_back({job, std::move(etiquetas)});
+}
+
+bool TF_ImpressaoEtiquetas::ImprimirEtiqueta(const QString& codigoProduto) {
+    if (queries::imprimirEtiquetaProducao(codigoProduto).value_or(0) != 1)
+        return false;
+    if (pnlProcesso->isHidden())
+        return true;
+    queries::openProcessoLinha(Q_Processo, processoLogin(),
+                               linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
+    if (Q_Processo.isEmpty())
+        return true;
+    return campo(Q_Processo, "IMPRIMIR_ETIQUETA").toInt() == 1;
 }
 
 double TF_ImpressaoEtiquetas::buscaLayoutImpressaoPrincipal() {
-    return 0;
+    if (layout_padrao == 0)
+        return layout_impressao;
+    const QString codigoProduto = campo(Q_DetalhesProduto, "CODIGO_PRODUTO").toString();
+    queries::openLayoutOrdem(Q_Layout_Ordem, QStringLiteral("N"), codigoProduto,
+                             campo(Q_DetalhesProduto, "ID_TABELA_PCP"));
+    if (!Q_Layout_Ordem.isEmpty())
+        return campo(Q_Layout_Ordem, "ID_LAYOUT_EXP").toDouble();
+
+    queries::openLayoutMaterial(Q_Layout, codigoProduto);
+    const QVariant layout = campo(Q_Layout, "ID_LAYOUT_EXP");
+    // The job reports the layout itself when it comes to print; here the operator is only told.
+    if (!layout.isNull() && campo(Q_Layout, "ATIVO").toInt() == 0)
+        showStationPrompt(this,
+                          QStringLiteral("Layout (") + layout.toString() +
+                              QStringLiteral(") encontra-se Inativo! Alterar o layout no Produto Origem "
+                                             "para prosseguir com a copia!"),
+                          15, PromptButtons::ok, PromptText::label, true);
+    return layout.toDouble();
 }
 
 double TF_ImpressaoEtiquetas::buscaLayoutImpressaoSecundario() {
-    return 0;
+    queries::openLayoutSecundario(Q_Layout_Secundario, campo(Q_DetalhesProduto, "CODIGO_PRODUTO").toString(),
+                                  campo(Q_DetalhesProduto, "ID_TABELA_PCP"));
+    if (Q_Layout_Secundario.isEmpty() || campo(Q_Layout_Secundario, "ATIVO").toInt() != 1)
+        return 0;
+    return campo(Q_Layout_Secundario, "ID_LAYOUT_EXP_SECUNDARIO").toDouble();
+}
+
+void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, QString& numeroCaixaSaida,
+                                            bool somenteImpressao) {
+    const QString codigoProduto = Edit2->text().trimmed();
+    if (codigoProduto.isEmpty())
+        return;
+
+    labels::TEtiqueta etiqueta;
+    const auto detalhe = [this](const char* coluna) { return campo(Q_DetalhesProduto, coluna); };
+    const QString origemLinha = tipoProcesso();
+    const QVariant empresaDaLinha = linha(QStringLiteral("CODIGO_EMPRESA"));
+    const qlonglong empresa =
+        empresaDaLinha.isNull() ? qlonglong(core::EmpresaAtual()) : empresaDaLinha.toLongLong();
+
+    // The company's option, read once for the station.
+    if (semValor(utiliza_rendimento)) {
+        const QVariant rendimento = core::BuscaConfiguracao(QStringLiteral("utiliza_rendimento"));
+        utiliza_rendimento = rendimento.isNull() ? QVariant(0) : rendimento;
+    }
+
+    etiqueta.geraLoteEntrada = true;
+    if (vPreEtiquetasID > 0) {
+        etiqueta.geraProducaoAutomatica = true;
+        etiqueta.PreEtiquetaID = double(vPreEtiquetasID);
+        etiqueta.PreEtiquetasLeitura = vPreEtiquetasEtiqueta;
+        etiqueta.PreEtiquetaQtdePecas = vPreEtiquetasQtdePecas;
+    }
+    etiqueta.validaTesteira = !somenteImpressao;
+    etiqueta.imprimeTesteira = ImprimirEtiqueta(codigoProduto);
+    etiqueta.pesoPadraoReal = vPesoPadraoReal;
+    etiqueta.qtdEtiquetas = qtdEtq;
+
+    // The lot shown on the screen, with its flags.
+    bool numeroValido = false;
+    const qlonglong numeroLote = Label22->text().trimmed().toLongLong(&numeroValido);
+    etiqueta.numeroLote = numeroValido ? double(numeroLote) : 0;
+    queries::openLotParameters(Q_ParametroLote, empresa, qlonglong(etiqueta.numeroLote));
+
+    // Weights. The tare keeps the packaging added back to the gross weight shown.
+    const double pesoGravar = leitura.Peso_Gravar;
+    const double tara =
+        R(R(R(R(p_tara) - R(p_pesoCarretilha)) - R(p_pesoGancheira)) - R(peso_embalagem_agregado)) +
+        R(taraAgregada);
+    const int pecas = AdrockSpinEdit1->value();
+    if (detalhe("RETORNO_MP_ETIQUETA_POR_PECA").toInt() == 1 &&
+        campo(Q_ParametroLote, "RETORNO_MATERIA_PRIMA").toInt() == 1 && pecas > 1) {
+        // A raw-material return: one label per piece, the weighing shared among them.
+        etiqueta.pesoLiquido = R(pesoGravar / pecas);
+        etiqueta.pesoBruto = R((pesoGravar + taraAgregada) / pecas);
+        etiqueta.tara = R(tara / pecas);
+        etiqueta.taraEmbalagem = R(tara_embalagem / pecas);
+        etiqueta.taraCaixa = R(peso_embalagem_externa / pecas);
+        etiqueta.qtdPC = 1;
+        etiqueta.pesoRetornoMateriaPrima = pesoGravar;
+        etiqueta.etiquetaRetornoMateriaPrima = true;
+        etiqueta.qtdeEtiquetaRetorno = etiqueta.qtdEtiquetas;
+    } else {
+        etiqueta.pesoLiquido = pesoGravar;
+        etiqueta.pesoBruto = pesoGravar + taraAgregada;
+        etiqueta.tara = tara;
+        etiqueta.taraEmbalagem = tara_embalagem;
+        etiqueta.taraCaixa = peso_embalagem_externa;
+        etiqueta.qtdPC = int(p_quantidade);
+    }
+
+    // The first label's box number; the job draws the others.
+    queries::openParametroNumeroEtiqueta(Q_ParametroNumeroEtiqueta, empresa);
+    QString numero = numeroCaixa;
+    if (numero.isEmpty()) {
+        const qlonglong n = core::ProximoValorSequencia(QStringLiteral("ORVEX_PCP.SQ_NUMERO_CAIXA"));
+        QString formato = campo(Q_ParametroNumeroEtiqueta, "FORMATO_NUMERO_CAIXA").toString();
+        if (formato.trimmed().isEmpty())
+            formato = QStringLiteral("000000000");
+        numero = labels::formatNumberPicture(n, formato);
+        if (campo(Q_ParametroNumeroEtiqueta, "IMPRIME_EMPRESA").toInt() == 1) {
+            bool fabricaValida = false;
+            const qlonglong fabrica = vEmpresaEtiqueta.trimmed().toLongLong(&fabricaValida);
+            if (!fabricaValida)
+                throw std::runtime_error(
+                    (QStringLiteral("Código de fábrica da linha inválido para o número da caixa: \"") +
+                     vEmpresaEtiqueta + u'"')
+                        .toStdString());
+            numero += labels::formatNumberPicture(fabrica, QStringLiteral("000"));
+        }
+    }
+    etiqueta.numeroCaixa = numero;
+    numeroCaixaSaida = numero;
+
+    // Dates and shelves.
+    CalculaDataProducao();
+    etiqueta.sqlFixaImpressao.clear();
+    etiqueta.atualizaPrateleira = false;
+    if (!somenteImpressao) {
+        const bool estocagem = ((origemLinha == QLatin1String("D") || origemLinha == QLatin1String("E")) &&
+                                campo(Q_Parametros, "UTILIZA_ESTOCAGEM_PRODUCAO").toInt() == 1) ||
+                               (origemLinha == QLatin1String("M") &&
+                                campo(Q_Parametros, "UTILIZA_ESTOCAGEM_MIUDOS").toInt() == 1);
+        if (estocagem)
+            etiqueta.atualizaPrateleira = controla_prateleira;
+        etiqueta.tipoPrateleira = tipo_prateleira;
+    }
+
+    etiqueta.imprimeCodigoFabricaCodBar = campo(Q_ParametroNumeroEtiqueta, "IMPRIME_EMPRESA").toInt() == 1;
+    etiqueta.codigoFabricaCodBar = linha(QStringLiteral("CODIGO_FABRICA")).toString();
+    etiqueta.codigoCliente = QVariant();
+    etiqueta.codigoProdutoSimilar = QVariant();
+    etiqueta.sequencialProdutoSimilar = QVariant();
+    etiqueta.dataProducao = data_producao.isNull() ? QDateTime() : inicioDoDia(data_producao.toDate());
+    etiqueta.dataImpressa = inicioDoDia(p_data);
+    etiqueta.OrdemProducaoGenerica = generica == 0;
+    etiqueta.utilizaRendimento = utiliza_rendimento.toInt() == 1;
+    etiqueta.origemProcessoLinha = origemLinha;
+    etiqueta.operacaoProcessoTela = Operacao;
+    etiqueta.validaPeso = true;
+
+    // Product, language, layouts and printer.
+    etiqueta.qtdPcMinima = detalhe("QTD_MINIMA_PECAS").toInt();
+    etiqueta.qtdPcMaxima = detalhe("QTD_MAXIMA_PECAS").toInt();
+    etiqueta.unidadeMedidaProduto = detalhe("TIPO_UNIDADE_MEDIDA").toString();
+    etiqueta.idIdioma = idioma != 0 ? QVariant(idioma) : QVariant(idioma_padrao);
+    etiqueta.idLayoutImpressao = buscaLayoutImpressaoPrincipal();
+    etiqueta.idLayoutImpressaoSecundaria = buscaLayoutImpressaoSecundario();
+    etiqueta.portaImpressora = login() ? login()->ComboBox1->currentText().trimmed() : QString();
+
+    // Lot limits.
+    validaPesoMinimoMaximo = campo(Q_ParametroLote, "VALIDA_PESO").toInt() == 1;
+    etiqueta.validaPesoMinimoMaximo = validaPesoMinimoMaximo;
+    etiqueta.validaQtdMinima = valida_qtde_peca == 1;
+    etiqueta.validaQtdMaxima = valida_qtde_peca == 1;
+    etiqueta.pesoMinimo = peso_minimo;
+    etiqueta.pesoMaximo = peso_maximo;
+    etiqueta.codigoSif = campo(Q_ParametroNumeroEtiqueta, "SIF").toString();
+    etiqueta.idParametroLote = parametro_lote;
+    etiqueta.tipoEmbalagem = 1;
+    etiqueta.tipoMovimento = tipo_movimento.toDouble();
+    etiqueta.validaTara = true;
+    etiqueta.idLinhaProducao = linha(QStringLiteral("ID_LINHA_PRODUCAO")).toDouble();
+
+    // Movement of the box: production, reprocessing or reclassification.
+    etiqueta.producao = 1;
+    etiqueta.reimpressao = 0;
+    etiqueta.reprocessamento = 0;
+    etiqueta.reclassificacao = reclassifica ? 1 : 0;
+    etiqueta.idLoteAnteriorRep = QVariant();
+    if (v_especieReprocessamento.isEmpty())
+        v_especieReprocessamento = QStringLiteral("REP");
+    if (v_especieReclassificacao.isEmpty())
+        v_especieReclassificacao = QStringLiteral("RCL");
+    if (operacao_lote == QLatin1String("RP")) {
+        etiqueta.especieMovimento = v_especieReprocessamento;
+        const QVariant tipo = campo(Q_Parametros, "REPROCESSAMENTO");
+        if (!semValor(tipo))
+            etiqueta.tipoMovimento = tipo.toDouble();
+    } else if (reclassifica || operacao_lote == QLatin1String("RC")) {
+        etiqueta.especieMovimento = v_especieReclassificacao;
+        const QVariant tipo = campo(Q_Parametros, "RECLASSIFICACAO");
+        if (!semValor(tipo))
+            etiqueta.tipoMovimento = tipo.toDouble();
+    } else {
+        etiqueta.especieMovimento = v_especieMovimento;
+    }
+
+    // Expiry, slaughter and freezing dates, and the animal's sex.
+    const QDateTime impressa = inicioDoDia(p_data);
+    const int diasValidade = detalhe("DIAS_VALIDADE").toInt();
+    if (Origem != QLatin1String("T")) {
+        const QVariant validade = detalhe("DATA_VALIDADE");
+        if (!validade.isNull())
+            etiqueta.dataValidade = validade.toDateTime();
+        else if (diasValidade > 0)
+            etiqueta.dataValidade = impressa.addDays(diasValidade);
+        else
+            etiqueta.dataValidade = impressa.addDays(
+                core::BuscaValorCampo(QStringLiteral("ORVEX_VEN.PRODUTO"), QStringLiteral("DIAS_VALIDADE"),
+                                      QStringLiteral("CODIGO_PRODUTO"), {}, codigoProduto)
+                    .toInt());
+    } else {
+        etiqueta.dataValidade = impressa.addDays(diasValidade);
+    }
+    etiqueta.dataAbate = detalhe("DATA_ABATE");
+    const int diasCongelamento = detalhe("DIAS_CONGELAMENTO").toInt();
+    etiqueta.dataCongelamento = Origem != QLatin1String("T") && diasCongelamento > 0
+                                    ? QVariant(impressa.addDays(diasCongelamento))
+                                    : QVariant();
+    etiqueta.sexo = Origem != QLatin1String("T") ? detalhe("SEXO") : QVariant();
+
+    // Order, production place, product and terminal.
+    etiqueta.idOrdemVenda = detalhe("ID_ORDEM_VENDA");
+    etiqueta.idTabelaPcp = detalhe("ID_TABELA_PCP");
+    etiqueta.idItemTabelaPcp = detalhe("ID_ITEM_TABELA_PCP");
+    etiqueta.idLocalProducao =
+        login() && login()->UsandoLocalProducao ? QVariant(login()->ID_Local_Producao) : QVariant();
+    etiqueta.sequencialProduto = detalhe("SEQUENCIAL_PRODUTO").toDouble();
+    etiqueta.codigoProduto = detalhe("CODIGO_PRODUTO").toString();
+    etiqueta.validaPcPrdRastreabilidade = utilizaControlePC;
+    etiqueta.nomeTerminal = nomeTerminal;
+
+    // What the job refreshes on the screen after each label.
+    etiqueta.Q_Resumo = &Q_Resumo;
+    if (campo(Q_OrdemProducao, "IMPRIME_ETIQUETA_PALLET").toInt() == 1) {
+        etiqueta.Q_BuscaPallet = &Q_BuscaPallet;
+        if (nId_Pallet > 0)
+            etiqueta.idPallet = nId_Pallet;
+    }
+
+    // The box's slaughter lots (rows without pieces too), which the job owns from here.
+    if (detalhe("LOTE_ABATE_ETIQUETA").toInt() == 1 && !pnlLoteAbate->isHidden()) {
+        etiqueta.atualizaLoteAbate = 1;
+        if (commands().lotesAbateDaCaixa)
+            etiqueta.listaLoteAbate = commands().lotesAbateDaCaixa(*this);
+        AdrockSpinEdit1->setValue(0);
+    }
+
+    // The process of the login.
+    if (!pnlProcesso->isHidden()) {
+        queries::openProcessoLinha(Q_Processo, processoLogin(),
+                                   linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
+        etiqueta.agruparProcesso = campo(Q_Processo, "AGRUPAR").toString();
+        etiqueta.idProcesso = campo(Q_Processo, "ID_PROCESSO").toDouble();
+        etiqueta.utilizaProcessoProducao = campo(Q_Processo, "POSSUI_PROCESSO_IRMAO").toInt() > 1;
+        etiqueta.Q_SaldoProducao = &Q_SaldoProducao;
+        edtEtiqueta->clear();
+    }
+
+    // The confirmation panel, the industrial container and its rods.
+    etiqueta.pnlConfirmaPesagem = pnlEtiquetaExpedida;
+    if (pnlTaraRecipienteIndustrial && !pnlTaraRecipienteIndustrial->isHidden() &&
+        Q_RecipienteIndustrial.isOpen() &&
+        Q_RecipienteIndustrial.seek(cmbRecipienteIndustrial->currentIndex())) {
+        etiqueta.idRecipienteIndustrial =
+            campo(Q_RecipienteIndustrial, "ID_RECIPIENTE_INDUSTRIAL").toDouble();
+        etiqueta.pesoRecipiente = campo(Q_RecipienteIndustrial, "PESO").toDouble();
+    }
+    etiqueta.taraTotalVara = vTaraTotalVara;
+    etiqueta.qtdeVara = edtVaras ? edtVaras->Value() : 0;
+    // The internal labels read for the box go with the job, which links them to the box it records.
+    std::unique_ptr<Query> etiquetasInternas;
+    if (!etiquetaInterna.isEmpty()) {
+        QList<queries::EtiquetaInternaLida> lidas;
+        for (const TEtiquetaInterna& lida : std::as_const(etiquetaInterna))
+            lidas.append({lida.CODIGO_BARRA, lida.ID, lida.CODIGO_PRODUTO});
+        etiquetasInternas = std::make_unique<Query>();
+        queries::openEtiquetasInternas(*etiquetasInternas, lidas);
+        etiqueta.Q_EtiquetaInterna = etiquetasInternas.get();
+    }
+
+    // The reception the order's raw material came from.
+    if (linha(QStringLiteral("OBRIGA_ORDEM_RECEBIMENTO_OP")).toInt() == 1) {
+        if (const auto recepcao = queries::recepcaoOrigem(etiqueta.idTabelaPcp)) {
+            etiqueta.idRecepcaoOrigem = recepcao->idRecepcaoProduto;
+            etiqueta.idRastreioOrigem = nuloQuandoZero(recepcao->idRecepcaoItemRastreado);
+        }
+    }
+
+    if (vPreEtiquetasID > 0)
+        Edit2->setReadOnly(false);
+
+    v_gera_etiqueta = labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+    validou = false;
+    if (etiquetasInternas) {
+        etiquetasInternasDosJobs.guarda(std::move(etiquetasInternas), v_gera_etiqueta);
+        // The job has them: the next box starts a list of its own.
+        etiquetaInterna.clear();
+    }
+
+    // The station is ready for the next box.
+    vProdutoExigeLeituraEtiqueta = detalhe("EXIGE_ETIQUETA_INTERNA").toInt() == 1;
+    if (vProdutoExigeLeituraEtiqueta) {
+        etiquetaInterna.clear();
+        codigoProtudoEtiquetaInterna.clear();
+        codigoProtudoEtiquetaInternaOLD.clear();
+    }
+    try {
+        BuscaResumoProducao(ordemAtual());
+        // The new box heads the last boxes until the job's refresh shows it as recorded.
+        const QSignalBlocker semSelecao(DBCtrlGrid1);
+        DBCtrlGrid1->insertRow(0);
+        const QStringList celulas = {
+            numero,
+            frame::NumEditRules::DisplayText(etiqueta.pesoLiquido, 3, true, frame::NumberFormatInForce()),
+            core::DataHoraServidor().toString(QStringLiteral("HH:mm")),
+            etiqueta.codigoProduto,
+        };
+        for (int coluna = 0; coluna < celulas.size() && coluna < DBCtrlGrid1->columnCount(); ++coluna)
+            DBCtrlGrid1->setItem(0, coluna, new QTableWidgetItem(celulas.at(coluna)));
+    } catch (const std::exception&) {
+        validou = false;
+    }
+    segunda_via = false;
+    numero_caixa.clear();
+    leitura.habilita_botao = 0;
+    LedConfirma->setOn(false);
+    if (replicar == 1) {
+        if (!clausula_in.isEmpty())
+            clausula_in += QStringLiteral(" , ");
+        clausula_in += u'\'' + numero + u'\'';
+    }
+    if (isVisible() && Edit2->isEnabled())
+        Edit2->setFocus();
+    AtualizaDireitoDataImpressao();
+    vPreEtiquetasID = 0;
 }
 
 } // namespace station
