@@ -379,6 +379,7 @@ void installPalletCommands() {
     c.habilitarPallet = [](TF_ImpressaoEtiquetas& s, bool mostrar) { s.habilitarPallet(mostrar); };
     c.b_palletClick = [](TF_ImpressaoEtiquetas& s) { s.b_palletClick(); };
     c.b_reabrirpalletClick = [](TF_ImpressaoEtiquetas& s) { s.b_reabrirpalletClick(); };
+    c.encerraPalletCompleto = [](TF_ImpressaoEtiquetas& s) { return s.encerraPalletCompleto(); };
 }
 
 } // namespace lots

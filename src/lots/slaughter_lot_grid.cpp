@@ -256,6 +256,22 @@ void SlaughterLotGrid::Q_LoteAbateAfterClose() {
     station_.AdrockSpinEdit1->setValue(0);
 }
 
+bool SlaughterLotGrid::confirmaParaImpressao() {
+    abreSeFechado();
+    if (lotes_.editing())
+        lotes_.cancel();
+    if (lotes_.isEmpty()) {
+        mostra();
+        return false;
+    }
+    for (int i = lotes_.count() - 1; i >= 0; --i) {
+        if (lotes_.row(i).quantidadePeca.value_or(0) == 0 && lotes_.moveTo(i))
+            lotes_.remove();
+    }
+    Q_LoteAbateAfterScroll();
+    return true;
+}
+
 void SlaughterLotGrid::cancela() {
     lotes_.cancel();
     Q_LoteAbateAfterScroll();

@@ -56,8 +56,11 @@ public:
     // last row appends one.
     void move(int direction);
 
-    // The box's slaughter lots for its label job: the rows with pieces.
+    // The box's slaughter lots for its label job: the rows with a lot.
     std::vector<labels::TLoteAbate> paraEtiqueta() const { return lotes_.paraEtiqueta(); }
+    // The weighing is about to be printed: false when the grid has no row; otherwise a row left in edit
+    // is cancelled and the rows without pieces go.
+    bool confirmaParaImpressao();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -80,8 +80,8 @@ int SlaughterLotSet::soma() const {
 std::vector<labels::TLoteAbate> SlaughterLotSet::paraEtiqueta() const {
     std::vector<labels::TLoteAbate> lista;
     for (const SlaughterLotRow& r : rows_) {
-        if (r.quantidadePeca.value_or(0) != 0)
-            lista.push_back({r.idLoteAbate, *r.quantidadePeca});
+        if (!r.idLoteAbate.isNull())
+            lista.push_back({r.idLoteAbate, r.quantidadePeca.value_or(0)});
     }
     return lista;
 }

@@ -57,8 +57,9 @@ public:
 
     // SomaPecasLoteAbate: the pieces of every row.
     int soma() const;
-    // The box's slaughter-lot list for its label job: the rows with pieces, in order. A lot named twice
-    // stays twice; the job adds both to the box's one link with that lot.
+    // The box's slaughter-lot list for its label job: the rows with a lot, in order, those without
+    // pieces too (their link records 0 pieces). A lot named twice stays twice; the job adds both to the
+    // box's one link with that lot.
     std::vector<labels::TLoteAbate> paraEtiqueta() const;
 
 private:

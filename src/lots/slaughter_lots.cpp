@@ -1,5 +1,6 @@
 #include "lot_commands.h"
 #include "slaughter_lot_grid.h"
+#include "slaughter_lot_summary.h"
 #include "station/station_form.h"
 
 namespace lots {
@@ -12,6 +13,28 @@ void installSlaughterLotCommands() {
     };
     commands.b_confirmaLoteClick = [](TF_ImpressaoEtiquetas& station) {
         SlaughterLotGrid::of(station).b_confirmaLoteClick();
+    };
+    commands.confirmaLotesAbate = [](TF_ImpressaoEtiquetas& station) {
+        return SlaughterLotGrid::of(station).confirmaParaImpressao();
+    };
+    commands.lotesAbateDaCaixa = [](TF_ImpressaoEtiquetas& station) {
+        std::vector<labels::TLoteAbate> lista;
+        const SlaughterLotGrid* grade = SlaughterLotGrid::find(station);
+        if (!grade)
+            return lista;
+        SlaughterLotSummary& resumo = SlaughterLotSummary::of(station);
+        for (const SlaughterLotRow& linha : grade->Q_LoteAbate().rows()) {
+            if (linha.idLoteAbate.isNull())
+                continue;
+            const int pecas = linha.quantidadePeca.value_or(0);
+            lista.push_back({linha.idLoteAbate, pecas});
+            resumo.acrescenta({linha.idLoteAbate, linha.numeroLote,
+                               linha.sequencia ? QVariant(*linha.sequencia) : QVariant(), pecas});
+        }
+        return lista;
+    };
+    commands.resumoLote = [](TF_ImpressaoEtiquetas& station, const QVariant& idLoteEntrada) {
+        SlaughterLotSummary::of(station).abre(idLoteEntrada);
     };
 }
 

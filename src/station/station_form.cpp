@@ -53,7 +53,11 @@ constexpr frame::NumberFormat kDefaultNumbers{u',', u'.'};
 } // namespace
 
 StationCommands& TF_ImpressaoEtiquetas::commands() {
-    static StationCommands registered;
+    static StationCommands registered = [] {
+        StationCommands c;
+        c.BitBtn31Click = [](TF_ImpressaoEtiquetas& s) { s.pesaEImprime(s.remetenteConfirmacao); };
+        return c;
+    }();
     return registered;
 }
 
@@ -96,7 +100,7 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
     using core::guardedConnect;
     guardedConnect(B_Producao, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_ProducaoClick);
     guardedConnect(btnProduto, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::btnProdutoClick);
-    guardedConnect(BitBtn3, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::BitBtn31Click);
+    guardedConnect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn31Click(); });
     guardedConnect(B_SegundaVia, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_SegundaViaClick);
     guardedConnect(B_UltimaEtiqueta, &QPushButton::clicked, this,
                    &TF_ImpressaoEtiquetas::B_UltimaEtiquetaClick);
@@ -656,6 +660,7 @@ void TF_ImpressaoEtiquetas::AjustaPainelLoteAbate() {
         pnlLoteAbate->show();
         pnlResumoLote->show();
         paintEdit(AdrockSpinEdit1, EditColour::buttonFace);
+        Q_ResumoAfterScroll();
         move(x(), 0);
         return;
     }

@@ -130,6 +130,7 @@ public:
     QFrame* PnlResumo;
     QTableWidget* DBCtrlGrid1;
     QFrame* pnlResumoLote;
+    QTableWidget* grdResumoLote; // the slaughter lots of the selected box
     QFrame* PnlPallet;
     QPushButton* b_pallet;
     QPushButton* b_reabrirpallet;
@@ -324,7 +325,8 @@ public:
 
     // the commands of the buttons (each checks its button, then runs the subsystem's command)
     void B_ProducaoClick();
-    void BitBtn31Click();
+    // `sender`: the scale's packet framer when a request-driven scale answered.
+    void BitBtn31Click(QObject* sender = nullptr);
     void B_SegundaViaClick();
     void B_UltimaEtiquetaClick();
     void B_EstornoClick();
@@ -373,6 +375,10 @@ public:
     void CalculaDataProducao();
     void CarregaLotesAbateOP(qlonglong idTabelaPcp);
     void BuscaResumoProducao(qlonglong idTabelaPcp);
+    void Q_ResumoAfterOpen();
+    // The lot summary follows the box selected in the last boxes.
+    void Q_ResumoAfterScroll();
+    void DBCtrlGrid1CurrentRowChanged(int linha);
     void atualizarGridProdutosProcessos();
     void B_SaldoProducaoClick();
     // The order of Q_OrdemProducao's current row; 0 when there is none.
@@ -618,6 +624,12 @@ public:
     // The weigh-and-print command: the checks of the weighing, then the box's label job. `sender` is
     // the scale's packet framer when a request-driven scale answered, else null.
     void pesaEImprime(QObject* sender);
+    // The end of every run: the scale's buffers cleared and the weighing re-armed (after the scale's
+    // wait, for a request-driven scale).
+    void finalizaPesagem();
+    // After a run that was not refused: the product entered again when the company asks for it, and
+    // the automatic pre-label reading.
+    void depoisDaPesagem();
 
     QObject* remetenteConfirmacao = nullptr; // the sender of the BitBtn31Click being run
     bool vContinuar = false;
@@ -699,6 +711,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class PesagemEmCurso;
     void buildScreen();
     void buildTopBar(QWidget* parent);
     QWidget* buildLeftColumn(QWidget* parent);

@@ -134,8 +134,11 @@ void TF_ImpressaoEtiquetas::B_ProducaoClick() {
         runCommand(commands().B_ProducaoClick);
 }
 
-void TF_ImpressaoEtiquetas::BitBtn31Click() {
+void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* sender) {
+    QObject* const anterior = remetenteConfirmacao;
+    remetenteConfirmacao = sender;
     runCommand(commands().BitBtn31Click);
+    remetenteConfirmacao = anterior;
 }
 
 void TF_ImpressaoEtiquetas::B_SegundaViaClick() {

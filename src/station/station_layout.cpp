@@ -132,6 +132,14 @@ QWidget* TF_ImpressaoEtiquetas::buildLeftColumn(QWidget* parent) {
     DBCtrlGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     column->addWidget(DBCtrlGrid1, 1);
     pnlResumoLote = panel("pnlResumoLote", PnlResumo);
+    auto* resumoLote = new QVBoxLayout(pnlResumoLote);
+    resumoLote->setContentsMargins(0, 0, 0, 0);
+    resumoLote->addWidget(caption(QStringLiteral("Lotes de abate da caixa"), pnlResumoLote));
+    grdResumoLote = grid(
+        "grdResumoLote", {QStringLiteral("Lote"), QStringLiteral("Seq."), QStringLiteral("Peças")},
+        pnlResumoLote);
+    grdResumoLote->setMaximumHeight(120);
+    resumoLote->addWidget(grdResumoLote);
     pnlResumoLote->hide();
     column->addWidget(pnlResumoLote);
     PnlPallet = panel("PnlPallet", PnlResumo);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 namespace station {
@@ -339,6 +340,9 @@ void TF_ImpressaoEtiquetas::connectOrderHandlers() {
     });
     core::guardedConnect(ctrlProdutos, &ProductProgressGrid::productClicked, this,
                          &TF_ImpressaoEtiquetas::ctrlProdutosClick);
+    Q_Resumo.afterOpen = [this] { Q_ResumoAfterOpen(); };
+    core::guardedConnect(DBCtrlGrid1, &QTableWidget::currentCellChanged, this,
+                         [this](int linha) { DBCtrlGrid1CurrentRowChanged(linha); });
 }
 
 void TF_ImpressaoEtiquetas::cmbPrioridadeOPEnter() {
@@ -406,6 +410,11 @@ void TF_ImpressaoEtiquetas::BuscaResumoProducao(qlonglong idTabelaPcp) {
     const bool porProcesso = !pnlProcesso->isHidden();
     queries::openResumo(Q_Resumo, idTabelaPcp, nomeTerminal, porProcesso ? 1 : 0,
                         porProcesso ? processoLogin() : 0);
+}
+
+// Whoever reopened the summary (this screen or the label job after each label), the grid follows it.
+void TF_ImpressaoEtiquetas::Q_ResumoAfterOpen() {
+    const QSignalBlocker blocker(DBCtrlGrid1);
     DBCtrlGrid1->setRowCount(0);
     for (Q_Resumo.first(); !Q_Resumo.eof(); Q_Resumo.next()) {
         const int row = DBCtrlGrid1->rowCount();
@@ -422,6 +431,23 @@ void TF_ImpressaoEtiquetas::BuscaResumoProducao(qlonglong idTabelaPcp) {
             DBCtrlGrid1->setItem(row, column, new QTableWidgetItem(cells.at(column)));
     }
     Q_Resumo.first();
+    if (DBCtrlGrid1->rowCount() > 0)
+        DBCtrlGrid1->setCurrentCell(0, 0);
+    Q_ResumoAfterScroll();
+}
+
+void TF_ImpressaoEtiquetas::Q_ResumoAfterScroll() {
+    if (pnlResumoLote->isHidden() || !commands().resumoLote)
+        return;
+    const bool caixa = Q_Resumo.isOpen() && !Q_Resumo.eof();
+    commands().resumoLote(*this, caixa ? Q_Resumo.field(QStringLiteral("ID_LOTE_ENTRADA")).value()
+                                       : QVariant());
+}
+
+// A box chosen in the grid of the last boxes.
+void TF_ImpressaoEtiquetas::DBCtrlGrid1CurrentRowChanged(int linha) {
+    if (Q_Resumo.isOpen() && Q_Resumo.seek(linha))
+        Q_ResumoAfterScroll();
 }
 
 void TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos() {

@@ -251,4 +251,29 @@ void openSaldoProducao(Query& q, const QString& nomeComputador, TOrdemProdutosPr
     q.open();
 }
 
+std::optional<SituacaoItem> situacaoItem(const QVariant& idItemTabelaPcp) {
+    Query q;
+    q.add(" SELECT i.situacao ,");
+    q.add("        i.quantidade_produzida");
+    q.add("   FROM orvex_pcp.item_tabela_pcp i, orvex_ven.produto p");
+    q.add("  WHERE i.sequencial_produto = p.sequencial_produto");
+    q.add("    AND i.id_item_tabela_pcp = CAST(NULLIF(:id_item_tabela_pcp, '') AS numeric)");
+    q.setParam(QStringLiteral("id_item_tabela_pcp"), idItemTabelaPcp.toString());
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return SituacaoItem{q.field(QStringLiteral("SITUACAO")).asString(),
+                        q.field(QStringLiteral("QUANTIDADE_PRODUZIDA")).asFloat()};
+}
+
+int diasLimiteProducao(qlonglong codigoEmpresa) {
+    Query q;
+    q.add("SELECT /*PRG# 4902*/ NVL(P.DIAS_LIMITE_PRODUCAO,0) DIAS_LIMITE_PRODUCAO");
+    q.add("  FROM ORVEX_PCP.PARAMETROS P");
+    q.add(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    q.setParam(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa);
+    q.open();
+    return q.isEmpty() ? 0 : int(q.field(QStringLiteral("DIAS_LIMITE_PRODUCAO")).asInteger());
+}
+
 } // namespace station::queries

@@ -63,4 +63,16 @@ enum class TOrdemProdutosProcesso { DESCRICAO, CODIGO_PRODUTO, MAIS_PRODUZIDO };
 void openSaldoProducao(Query& q, const QString& nomeComputador, TOrdemProdutosProcesso ordem,
                        int filtroMinhaEstacao, qlonglong idProcesso, qlonglong idTabelaPcp);
 
+// The state ("A", "P", "C") and the manually produced quantity of an order item; nullopt when there is no
+// such item.
+struct SituacaoItem {
+    QString situacao;
+    double quantidadeProduzida = 0;
+};
+std::optional<SituacaoItem> situacaoItem(const QVariant& idItemTabelaPcp);
+
+// The days around today a print date may lie (the company's production parameters; 0 when not set or
+// when the company has none).
+int diasLimiteProducao(qlonglong codigoEmpresa);
+
 } // namespace station::queries

@@ -252,7 +252,7 @@ void TF_ImpressaoEtiquetas::ComDataPacketBalancaPacket(const QByteArray& packet)
         return;
     dispatchFrame(QString::fromLatin1(packet));
     if (parametroPeriferico.protocoloBalancaPrix == 1)
-        BitBtn31Click();
+        BitBtn31Click(ComDataPacketBalanca);
 }
 
 void TF_ImpressaoEtiquetas::ssClientBalancaRead() {

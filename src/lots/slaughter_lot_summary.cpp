@@ -1,0 +1,70 @@
+#include "slaughter_lot_summary.h"
+
+#include "station/station_form.h"
+
+#include <QTableWidget>
+
+namespace lots {
+
+namespace {
+
+const char* const kObjectName = "SlaughterLotSummary";
+
+// The slaughter lots of a box, in the order they were linked.
+void openResumoLote(platform::db::Query& q, const QVariant& idLoteEntrada) {
+    q.close();
+    q.clear();
+    q.add("SELECT /*PRG# 4902*/ ll.id_lote_abate, l.numero_lote, l.sequencia, ll.quantidade_peca");
+    q.add("  FROM orvex_pcp.lote_entrada_lote_abate ll, orvex_pec.lote_abate l");
+    q.add(" WHERE l.id_lote_abate = ll.id_lote_abate");
+    q.add("   AND ll.id_lote_entrada = :id_lote_entrada");
+    q.add(" ORDER BY ll.id_lote_entrada_lote_abate");
+    q.setParam("id_lote_entrada", idLoteEntrada);
+    q.open();
+}
+
+} // namespace
+
+SlaughterLotSummary& SlaughterLotSummary::of(station::TF_ImpressaoEtiquetas& station) {
+    if (auto* resumo = station.findChild<SlaughterLotSummary*>(QLatin1String(kObjectName),
+                                                                Qt::FindDirectChildrenOnly))
+        return *resumo;
+    return *new SlaughterLotSummary(station);
+}
+
+SlaughterLotSummary::SlaughterLotSummary(station::TF_ImpressaoEtiquetas& station)
+    : QObject(&station)
+    , station_(station) {
+    setObjectName(QLatin1String(kObjectName));
+}
+
+void SlaughterLotSummary::abre(const QVariant& idLoteEntrada) {
+    linhas_.clear();
+    if (!idLoteEntrada.isNull()) {
+        openResumoLote(Q_ResumoLote, idLoteEntrada);
+        for (Q_ResumoLote.first(); !Q_ResumoLote.eof(); Q_ResumoLote.next())
+            linhas_.push_back({Q_ResumoLote.field(QStringLiteral("ID_LOTE_ABATE")).value(),
+                               Q_ResumoLote.field(QStringLiteral("NUMERO_LOTE")).value(),
+                               Q_ResumoLote.field(QStringLiteral("SEQUENCIA")).value(),
+                               Q_ResumoLote.field(QStringLiteral("QUANTIDADE_PECA")).value()});
+    }
+    mostra();
+}
+
+void SlaughterLotSummary::acrescenta(const ResumoLoteLinha& linha) {
+    linhas_.push_back(linha);
+    mostra();
+}
+
+void SlaughterLotSummary::mostra() {
+    QTableWidget* grade = station_.grdResumoLote;
+    grade->setRowCount(int(linhas_.size()));
+    for (int i = 0; i < grade->rowCount(); ++i) {
+        const ResumoLoteLinha& linha = linhas_.at(std::size_t(i));
+        const QVariant valores[] = {linha.numeroLote, linha.sequencia, linha.quantidadePeca};
+        for (int coluna = 0; coluna < 3; ++coluna)
+            grade->setItem(i, coluna, new QTableWidgetItem(valores[coluna].toString()));
+    }
+}
+
+} // namespace lots
