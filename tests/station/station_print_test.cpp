@@ -5,6 +5,7 @@
 
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
+#include "station/station_widgets.h"
 #include "station_fixture.h"
 
 #include <QLabel>
@@ -91,7 +92,8 @@ protected:
             "       to_char(data_producao, 'YYYY-MM-DD') producao, to_char(data_impressa, 'YYYY-MM-DD') "
             "impressa,"
             "       to_char(data_validade, 'YYYY-MM-DD') validade, especie_movimento, tipo_movimento,"
-            "       codigo_sif, nome_terminal, id_idioma, id_local_producao"
+            "       codigo_sif, nome_terminal, id_idioma, id_local_producao, id_processo, agruparprocesso,"
+            "       utiliza_processo_producao"
             "  FROM orvex_pcp.lote_entrada WHERE id_lote_entrada > $1 ORDER BY id_lote_entrada",
             {std::to_string(lastBox)});
     }
@@ -162,6 +164,15 @@ TEST_P(BoxNumbers, TheStationNumbersTheFirstLabelAndTheJobTheOthers) {
                   station->p_data.addDays(90).toString(Qt::ISODate).toStdString());
         EXPECT_EQ(QString::fromStdString(boxes.text(row, "nome_terminal")), station->nomeTerminal);
         EXPECT_EQ(boxes.integer(row, "id_local_producao"), login->ID_Local_Producao);
+        // The line works by stages: the login's process 1 shares its grouping with process 2.
+        EXPECT_EQ(boxes.integer(row, "id_processo"), 1);
+        EXPECT_EQ(boxes.text(row, "agruparprocesso"), "QUARTOS");
+        EXPECT_EQ(boxes.integer(row, "utiliza_processo_producao"), 1);
+        EXPECT_EQ(QString::fromStdString(boxes.text(row, "especie_movimento")), station->v_especieMovimento);
+        EXPECT_EQ(boxes.number(row, "tipo_movimento"), station->tipo_movimento.toDouble());
+        EXPECT_EQ(
+            boxes.text(row, "codigo_sif"),
+            scratch.connectAsAdmin().scalar("SELECT sif FROM orvex_fis.empresa WHERE codigo_empresa = 1"));
     }
 
     // Primary and secondary layout of each label reached the printer, with the label's own number.
@@ -222,6 +233,45 @@ TEST_F(StationPrintTest, TheInternalLabelsReadForTheBoxGoWithItsJob) {
     EXPECT_EQ(links.integer(1, "id_lote_entrada"), 0) << "a label not read stays free";
     EXPECT_EQ(links.integer(2, "id_lote_entrada"), boxes.integer(0, "id_lote_entrada"));
     EXPECT_TRUE(station->etiquetaInterna.isEmpty()) << "the next box starts a list of its own";
+}
+
+TEST_F(StationPrintTest, AfterTheStartTheStationIsReadyForTheNextBox) {
+    startWithAcem();
+    weigh(20.0, 4);
+    // A multiple-label run that converts a pre-label.
+    station->replicar = 1;
+    station->vPreEtiquetasID = 501;
+    station->vPreEtiquetasEtiqueta = QStringLiteral("0000010040000000501");
+    station->vPreEtiquetasQtdePecas = 8;
+    station->Edit2->setReadOnly(true);
+    station->segunda_via = true;
+    station->numero_caixa = QStringLiteral("anterior");
+    station->validou = true;
+
+    const QString first = print(1);
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    EXPECT_FALSE(station->Edit2->isReadOnly());
+    EXPECT_EQ(station->vPreEtiquetasID, 0);
+    EXPECT_FALSE(station->segunda_via);
+    EXPECT_TRUE(station->numero_caixa.isEmpty());
+    EXPECT_FALSE(station->validou);
+    EXPECT_FALSE(station->LedConfirma->isOn());
+
+    const PgResult boxes = newBoxes();
+    ASSERT_EQ(boxes.rows(), 1);
+    EXPECT_EQ(scratch.connectAsAdmin().scalar(
+                  "SELECT string_plc FROM orvex_pcp.producao_automatica WHERE id_pre_etiqueta = 501"
+                  " AND id_lote_entrada = $1",
+                  {std::to_string(boxes.integer(0, "id_lote_entrada"))}),
+              "0000010040000000501%08%20000g");
+
+    // The next label of the run follows in the list of its box numbers; the pre-label was converted once.
+    const QString second = print(1);
+    EXPECT_EQ(station->clausula_in, "'" + first + "' , '" + second + "'");
+    EXPECT_EQ(scratch.connectAsAdmin().scalar(
+                  "SELECT count(*) FROM orvex_pcp.producao_automatica WHERE id_pre_etiqueta = 501"
+                  " AND id_lote_entrada IS NOT NULL"),
+              "1");
 }
 
 // -- weights of a raw-material return --------------------------------------------------------------------
