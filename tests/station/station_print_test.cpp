@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <ostream>
+#include <stdexcept>
 
 using namespace station::test;
 
@@ -195,6 +196,17 @@ INSTANTIATE_TEST_SUITE_P(
                                "UPDATE orvex_pcp.parametro_numero_etiqueta SET formato_numero_caixa = NULL,"
                                " imprime_empresa = 0 WHERE codigo_empresa = 1",
                                9, 8, ""}));
+
+TEST_F(StationPrintTest, AFactoryCodeThatIsNoNumberStartsNoJob) {
+    startWithAcem();
+    weigh(20.0, 4);
+    station->vEmpresaEtiqueta = QStringLiteral("7A");
+    QString first = QStringLiteral("unchanged");
+    EXPECT_THROW(station->ImprimeEtiqueta(1, {}, first, false), std::runtime_error);
+    EXPECT_EQ(first, "unchanged");
+    EXPECT_EQ(station->v_gera_etiqueta, nullptr);
+    EXPECT_EQ(newBoxes().rows(), 0);
+}
 
 TEST_F(StationPrintTest, AGivenBoxNumberIsUsedUnchangedAndHandedBack) {
     startWithAcem();
