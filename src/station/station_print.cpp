@@ -40,7 +40,7 @@ QVariant campo(const Query& q, const char* coluna) {
 
 // A weight rounded to three decimals, halves away from zero (through whole grams, as the station's tare
 // arithmetic keeps every weight).
-double R(double kg) {
+double roundedWeight(double kg) {
     return tares::toKg(tares::toThousandths(kg));
 }
 
@@ -157,20 +157,23 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     etiqueta.numeroLote = numeroValido ? double(numeroLote) : 0;
     queries::openLotParameters(Q_ParametroLote, empresa, qlonglong(etiqueta.numeroLote));
 
-    // Weights. The tare keeps the packaging added back to the gross weight shown.
+    // Weights. The box's tare is the total tare without the carcass trolley, the hook rack and the plastic
+    // packaging, with the packaging added back to the gross weight shown; each part rounded to grams
+    // first, so the sum is exact.
     const double pesoGravar = leitura.Peso_Gravar;
     const double tara =
-        R(R(R(R(p_tara) - R(p_pesoCarretilha)) - R(p_pesoGancheira)) - R(peso_embalagem_agregado)) +
-        R(taraAgregada);
+        tares::toKg(tares::toThousandths(p_tara) - tares::toThousandths(p_pesoCarretilha) -
+                    tares::toThousandths(p_pesoGancheira) - tares::toThousandths(peso_embalagem_agregado) +
+                    tares::toThousandths(taraAgregada));
     const int pecas = AdrockSpinEdit1->value();
     if (detalhe("RETORNO_MP_ETIQUETA_POR_PECA").toInt() == 1 &&
         campo(Q_ParametroLote, "RETORNO_MATERIA_PRIMA").toInt() == 1 && pecas > 1) {
         // A raw-material return: one label per piece, the weighing shared among them.
-        etiqueta.pesoLiquido = R(pesoGravar / pecas);
-        etiqueta.pesoBruto = R((pesoGravar + taraAgregada) / pecas);
-        etiqueta.tara = R(tara / pecas);
-        etiqueta.taraEmbalagem = R(tara_embalagem / pecas);
-        etiqueta.taraCaixa = R(peso_embalagem_externa / pecas);
+        etiqueta.pesoLiquido = roundedWeight(pesoGravar / pecas);
+        etiqueta.pesoBruto = roundedWeight((pesoGravar + taraAgregada) / pecas);
+        etiqueta.tara = roundedWeight(tara / pecas);
+        etiqueta.taraEmbalagem = roundedWeight(tara_embalagem / pecas);
+        etiqueta.taraCaixa = roundedWeight(peso_embalagem_externa / pecas);
         etiqueta.qtdPC = 1;
         etiqueta.pesoRetornoMateriaPrima = pesoGravar;
         etiqueta.etiquetaRetornoMateriaPrima = true;

@@ -292,11 +292,12 @@ TEST_F(StationPrintTest, ARawMaterialReturnPrintsOneLabelPerPieceWithItsShareOfT
     admin("UPDATE orvex_ven.produto SET retorno_mp_etiqueta_por_peca = 1 WHERE sequencial_produto = 101");
     admin("UPDATE orvex_pcp.parametro_lote SET retorno_materia_prima = 1 WHERE id_parametro_lote = 1");
     startWithAcem();
-    station->p_tara = 0.5;
-    station->p_pesoCarretilha = 0;
-    station->p_pesoGancheira = 0;
-    station->peso_embalagem_agregado = 0;
-    station->taraAgregada = 0;
+    // The box's tare: 0.8 - 0.2 - 0.05 - 0.1 + 0.05 = 0.5 kg.
+    station->p_tara = 0.8;
+    station->p_pesoCarretilha = 0.2;
+    station->p_pesoGancheira = 0.05;
+    station->peso_embalagem_agregado = 0.1;
+    station->taraAgregada = 0.05;
     station->tara_embalagem = 0.1;
     station->peso_embalagem_externa = 0.4;
     weigh(10.001, 3);
