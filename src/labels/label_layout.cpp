@@ -61,18 +61,31 @@ QString resolucaoDaEstacao(const core::Session& session) {
 
 // ----- new style --------------------------------------------------------------------------------------
 
+// A label the printer could not take is undone, as with the old style: the box would otherwise stay
+// recorded without a label, and be weighed and recorded again. A failure of the layout itself keeps the
+// box.
 bool imprimirNovo(LabelJobContext& job, const QString& sqlLayout, double idLayout,
                   const LayoutOutput& saida) {
+    bool saidaFalhou = false;
+    const auto enviar = [&](const QString& texto, const QString& porta) {
+        try {
+            saida.enviarTextoPorta(texto, porta);
+        } catch (...) {
+            saidaFalhou = true;
+            throw;
+        }
+    };
     try {
         const TParametrosEtiquetaList parametros =
             montarParametrosEtiqueta(job, LayoutStyle::New, parametrosDe(sqlLayout));
         return imprimirEtiquetaZPL(job.session, parametros, job.etiqueta.portaImpressora,
-                                   job.etiqueta.sqlFixaImpressao, QString(), idLayout,
-                                   saida.enviarTextoPorta);
+                                   job.etiqueta.sqlFixaImpressao, QString(), idLayout, enviar);
     } catch (const core::SilentAbort&) {
         throw;
     } catch (const std::exception& erro) {
         job.mostraMensagem(mensagem(erro), 20, true);
+        if (saidaFalhou)
+            desfazerEtiqueta(job, QStringLiteral("04-Falha na impressão"));
         return false;
     }
 }

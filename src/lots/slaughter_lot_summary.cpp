@@ -26,8 +26,8 @@ void openResumoLote(platform::db::Query& q, const QVariant& idLoteEntrada) {
 } // namespace
 
 SlaughterLotSummary& SlaughterLotSummary::of(station::TF_ImpressaoEtiquetas& station) {
-    if (auto* resumo = station.findChild<SlaughterLotSummary*>(QLatin1String(kObjectName),
-                                                                Qt::FindDirectChildrenOnly))
+    if (auto* resumo =
+            station.findChild<SlaughterLotSummary*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly))
         return *resumo;
     return *new SlaughterLotSummary(station);
 }

@@ -22,8 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTableWidget>
 
 namespace station {
@@ -440,8 +440,8 @@ void TF_ImpressaoEtiquetas::Q_ResumoAfterScroll() {
     if (pnlResumoLote->isHidden() || !commands().resumoLote)
         return;
     const bool caixa = Q_Resumo.isOpen() && !Q_Resumo.eof();
-    commands().resumoLote(*this, caixa ? Q_Resumo.field(QStringLiteral("ID_LOTE_ENTRADA")).value()
-                                       : QVariant());
+    commands().resumoLote(*this,
+                          caixa ? Q_Resumo.field(QStringLiteral("ID_LOTE_ENTRADA")).value() : QVariant());
 }
 
 // A box chosen in the grid of the last boxes.

@@ -112,8 +112,9 @@ void PesagemEmCurso::verificaDataImpressao() {
             s_.AdrockDateTimeEdit1->setFocus();
     };
     if (limite == 0) {
-        avisoOkCancelar(&s_, QStringLiteral("É necessário parametrizar \"Dias Limite de Produção\" no cadastro "
-                                            "de parâmetro de produção, aba Pesagem Desossa"));
+        avisoOkCancelar(&s_,
+                        QStringLiteral("É necessário parametrizar \"Dias Limite de Produção\" no cadastro "
+                                       "de parâmetro de produção, aba Pesagem Desossa"));
         focaData();
         s_.validou = false;
         core::abortSilently();

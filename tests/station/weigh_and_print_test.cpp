@@ -1,0 +1,241 @@
+// Weigh and print from the outside: the library loaded as the host loads it, the supervisor logged in on
+// the deboning line, production started (F1), ACÉM (product 1001, item 100101 of order 1001, lot 101)
+// entered, a serial scale on a pseudo-terminal streaming its frames, and the printer sink as the
+// workstation's printer. A box is what the database holds afterwards (the box row and its links) and
+// what arrived at the sink.
+
+#include "labels/label_worker.h"
+#include "printer_sink_process.h"
+#include "serial_scale.h"
+#include "station/station_widgets.h"
+#include "station_fixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+using namespace station::test;
+
+namespace {
+
+const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
+constexpr int kJobWaitMs = 30000;
+
+std::string joined(const QStringList& told) {
+    return told.join(QStringLiteral(" | ")).toStdString();
+}
+
+class WeighAndPrintTest : public StationFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scale.isValid());
+        ASSERT_TRUE(scale.plug());
+        setPrinter(sink.address());
+    }
+
+    void setPrinter(const QString& port) {
+        admin("UPDATE orvex_pcp.parametro_balanca SET porta_impressora_1 = $1 WHERE estacao = 'ESTACAO-DEMO'",
+              {port.toStdString()});
+    }
+
+    // The station on the deboning line, production started and ACÉM entered with 4 pieces; automatic
+    // weighing as asked.
+    void startWithAcem(bool automatic) {
+        const QStringList told = openStation("supervisor", kDesossa);
+        ASSERT_TRUE(told.isEmpty()) << joined(told);
+        ASSERT_TRUE(login->BuscaLocalProducao());
+        ASSERT_TRUE(activateWindow(station));
+        run([&] { pressStationKey(Qt::Key_F1); });
+        ASSERT_TRUE(station->pesagemAtiva);
+        const QStringList entered = run([&] {
+            station->Edit2->setText(QStringLiteral("1001"));
+            station->Edit2Exit();
+            station->AdrockSpinEdit1->setValue(4);
+        });
+        ASSERT_TRUE(entered.isEmpty()) << joined(entered);
+        station->CheckBox2->setChecked(automatic);
+        // the scale is seen empty before the first box
+        ASSERT_TRUE(scale.streamUntil(genericFrame(0, false), [&] { return station->leitura.Nova_Pesagem; }))
+            << station->lblPesoBruto->text().toStdString() << " " << station->pesagemAtiva;
+        lastBox =
+            std::stoll(scratch.connectAsAdmin()
+                           .scalar("SELECT coalesce(max(id_lote_entrada),0) FROM orvex_pcp.lote_entrada")
+                           .value());
+    }
+
+    // The jobs started so far have ended; what they showed is in `told`.
+    bool jobsEnded() {
+        DialogAnswerer answerer;
+        const bool ended = waitUntil(
+            [&] { return !station->v_gera_etiqueta || station->v_gera_etiqueta->processoTerminado(); },
+            kJobWaitMs);
+        if (station->v_gera_etiqueta)
+            station->v_gera_etiqueta->WaitFor();
+        told << answerer.seen;
+        return ended;
+    }
+
+    // Streams the weight until a label job has been started for it.
+    bool weighUntilJob(double kg) {
+        const auto before = station->v_gera_etiqueta;
+        DialogAnswerer answerer;
+        const bool started =
+            scale.streamUntil(genericFrame(kg), [&] { return station->v_gera_etiqueta != before; });
+        told << answerer.seen;
+        return started;
+    }
+
+    // F5 as the operator presses it, answering what the command shows.
+    void pressConfirm() {
+        told << run([&] { pressStationKey(Qt::Key_F5); });
+    }
+
+    PgResult newBoxes() {
+        return scratch.connectAsAdmin().exec(
+            "SELECT id_lote_entrada, numero_caixa, peso, quantidade, id_item_tabela_pcp, id_parametro_lote"
+            "  FROM orvex_pcp.lote_entrada WHERE id_lote_entrada > $1 ORDER BY id_lote_entrada",
+            {std::to_string(lastBox)});
+    }
+    std::string itemState() {
+        return scratch.connectAsAdmin()
+            .scalar("SELECT situacao FROM orvex_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 100101")
+            .value_or("");
+    }
+
+    SerialScale scale;
+    PrinterSinkProcess sink;
+    long long lastBox = 0;
+    QStringList told;
+};
+
+TEST_F(WeighAndPrintTest, AStableWeightRecordsOneBoxAndPrintsItsLabelUntilTheScaleIsUnloaded) {
+    ASSERT_NO_FATAL_FAILURE(startWithAcem(true));
+
+    ASSERT_TRUE(weighUntilJob(20.345)) << joined(told);
+    ASSERT_TRUE(jobsEnded());
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    PgResult boxes = newBoxes();
+    ASSERT_EQ(boxes.rows(), 1);
+    const std::string number = boxes.text(0, "numero_caixa");
+    EXPECT_EQ(boxes.text(0, "quantidade"), "4");
+    EXPECT_EQ(boxes.text(0, "id_item_tabela_pcp"), "100101");
+    EXPECT_NEAR(std::stod(boxes.text(0, "peso")), station->lblPesoLiq->text().toDouble(), 0.0005);
+    ASSERT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();
+    EXPECT_TRUE(sink.jobs().at(0).contains(QByteArray::fromStdString(number)))
+        << sink.jobs().at(0).toStdString();
+    // the new box is on top of the last boxes
+    EXPECT_EQ(station->DBCtrlGrid1->item(0, 0)->text().toStdString(), number);
+
+    // the box stays on the scale: no second box however many frames come
+    const auto job = station->v_gera_etiqueta;
+    scale.stream(genericFrame(20.345), 20);
+    EXPECT_EQ(station->v_gera_etiqueta, job);
+
+    // unloaded, the next box is weighed and printed
+    ASSERT_TRUE(
+        scale.streamUntil(genericFrame(0, false), [&] { return station->lblPesoBruto->text() == "0.000"; }));
+    ASSERT_TRUE(weighUntilJob(19.5)) << joined(told);
+    ASSERT_TRUE(jobsEnded());
+    EXPECT_EQ(newBoxes().rows(), 2);
+    EXPECT_TRUE(sink.waitForJobs(2));
+}
+
+TEST_F(WeighAndPrintTest, AnUnstableWeightIsNeverConfirmedNeitherByItselfNorByF5) {
+    ASSERT_NO_FATAL_FAILURE(startWithAcem(true));
+    ASSERT_TRUE(scale.streamUntil(genericFrame(20.345, false),
+                                  [&] { return station->lblPesoBruto->text() == "20.345"; }));
+    scale.stream(genericFrame(20.345, false), 10);
+    pressConfirm();
+    EXPECT_FALSE(station->v_gera_etiqueta);
+    EXPECT_EQ(newBoxes().rows(), 0);
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+}
+
+TEST_F(WeighAndPrintTest, AWeightOutsideTheLotsLimitsIsRefusedAndNothingIsWrittenOrPrinted) {
+    admin("UPDATE orvex_pcp.parametro_lote SET valida_peso = 1 WHERE id_parametro_lote = 1");
+    admin("UPDATE orvex_pcp.item_tabela_pcp SET limite_minimo_peso = 15, limite_maximo_peso = 18"
+          " WHERE id_item_tabela_pcp = 100101");
+    ASSERT_NO_FATAL_FAILURE(startWithAcem(false));
+    ASSERT_TRUE(scale.streamUntil(genericFrame(20.345), [&] { return station->BitBtn3->isEnabled(); }));
+    pressConfirm();
+    ASSERT_TRUE(station->v_gera_etiqueta) << joined(told);
+    ASSERT_TRUE(jobsEnded());
+    EXPECT_TRUE(told.join(' ').contains(QStringLiteral("Deve estar entre 15.000 Kg e 18.000 Kg")))
+        << joined(told);
+    EXPECT_EQ(newBoxes().rows(), 0);
+    EXPECT_TRUE(sink.jobs().isEmpty());
+}
+
+TEST_F(WeighAndPrintTest, TheBoxThatCompletesTheItemClosesItAndTheNextGoesToAnOpenItem) {
+    // the item holds 139.140 kg in 7 boxes and is programmed for 150 kg: a 20 kg box goes past it
+    admin("UPDATE orvex_pcp.item_tabela_pcp SET quantidade_produzir = 150, tolerancia = 0"
+          " WHERE id_item_tabela_pcp = 100101");
+    ASSERT_NO_FATAL_FAILURE(startWithAcem(false));
+    ASSERT_TRUE(scale.streamUntil(genericFrame(20.0), [&] { return station->BitBtn3->isEnabled(); }));
+    pressConfirm();
+    ASSERT_TRUE(jobsEnded());
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    ASSERT_EQ(newBoxes().rows(), 1);
+    EXPECT_EQ(newBoxes().text(0, "id_item_tabela_pcp"), "100101");
+    EXPECT_EQ(itemState(), "C");
+
+    ASSERT_TRUE(
+        scale.streamUntil(genericFrame(0, false), [&] { return station->lblPesoBruto->text() == "0.000"; }));
+    ASSERT_TRUE(scale.streamUntil(genericFrame(21.0), [&] { return station->BitBtn3->isEnabled(); }));
+    pressConfirm();
+    ASSERT_TRUE(jobsEnded());
+    const PgResult boxes = newBoxes();
+    ASSERT_EQ(boxes.rows(), 2) << joined(told);
+    EXPECT_EQ(boxes.text(1, "id_item_tabela_pcp"), "100106");
+}
+
+TEST_F(WeighAndPrintTest, WithThePrinterDownTheBoxIsUndoneAndNothingCountsAsPrinted) {
+    setPrinter(QStringLiteral("127.0.0.1:1"));
+    ASSERT_NO_FATAL_FAILURE(startWithAcem(false));
+    ASSERT_TRUE(scale.streamUntil(genericFrame(20.345), [&] { return station->BitBtn3->isEnabled(); }));
+    pressConfirm();
+    ASSERT_TRUE(station->v_gera_etiqueta) << joined(told);
+    ASSERT_TRUE(jobsEnded());
+    EXPECT_FALSE(told.isEmpty()) << "the operator is told the label did not print";
+    EXPECT_FALSE(station->v_gera_etiqueta->contexto().etiquetaImpressa);
+    EXPECT_EQ(newBoxes().rows(), 0) << joined(told);
+}
+
+TEST_F(WeighAndPrintTest, TheJobsConnectionLostWhileRecordingLeavesNoHalfBox) {
+    ASSERT_NO_FATAL_FAILURE(startWithAcem(false));
+    ASSERT_TRUE(scale.streamUntil(genericFrame(20.345), [&] { return station->BitBtn3->isEnabled(); }));
+
+    // the administrator holds the order item, so that the job waits inside its box transaction, on the
+    // box's reference to the item; the station's own reads are not held
+    PgConnection blocker = scratch.connectAsAdmin();
+    blocker.exec("BEGIN");
+    blocker.exec("SELECT 1 FROM orvex_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 100101 FOR UPDATE");
+    pressConfirm();
+    ASSERT_TRUE(station->v_gera_etiqueta) << joined(told);
+    PgConnection watcher = scratch.connectAsAdmin();
+    ASSERT_TRUE(waitUntil([&] {
+        return watcher.scalar("SELECT count(*) FROM pg_locks WHERE NOT granted").value_or("0") != "0";
+    }));
+    watcher.exec("SELECT pg_terminate_backend(pid) FROM pg_locks WHERE NOT granted");
+    blocker.exec("ROLLBACK");
+
+    ASSERT_TRUE(jobsEnded());
+    EXPECT_FALSE(told.isEmpty()) << "the operator is told";
+    EXPECT_EQ(newBoxes().rows(), 0) << joined(told);
+    EXPECT_TRUE(sink.jobs().isEmpty());
+
+    // the next box is recorded on a new connection
+    told.clear();
+    ASSERT_TRUE(
+        scale.streamUntil(genericFrame(0, false), [&] { return station->lblPesoBruto->text() == "0.000"; }));
+    ASSERT_TRUE(scale.streamUntil(genericFrame(20.5), [&] { return station->BitBtn3->isEnabled(); }));
+    pressConfirm();
+    ASSERT_TRUE(jobsEnded());
+    EXPECT_EQ(newBoxes().rows(), 1) << joined(told);
+    EXPECT_TRUE(sink.waitForJobs(1));
+}
+
+} // namespace
