@@ -230,3 +230,61 @@ TEST_F(SlaughterLotsTest, ChoosingTheOrderReopensTheGridEmpty) {
 }
 
 } // namespace
+
+namespace {
+
+// The lot summary's rows as (lot number, sequence, pieces) texts.
+std::vector<std::vector<QString>> resumo(const station::TF_ImpressaoEtiquetas& station) {
+    std::vector<std::vector<QString>> out;
+    const QTableWidget* grade = station.grdResumoLote;
+    for (int r = 0; r < grade->rowCount(); ++r)
+        out.push_back({grade->item(r, 0)->text(), grade->item(r, 1)->text(), grade->item(r, 2)->text()});
+    return out;
+}
+
+} // namespace
+
+TEST_F(SlaughterLotsTest, TheLotSummaryShowsTheLotsOfTheSelectedBoxAndOfEachBoxSentToPrint) {
+    ASSERT_NO_FATAL_FAILURE(enterMusculo(false));
+    ASSERT_FALSE(station->pnlResumoLote->isHidden());
+    const QString caixa = QString::fromStdString(
+        scratch.connectAsAdmin()
+            .scalar("SELECT numero_caixa FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = 5014")
+            .value());
+    int linha = -1;
+    for (int r = 0; r < station->DBCtrlGrid1->rowCount(); ++r) {
+        if (station->DBCtrlGrid1->item(r, 0)->text() == caixa)
+            linha = r;
+    }
+    ASSERT_GE(linha, 0) << "box " << caixa.toStdString() << " is among the last boxes";
+    station->DBCtrlGrid1->setCurrentCell(linha == 0 && station->DBCtrlGrid1->rowCount() > 1 ? 1 : 0, 0);
+    station->DBCtrlGrid1->setCurrentCell(linha, 0);
+    const std::vector<std::vector<QString>> daCaixa = {{"1501", "1", "2"}, {"1502", "2", "2"}};
+    EXPECT_EQ(resumo(*station), daCaixa);
+
+    // At print time the grid's lots (pre-filled from that box) go to the label and are added to the
+    // summary.
+    const auto& commands = station::TF_ImpressaoEtiquetas::commands();
+    ASSERT_TRUE(commands.confirmaLotesAbate(*station));
+    const std::vector<labels::TLoteAbate> lista = commands.lotesAbateDaCaixa(*station);
+    EXPECT_EQ(pairs(lista).size(), 2u);
+    std::vector<std::vector<QString>> esperado = daCaixa;
+    for (const lots::SlaughterLotRow& r : grid->Q_LoteAbate().rows())
+        esperado.push_back({r.numeroLote.toString(), QString::number(r.sequencia.value_or(-1)),
+                            QString::number(r.quantidadePeca.value_or(0))});
+    EXPECT_EQ(resumo(*station), esperado);
+}
+
+TEST_F(SlaughterLotsTest, AtPrintTimeAnEmptyGridIsRefusedAndRowsWithoutPiecesAreDropped) {
+    ASSERT_NO_FATAL_FAILURE(enterMusculo(true));
+    const auto& commands = station::TF_ImpressaoEtiquetas::commands();
+    EXPECT_FALSE(commands.confirmaLotesAbate(*station));
+
+    const QStringList told = typeRow(QStringLiteral("1"), QStringLiteral("3"), Qt::Key_Return);
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    // the new row waiting at the end has no pieces and goes
+    ASSERT_EQ(rows(), (std::vector<std::pair<int, int>>{{1, 3}, {-1, -1}}));
+    EXPECT_TRUE(commands.confirmaLotesAbate(*station));
+    EXPECT_EQ(rows(), (std::vector<std::pair<int, int>>{{1, 3}}));
+    EXPECT_EQ(pairs(commands.lotesAbateDaCaixa(*station)), (std::vector<std::pair<qlonglong, int>>{{1, 3}}));
+}
