@@ -380,6 +380,7 @@ public:
     void Q_ResumoAfterScroll();
     void DBCtrlGrid1CurrentRowChanged(int linha);
     void atualizarGridProdutosProcessos();
+    void Q_SaldoProducaoAfterOpen();
     void B_SaldoProducaoClick();
     // The order of Q_OrdemProducao's current row; 0 when there is none.
     qlonglong ordemAtual() const;

@@ -341,6 +341,7 @@ void TF_ImpressaoEtiquetas::connectOrderHandlers() {
     core::guardedConnect(ctrlProdutos, &ProductProgressGrid::productClicked, this,
                          &TF_ImpressaoEtiquetas::ctrlProdutosClick);
     Q_Resumo.afterOpen = [this] { Q_ResumoAfterOpen(); };
+    Q_SaldoProducao.afterOpen = [this] { Q_SaldoProducaoAfterOpen(); };
     core::guardedConnect(DBCtrlGrid1, &QTableWidget::currentCellChanged, this,
                          [this](int linha) { DBCtrlGrid1CurrentRowChanged(linha); });
 }
@@ -453,11 +454,16 @@ void TF_ImpressaoEtiquetas::DBCtrlGrid1CurrentRowChanged(int linha) {
 void TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos() {
     if (pnlProcesso->isHidden())
         return;
-    const QString atual = ctrlProdutos->currentCode();
     queries::openSaldoProducao(
         Q_SaldoProducao, nomeTerminal,
         static_cast<queries::TOrdemProdutosProcesso>(qMax(0, cmbClassificar->currentIndex())),
         qMax(0, cmbItens->currentIndex()), processoLogin(), ordemAtual());
+}
+
+// Whoever reopened the products of the process (this screen, or the label job after each label), the
+// grid follows it and keeps the product it had selected.
+void TF_ImpressaoEtiquetas::Q_SaldoProducaoAfterOpen() {
+    const QString atual = ctrlProdutos->currentCode();
     QList<ProductProgress> produtos;
     int selecionado = -1;
     for (Q_SaldoProducao.first(); !Q_SaldoProducao.eof(); Q_SaldoProducao.next()) {
@@ -472,8 +478,7 @@ void TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos() {
             selecionado = int(produtos.size());
         produtos.append(produto);
     }
-    if (produtos.isEmpty())
-        Q_SaldoProducao.close();
+    Q_SaldoProducao.first();
     ctrlProdutos->setProducts(produtos);
     ctrlProdutos->setCurrentIndex(selecionado >= 0 ? selecionado : (produtos.isEmpty() ? -1 : 0));
 }

@@ -247,6 +247,9 @@ TEST_F(StationFormTest, F1StartsProduction) {
     EXPECT_TRUE(station->producao);
     EXPECT_TRUE(station->pesagemAtiva);
     EXPECT_TRUE(station->Edit2->isEnabled());
+    // a message shown on the way (the port) may have left the station inactive; its focus comes back
+    // with it
+    ASSERT_TRUE(activateWindow(station));
     EXPECT_TRUE(waitUntil([&] { return station->Edit2->hasFocus(); }));
     EXPECT_FALSE(station->B_Producao->isEnabled());
 }
