@@ -11,9 +11,11 @@
 #include "station_fixture.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -237,5 +239,79 @@ TEST_F(WeighAndPrintTest, TheJobsConnectionLostWhileRecordingLeavesNoHalfBox) {
     EXPECT_EQ(newBoxes().rows(), 1) << joined(told);
     EXPECT_TRUE(sink.waitForJobs(1));
 }
+
+} // namespace
+
+namespace {
+
+// A run of the command by F5 on a stable 20.345 kg, with the plant shaped first.
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> setup;
+    int printDateOffset; // days from today
+    int boxes;           // boxes the run records
+    const char* told;    // part of what the operator is told, empty for nothing
+    bool productCleared; // the product field is empty afterwards
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WeighAndPrintCommand : public WeighAndPrintTest, public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(WeighAndPrintCommand, RunsItsChecksAndStartsTheJob) {
+    const CommandCase& c = GetParam();
+    for (const std::string& sql : c.setup)
+        admin(sql);
+    ASSERT_NO_FATAL_FAILURE(startWithAcem(false));
+    ASSERT_TRUE(scale.streamUntil(genericFrame(20.345), [&] { return station->BitBtn3->isEnabled(); }));
+    {
+        // the operator's own change of the print date
+        const QSignalBlocker quiet(station->AdrockDateTimeEdit1);
+        station->AdrockDateTimeEdit1->setDate(QDate::currentDate().addDays(c.printDateOffset));
+    }
+    pressConfirm();
+    ASSERT_TRUE(jobsEnded());
+    EXPECT_EQ(newBoxes().rows(), c.boxes) << joined(told);
+    if (*c.told)
+        EXPECT_TRUE(told.join(' ').contains(QString::fromUtf8(c.told))) << joined(told);
+    else
+        EXPECT_TRUE(told.isEmpty()) << joined(told);
+    EXPECT_EQ(station->Edit2->text().isEmpty(), c.productCleared);
+    EXPECT_TRUE(station->pesagemAtiva || c.productCleared);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WeighAndPrintCommand,
+    testing::Values(
+        CommandCase{"PrintDateAtTheLimit", {}, 2, 1, "", false},
+        CommandCase{"PrintDateBeyondTheLimit",
+                    {},
+                    3,
+                    0,
+                    "Data de Impressão não permitida! \r\nSão válidas apenas datas entre",
+                    false},
+        CommandCase{"NoDayLimitSet",
+                    {"UPDATE orvex_pcp.parametros SET dias_limite_producao = NULL WHERE codigo_empresa = 1"},
+                    0,
+                    0,
+                    "É necessário parametrizar \"Dias Limite de Produção\"",
+                    false},
+        CommandCase{
+            "ProductEnteredAgainAfterEveryBox",
+            {"UPDATE orvex_pcp.parametros SET confirmar_produto_saida_prod = 1 WHERE codigo_empresa = 1"},
+            0,
+            1,
+            "",
+            true},
+        CommandCase{
+            "OneLabelPerPieceOfAProductReturnedPieceByPiece",
+            {"UPDATE orvex_ven.produto SET retorno_mp_etiqueta_por_peca = 1 WHERE sequencial_produto = 101"},
+            0,
+            4,
+            "",
+            false}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 } // namespace
