@@ -55,6 +55,8 @@ public:
     }
 
     void send(const QByteArray& frame) { device_->send(frame); }
+    // What the station wrote to the scale, waiting up to `timeoutMs` for the first byte.
+    QByteArray receive(int timeoutMs) { return device_->receive(timeoutMs); }
 
     // Sends a frame every 30 ms until `done` holds (at most the widget wait).
     static bool streamUntil(const std::function<void()>& sendFrame, const std::function<bool()>& done) {

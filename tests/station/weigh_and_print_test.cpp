@@ -194,6 +194,43 @@ TEST_F(WeighAndPrintTest, TheBoxThatCompletesTheItemClosesItAndTheNextGoesToAnOp
     EXPECT_EQ(boxes.text(1, "id_item_tabela_pcp"), "100106");
 }
 
+TEST_F(WeighAndPrintTest, ARequestDrivenScaleIsAskedForTheWeightAndItsAnswerPrintsTheBox) {
+    // the demonstration's generic scale on COM1 answers when it is sent ENQ
+    admin(
+        "UPDATE orvex_pcp.parametro_balanca_item SET protocolo_captura_peso = 1, comando_leitura_balanca = 5"
+        " WHERE id_parametro_balanca_item = 11");
+    const QStringList opened = openStation("supervisor", kDesossa);
+    ASSERT_TRUE(opened.isEmpty()) << joined(opened);
+    ASSERT_TRUE(login->BuscaLocalProducao());
+    ASSERT_TRUE(activateWindow(station));
+    run([&] { pressStationKey(Qt::Key_F1); });
+    const QStringList entered = run([&] {
+        station->Edit2->setText(QStringLiteral("1001"));
+        station->Edit2Exit();
+        station->AdrockSpinEdit1->setValue(4);
+    });
+    ASSERT_TRUE(entered.isEmpty()) << joined(entered);
+    ASSERT_TRUE(station->BitBtn3->isEnabled());
+    lastBox = std::stoll(scratch.connectAsAdmin()
+                             .scalar("SELECT coalesce(max(id_lote_entrada),0) FROM orvex_pcp.lote_entrada")
+                             .value());
+
+    // the click only asks
+    scale.receive(0);
+    pressConfirm();
+    EXPECT_EQ(scale.receive(2000), QByteArray(1, '\x05'));
+    EXPECT_TRUE(station->BitBtn3->isEnabled());
+    EXPECT_FALSE(station->v_gera_etiqueta);
+
+    // the answer prints the box
+    scale.send(genericFrame(20.345));
+    DialogAnswerer answerer;
+    ASSERT_TRUE(waitUntil([&] { return station->v_gera_etiqueta != nullptr; })) << joined(answerer.seen);
+    ASSERT_TRUE(jobsEnded());
+    EXPECT_EQ(newBoxes().rows(), 1) << joined(told);
+    EXPECT_TRUE(sink.waitForJobs(1));
+}
+
 TEST_F(WeighAndPrintTest, WithThePrinterDownTheBoxIsUndoneAndNothingCountsAsPrinted) {
     setPrinter(QStringLiteral("127.0.0.1:1"));
     ASSERT_NO_FATAL_FAILURE(startWithAcem(false));
