@@ -4,8 +4,7 @@
 // button follow. The scale streams a frame every few tens of milliseconds while a test waits, as a real
 // one does, so that the frames-arriving lamp can light.
 
-#include "pty.h"
-#include "scale_frames.h"
+#include "serial_scale.h"
 #include "station/station_widgets.h"
 #include "station_fixture.h"
 
@@ -43,44 +42,22 @@ QByteArray frameOf(Format format, double kg, bool stable) {
     return FrameEncoder(format, FrameLayout::defaults(format)).frame(kg, stable);
 }
 
-QByteArray genericFrame(double kg, bool stable = true) {
-    return frameOf(Format::Generic, kg, stable);
-}
-
 class StationScaleTest : public StationFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(ports.isValid());
-        // The workstation's COM names point at links in a folder of the test's own; a link exists only
-        // while its scale is plugged in.
-        QSettings map(ports.filePath(QStringLiteral("ports.ini")), QSettings::IniFormat);
-        for (int n = 1; n <= 6; ++n)
-            map.setValue(QStringLiteral("ports/COM%1").arg(n), linkOf(QStringLiteral("COM%1").arg(n)));
-        map.sync();
-        qputenv("LABEL_STATION_PORTS", QFile::encodeName(map.fileName()));
+        ASSERT_TRUE(serial.isValid());
         savedConfirm = station::TF_ImpressaoEtiquetas::commands().BitBtn31Click;
     }
 
     void TearDown() override {
         StationFixture::TearDown();
         station::TF_ImpressaoEtiquetas::commands().BitBtn31Click = savedConfirm;
-        qunsetenv("LABEL_STATION_PORTS");
     }
 
-    QString linkOf(const QString& port) const { return ports.filePath(port); }
-
-    // A serial scale appears under the port's name.
-    void plug(const QString& port = QStringLiteral("COM1")) {
-        port_ = port;
-        scale = std::make_unique<PseudoTerminal>();
-        QFile::remove(linkOf(port));
-        ASSERT_TRUE(QFile::link(scale->slavePath(), linkOf(port)));
-    }
-    // The name goes with the device, as a USB adapter's does.
-    void unplug() {
-        scale.reset();
-        QFile::remove(linkOf(port_));
-    }
+    // A serial scale appears under the port's name; unplugged, the name goes with the device, as a USB
+    // adapter's does.
+    void plug(const QString& port = QStringLiteral("COM1")) { ASSERT_TRUE(serial.plug(port)); }
+    void unplug() { serial.unplug(); }
 
     // Makes one of the workstation's scale items the default, so that the station selects it.
     void useScaleItem(int item) {
@@ -106,19 +83,11 @@ protected:
         ASSERT_TRUE(station->pesagemAtiva);
     }
 
-    // Sends a frame every 30 ms, as a streaming scale does, until `done` holds (at most 10 s).
     static bool streamUntil(const std::function<void()>& sendFrame, const std::function<bool()>& done) {
-        const QDeadlineTimer deadline(kWidgetWaitMs);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            sendFrame();
-            waitUntil(done, 30);
-        }
-        return true;
+        return SerialScale::streamUntil(sendFrame, done);
     }
     bool streamUntil(const QByteArray& frame, const std::function<bool()>& done) {
-        return streamUntil([this, frame] { scale->send(frame); }, done);
+        return serial.streamUntil(frame, done);
     }
 
     bool confirmReady() const { return station->LedConfirma->isOn() && station->BitBtn3->isEnabled(); }
@@ -131,9 +100,7 @@ protected:
         };
     }
 
-    QTemporaryDir ports;
-    std::unique_ptr<PseudoTerminal> scale;
-    QString port_;
+    SerialScale serial;
     QStringList shown;
     int confirmations = 0;
     station::StationCommands::Command savedConfirm;
@@ -225,7 +192,7 @@ TEST_F(StationScaleTest, WithTheStandardWeightTickedFramesArriveButAreNeverShown
     // The lamp lights only from frames received.
     ASSERT_TRUE(streamUntil(genericFrame(12.345), [&] { return scaleLampOn(); }));
     for (int n = 0; n < 10; ++n)
-        scale->send(genericFrame(12.345));
+        serial.send(genericFrame(12.345));
     waitUntil([] { return false; }, 300);
     EXPECT_TRUE(shown.isEmpty()) << shown.join(' ').toStdString();
     EXPECT_EQ(station->lblPesoBruto->text(), before);
@@ -242,7 +209,7 @@ TEST_F(StationScaleTest, OneBoxOnTheScaleGivesOneAutomaticConfirmation) {
     // The box stays on the scale: however many equal stable frames come, no second confirmation.
     const qsizetype before = shown.size();
     for (int n = 0; n < 20; ++n)
-        scale->send(genericFrame(12.345));
+        serial.send(genericFrame(12.345));
     ASSERT_TRUE(waitUntil([&] { return shown.size() >= before + 20; }));
     EXPECT_EQ(confirmations, 1);
 
