@@ -81,6 +81,9 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* owner)
     saudeBalanca->setObjectName(QStringLiteral("saudeBalanca"));
     ComPortLeitor = new QSerialPort(this);
     ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
+    saudeLeitor = new devices::ScaleHealth(this);
+    saudeLeitor->setObjectName(QStringLiteral("saudeLeitor"));
+    saudeLeitor->setStreaming(false); // a reader only speaks when a code is read
     DataPacketLeitor = new platform::serial::PacketFramer(this);
     DataPacketLeitor->setObjectName(QStringLiteral("DataPacketLeitor"));
 
@@ -419,8 +422,7 @@ void TF_ImpressaoEtiquetas::closeEvent(QCloseEvent* event) {
 
 void TF_ImpressaoEtiquetas::FormClose() {
     pesagemAtiva = false;
-    if (parametroPeriferico.TipoLeitor == QLatin1String("S"))
-        devices::FechaPorta(ComPortLeitor);
+    fechaPortaLeitor();
 }
 
 void TF_ImpressaoEtiquetas::FormDestroy() {

@@ -211,6 +211,7 @@ public:
     platform::serial::PacketFramer* ComDataPacketBalanca;
     QTcpSocket* ssClientBalanca = nullptr; // the selected TCP scale's socket, from FListaDeBalanca
     devices::ScaleHealth* saudeBalanca;
+    devices::ScaleHealth* saudeLeitor; // whether barcode reader 1's port is open, and its reopening
     // barcode reader 1
     QSerialPort* ComPortLeitor;
     platform::serial::PacketFramer* DataPacketLeitor;
@@ -315,8 +316,11 @@ public:
     void AplicaDireitosEstorno();
     void AjustaPainelLoteAbate();
     bool LoteAbateNaTesteira(const QVariant& idOrdemVenda);
-    // Barcode reader 1, when the workstation has a serial one.
+    // Barcode reader 1, when the workstation has a serial one. A reader that is missing or goes away
+    // is opened again by itself, quietly, every second, until the station closes it on purpose
+    // (fechaPortaLeitor).
     void AbrePortaLeitorEstacao();
+    void fechaPortaLeitor();
     bool produtoExigeLeituraEtiqueta() const;
     // Rule A: automatic weighing by the line's process type, from the company's parameters.
     bool regraA() const;

@@ -768,8 +768,7 @@ bool TF_ImpressaoEtiquetas::LeEtiquetasInternas(bool abrirAgora) {
         }
     } cleanUp{*this};
     pesagemAtiva = false;
-    if (parametroPeriferico.TipoLeitor == QLatin1String("S"))
-        devices::FechaPorta(ComPortLeitor);
+    fechaPortaLeitor();
     const bool confirmado = abreConferencia(*this, pendente ? codigoProtudoEtiquetaInterna : QString());
     if (confirmado) {
         {

@@ -155,8 +155,22 @@ void TF_ImpressaoEtiquetas::AbreBalancaSelecionada() {
 }
 
 void TF_ImpressaoEtiquetas::AbrePortaLeitorEstacao() {
-    if (parametroPeriferico.TipoLeitor == QLatin1String("S"))
-        AbrePortaLeitor(ComPortLeitor, DataPacketLeitor, parametroPeriferico);
+    if (parametroPeriferico.TipoLeitor != QLatin1String("S"))
+        return;
+    saudeLeitor->stop();
+    AbrePortaLeitor(ComPortLeitor, DataPacketLeitor, parametroPeriferico);
+    // Told once above when it failed; from here on it is retried quietly.
+    saudeLeitor->watch(ComPortLeitor, [this] {
+        return devices::openReaderPort(ComPortLeitor, DataPacketLeitor, parametroPeriferico).outcome ==
+               devices::PortOpenResult::opened;
+    });
+}
+
+void TF_ImpressaoEtiquetas::fechaPortaLeitor() {
+    if (parametroPeriferico.TipoLeitor != QLatin1String("S"))
+        return;
+    saudeLeitor->stop();
+    devices::FechaPorta(ComPortLeitor);
 }
 
 void TF_ImpressaoEtiquetas::detachScaleFramer() {
