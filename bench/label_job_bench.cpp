@@ -4,106 +4,29 @@
 //
 // The jobs run as the station starts them: the demonstration supervisor's session on the benchmarks'
 // private cluster (bench_cluster.h), one box of ACÉM on order 1001 with the new-style layout 1, printed
-// over TCP to tools/printer_sink. The sink reports each job once its connection has closed, which is
-// when the printer has the whole label; a thread of this program notes when each report arrives.
+// over TCP to tools/printer_sink (bench_sink.h), which notes when each job's report arrives.
 // Without the station's confirmation panel the job takes no pause between labels.
 
 #include "bench_cluster.h"
+#include "bench_sink.h"
 #include "demo_box_job.h"
 #include "labels/label_worker.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
+using bench::nowNs;
+using bench::percentile;
 using bench::say;
 
 namespace {
 
 constexpr int kSingleLabelJobs = 200;
 constexpr int kLabelsInOneJob = 200;
-
-qint64 nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// tools/printer_sink on a free port, with the time each job's report arrived.
-class Sink {
-public:
-    Sink() {
-        process_.setProgram(QStringLiteral(PRINTER_SINK_PROGRAM));
-        process_.setArguments(
-            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--out"), dir_.path()});
-        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] { read(); });
-        process_.start();
-        const QDeadlineTimer deadline(30000);
-        while (port_ == 0 && !deadline.hasExpired()) {
-            process_.waitForReadyRead(100);
-            read();
-        }
-        if (port_ == 0)
-            throw std::runtime_error("the printer sink did not start");
-    }
-    ~Sink() {
-        process_.terminate();
-        process_.waitForFinished(5000);
-    }
-
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
-    std::size_t jobs() const {
-        const std::lock_guard lock(mutex_);
-        return arrivals_.size();
-    }
-    qint64 arrival(std::size_t job) const {
-        const std::lock_guard lock(mutex_);
-        return arrivals_.at(job);
-    }
-    // Waits for the sink's report of `count` jobs in all.
-    bool waitForJobs(std::size_t count) {
-        const QDeadlineTimer deadline(120000);
-        while (jobs() < count && !deadline.hasExpired()) {
-            process_.waitForReadyRead(5);
-            read();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        }
-        return jobs() >= count;
-    }
-
-private:
-    void read() {
-        while (process_.canReadLine()) {
-            const QString line = QString::fromLocal8Bit(process_.readLine()).trimmed();
-            const qint64 at = nowNs();
-            if (line.startsWith(QStringLiteral("listening on 127.0.0.1:")))
-                port_ = line.section(u':', -1).toUShort();
-            else if (line.startsWith(QStringLiteral("job-"))) {
-                const std::lock_guard lock(mutex_);
-                arrivals_.push_back(at);
-            }
-        }
-    }
-
-    QTemporaryDir dir_;
-    QProcess process_;
-    quint16 port_ = 0;
-    mutable std::mutex mutex_; // guards arrivals_
-    std::vector<qint64> arrivals_;
-};
-
-double percentile(const std::vector<double>& sorted, double p) {
-    return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * (sorted.size() - 1) + 0.5))];
-}
 
 void runJob(const labels::TEtiqueta& etiqueta) {
     const auto job = labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
@@ -119,7 +42,7 @@ void measure() {
     empresa.add(QStringLiteral("SELECT orvex_pkg_orvex.set_empresa(1)"));
     empresa.exec();
 
-    Sink sink;
+    bench::PrinterSink sink;
     const labels::TEtiqueta etiqueta =
         station::test::demoBoxJob(sink.address(), QStringLiteral("ESTACAO-BENCH"));
 

@@ -2,7 +2,7 @@
 // weight (weightShown()), with the scale streaming 50 frames a second, as the median, 99th percentile and
 // maximum over 20 seconds.
 //
-// The station runs for real, offscreen: the library loaded, the demonstration supervisor's session, the
+// The station runs for real, offscreen (bench_station.h): the demonstration supervisor's session, the
 // login on the boning line, the station shown and F1 pressed. The scale is the demonstration's generic
 // serial scale on COM1, played on a pseudo-terminal by a thread of this program with the scale
 // simulator's frame encoder. Every frame carries a weight of its own (its sequence number in grams), and
@@ -12,42 +12,24 @@
 // The database is the benchmarks' private cluster (bench_cluster.h).
 
 #include "bench_cluster.h"
-#include "corrections/production_mode.h"
-#include "frame/data_module.h"
-#include "library/library.h"
-#include "login/login_form.h"
-#include "pty.h"
-#include "scale_frames.h"
-#include "station/station_form.h"
+#include "bench_station.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDeadlineTimer>
-#include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QMessageBox>
-#include <QProcess>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using bench::nowNs;
+using bench::percentile;
 using bench::say;
+using bench::waitUntil;
 
 constexpr int kFramesPerSecond = 50;
 constexpr int kWarmUpFrames = 100;
@@ -57,45 +39,6 @@ constexpr double kFirstWeight = 1.0;
 
 const char* const kUser = "supervisor";
 const QString kLine = QStringLiteral("DESOSSA BOVINA");
-
-qint64 nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Processes events until `done` holds, at most `timeoutMs`.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-// Closes every message the station shows (none is expected), saying what it was.
-class MessageCloser {
-public:
-    MessageCloser() {
-        QObject::connect(&timer_, &QTimer::timeout, [] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<QDialog*>(window);
-                if (!dialog || !dialog->isVisible() || !dialog->isModal())
-                    continue;
-                const auto* box = qobject_cast<QMessageBox*>(dialog);
-                say(QStringLiteral("(closed a message: %1)")
-                        .arg(box ? box->text() : dialog->objectName() + u' ' + dialog->windowTitle()));
-                dialog->done(QDialog::Accepted);
-            }
-        });
-        timer_.start(50);
-    }
-
-private:
-    QTimer timer_;
-};
 
 // The scale: writes one frame every 1/50 s from a thread of its own, noting when each was written.
 class StreamingScale {
@@ -123,17 +66,12 @@ public:
 
 private:
     void run() {
-        using tools::scale::Format;
-        const tools::scale::FrameEncoder encoder(Format::Generic,
-                                                 tools::scale::FrameLayout::defaults(Format::Generic));
-        const auto period = std::chrono::nanoseconds(1000000000 / kFramesPerSecond);
-        auto next = std::chrono::steady_clock::now();
+        bench::GenericScalePace pace(kFramesPerSecond);
         for (int frame = 0; frame < frames_; ++frame) {
-            const QByteArray bytes = encoder.frame(kFirstWeight + frame / 1000.0, true);
-            std::this_thread::sleep_until(next);
+            const QByteArray bytes = pace.frame(kFirstWeight + frame / 1000.0, true);
+            pace.waitForNextFrame();
             writtenAt_[size_t(frame)].store(nowNs());
             device_.send(bytes);
-            next += period;
         }
         finished_ = true;
     }
@@ -145,57 +83,18 @@ private:
     std::thread thread_;
 };
 
-double percentile(const std::vector<double>& sorted, double p) {
-    return sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size() - 1) + 0.5))];
-}
-
 void measure() {
-    QTemporaryDir folder;
-    if (!folder.isValid()) {
+    bench::BenchStation opened(QString::fromLatin1(kUser), kLine);
+    if (!opened.ready()) {
         say(QStringLiteral("station: no temporary folder, no figures"));
         return;
     }
-    // The workstation's own files stay out of the way of whoever runs the benchmark.
-    qputenv("LABEL_STATION_CONFIG", QFile::encodeName(folder.filePath(QStringLiteral("station.ini"))));
-    qputenv("ClientName", "ESTACAO-DEMO");
-    station::test::PseudoTerminal device;
-    const QString link = folder.filePath(QStringLiteral("COM1"));
-    QFile::link(device.slavePath(), link);
-    {
-        QSettings map(folder.filePath(QStringLiteral("ports.ini")), QSettings::IniFormat);
-        map.setValue(QStringLiteral("ports/COM1"), link);
-    }
-    qputenv("LABEL_STATION_PORTS", QFile::encodeName(folder.filePath(QStringLiteral("ports.ini"))));
-
-    library::TLibrary::Load();
-    MessageCloser closer;
-    login::TF_ImpressaoEtiquetasLogin::createStation = [](QWidget* owner) {
-        return new station::TF_ImpressaoEtiquetas(owner);
-    };
-    corrections::installStationCommands();
-
-    const QString user = QString::fromLatin1(kUser);
-    library::DataModule_Library->Database1.open(bench::demoUserConnInfo(user).toStdString());
-    auto login = std::make_unique<login::TF_ImpressaoEtiquetasLogin>();
-    login->show();
-    waitUntil([&] { return login->isVisible(); });
-    login->DBLookupComboBox2->setCurrentIndex(login->DBLookupComboBox2->findText(kLine));
-    login->DBLookupComboBox2Exit();
-    login->v_origem = login->linha(QStringLiteral("TIPO_PROCESSO")).toString();
-    login->Q_DireitosUsuarioEstornoBeforeOpen();
-    login->Q_DireitosUsuarioEstorno.open();
-    login->current_user = user;
-    auto* station = static_cast<station::TF_ImpressaoEtiquetas*>(
-        login::TF_ImpressaoEtiquetasLogin::createStation(login.get()));
-    login::F_ImpressaoEtiquetas = station;
-    login->AjustaProcessos();
-    station->show();
-    waitUntil([&] { return station->isVisible(); });
+    station::TF_ImpressaoEtiquetas* station = opened.station();
     station->CheckBox2->setChecked(false); // every weight is shown; nothing confirms by itself
     station->B_ProducaoClick();
 
     const int frames = kWarmUpFrames + kMeasuredFrames;
-    StreamingScale scale(device, frames);
+    StreamingScale scale(opened.scale(), frames);
     std::vector<double> latenciesMs;
     latenciesMs.reserve(size_t(frames));
     int unknown = 0;
@@ -214,10 +113,7 @@ void measure() {
     waitUntil([&] { return scale.finished(); }, frames * 1000 / kFramesPerSecond + 30000);
     waitUntil([] { return false; }, 1000); // the last frames on their way
 
-    login::F_ImpressaoEtiquetas = nullptr;
-    delete station;
-    login.reset();
-    library::DataModule_Library->Database1.close();
+    opened.close();
 
     if (latenciesMs.empty()) {
         say(QStringLiteral("station: no weight was shown (%1 frames written)").arg(frames));
