@@ -56,6 +56,8 @@ StationCommands& TF_ImpressaoEtiquetas::commands() {
     static StationCommands registered = [] {
         StationCommands c;
         c.BitBtn31Click = [](TF_ImpressaoEtiquetas& s) { s.pesaEImprime(s.remetenteConfirmacao); };
+        c.lineSwitch = [](TF_ImpressaoEtiquetas& s) { s.DBLookupComboBox2CloseUp(); };
+        c.processSwitch = [](TF_ImpressaoEtiquetas& s) { s.cmbProcessoDetalheCloseUp(); };
         return c;
     }();
     return registered;
@@ -161,6 +163,7 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
     buildTareComponents();
     connectProductEntry();
     connectOrderHandlers();
+    connectSwitchHandlers();
 }
 
 void TF_ImpressaoEtiquetas::runCommand(const StationCommands::Command& command) {
@@ -233,30 +236,8 @@ void TF_ImpressaoEtiquetas::FormShow() {
     Edit2->clear();
     leituraEtiquetaPorcionado = false;
 
-    // 3.
-    AdrockDateTimeEdit1->blockSignals(true);
-    AdrockDateTimeEdit1->setDate(core::DataHoraServidor().date());
-    AdrockDateTimeEdit1->blockSignals(false);
-    Label5->clear();
-    Label14->setText(core::UsuarioAtual());
-
-    // 4. idle mode
-    Operacao = QStringLiteral("PR");
-    pesoLido = false;
-    numeroCaixa.clear();
-    reimpressao = false;
-    reprocessa = false;
-    reclassifica = false;
-    producao = false;
-    Estorno = false;
-    layout_padrao = 1;
-
-    // 5. the entry starts disabled
-    Edit2->setEnabled(false);
-    paintEdit(Edit2, EditColour::buttonFace);
-    SpeedButton1->setEnabled(false);
-    AdrockSpinEdit1->setEnabled(false);
-    paintEdit(AdrockSpinEdit1, EditColour::buttonFace);
+    // 3. to 5. idle mode, the entry starts disabled
+    entradaOciosa();
     Checkbox_Data->setEnabled(false);
     cbDataFixa->setEnabled(false);
 
@@ -277,37 +258,8 @@ void TF_ImpressaoEtiquetas::FormShow() {
     Q_ParametrosAfterOpen();
     vHabilitado_UE = Q_Parametros.field(QStringLiteral("HABILITADO_UE")).asInteger() == 1;
 
-    // 9. the workstation's scales
-    queries::openBalancas(qryBalanca, empresaLinha(), core::NomeEstacao());
-    preencheSeletorBalanca();
-    if (qryBalanca.isEmpty()) {
-        warningBox(this,
-                   QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
-        B_Producao->setEnabled(false);
-    } else {
-        B_Producao->setEnabled(true);
-    }
-    cmbBalanca->setCurrentIndex(cmbBalanca->count() > 0 ? 0 : -1);
-    AjustaSeletorBalanca();
-
-    // 10.
-    parametroPeriferico = devices::CarregaParametrosPeriferico(
-        int(empresaLinha()), core::NomeEstacao(),
-        balancaSelecionada(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
-    const auto delimiter = [](qint32 code) { return code ? QByteArray(1, char(code)) : QByteArray(); };
-    ComDataPacketBalanca->setStartString(delimiter(parametroPeriferico.CaracterInicio));
-    ComDataPacketBalanca->setStopString(delimiter(parametroPeriferico.CaracterFim));
-
-    // 11.
-    if (parametroPeriferico.TerminalSemPortaSerial) {
-        b_Liga->hide();
-        parametrizado = false;
-    } else {
-        AbrePortaLeitorEstacao();
-        b_Liga->setVisible(!arquivoBalanca().isEmpty());
-        parametrizado = true;
-        CriaListaPortasBalanca();
-    }
+    // 9. to 11. the workstation's scales
+    carregaBalancas();
 
     // 12.
     const QString tipo = tipoProcesso();
@@ -322,43 +274,17 @@ void TF_ImpressaoEtiquetas::FormShow() {
         mostraAguardandoPesagem();
 
     // 14. the line's process type
-    static const QList<std::pair<QString, std::pair<QString, QString>>> origins = {
-        {QStringLiteral("D"), {QStringLiteral("P"), QStringLiteral("Desossa")}},
-        {QStringLiteral("E"), {QStringLiteral("E"), QStringLiteral("Embutidos")}},
-        {QStringLiteral("M"), {QStringLiteral("M"), QStringLiteral("Miúdos")}},
-        {QStringLiteral("I"), {QStringLiteral("I"), QStringLiteral("Industrializados")}},
-        {QStringLiteral("T"), {QStringLiteral("T"), QStringLiteral("Tendal")}},
-    };
-    for (const auto& [type, origin] : origins) {
-        if (tipo != type)
-            continue;
-        Origem = origin.first;
-        Label15->setText(origin.second);
+    if (aplicaOrigem())
         B_Producao->setText(QStringLiteral("<F1> Pr&odução"));
-        B_SegundaVia->setEnabled(true);
-        B_UltimaEtiqueta->setEnabled(true);
-        AplicaDireitosEstorno();
-    }
 
     // 15.
     tipo_movimento = Q_Parametros.field(QStringLiteral("PRODUCAO")).value();
 
     // 16. the standard weight
-    CheckBox5->setEnabled(false);
-    ndtPesoPadrao->hide();
-    if (const std::optional<int> padrao = queries::utilizaPesoPadrao(core::UsuarioAtual()))
-        CheckBox5->setVisible(*padrao == 1);
+    ajustaPesoPadraoDoUsuario();
 
     // 17. the company printed on labels
-    vEmpresaEtiqueta = linha(QStringLiteral("CODIGO_FABRICA")).toString();
-    queries::openParametroNumeroEtiqueta(Q_ParametroNumeroEtiqueta, empresaLinha());
-    // A company without box numbering parameters prints no factory code.
-    if (vEmpresaEtiqueta.isEmpty() && !Q_ParametroNumeroEtiqueta.isEmpty() &&
-        Q_ParametroNumeroEtiqueta.field(QStringLiteral("IMPRIME_EMPRESA")).asInteger() == 1) {
-        errorBox(this, QStringLiteral(
-                           "É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!"));
-        core::abortSilently();
-    }
+    carregaEmpresaEtiqueta();
 
     // 18.
     AplicaDireitosEstorno();
@@ -413,6 +339,102 @@ void TF_ImpressaoEtiquetas::FormShow() {
                             ? Q_OrdemProducao.field(QStringLiteral("ID_TABELA_PCP")).asInteger()
                             : 0);
     FormResize();
+}
+
+void TF_ImpressaoEtiquetas::entradaOciosa() {
+    AdrockDateTimeEdit1->blockSignals(true);
+    AdrockDateTimeEdit1->setDate(core::DataHoraServidor().date());
+    AdrockDateTimeEdit1->blockSignals(false);
+    Label5->clear();
+    Label14->setText(core::UsuarioAtual());
+
+    Operacao = QStringLiteral("PR");
+    pesoLido = false;
+    numeroCaixa.clear();
+    reimpressao = false;
+    reprocessa = false;
+    reclassifica = false;
+    producao = false;
+    Estorno = false;
+    layout_padrao = 1;
+
+    Edit2->setEnabled(false);
+    paintEdit(Edit2, EditColour::buttonFace);
+    SpeedButton1->setEnabled(false);
+    AdrockSpinEdit1->setEnabled(false);
+    paintEdit(AdrockSpinEdit1, EditColour::buttonFace);
+}
+
+void TF_ImpressaoEtiquetas::carregaBalancas() {
+    queries::openBalancas(qryBalanca, empresaLinha(), core::NomeEstacao());
+    preencheSeletorBalanca();
+    if (qryBalanca.isEmpty()) {
+        warningBox(this,
+                   QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
+        B_Producao->setEnabled(false);
+    } else {
+        B_Producao->setEnabled(true);
+    }
+    cmbBalanca->setCurrentIndex(cmbBalanca->count() > 0 ? 0 : -1);
+    AjustaSeletorBalanca();
+
+    parametroPeriferico = devices::CarregaParametrosPeriferico(
+        int(empresaLinha()), core::NomeEstacao(),
+        balancaSelecionada(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
+    const auto delimiter = [](qint32 code) { return code ? QByteArray(1, char(code)) : QByteArray(); };
+    ComDataPacketBalanca->setStartString(delimiter(parametroPeriferico.CaracterInicio));
+    ComDataPacketBalanca->setStopString(delimiter(parametroPeriferico.CaracterFim));
+
+    if (parametroPeriferico.TerminalSemPortaSerial) {
+        b_Liga->hide();
+        parametrizado = false;
+    } else {
+        AbrePortaLeitorEstacao();
+        b_Liga->setVisible(!arquivoBalanca().isEmpty());
+        parametrizado = true;
+        CriaListaPortasBalanca();
+    }
+}
+
+bool TF_ImpressaoEtiquetas::aplicaOrigem() {
+    static const QList<std::pair<QString, std::pair<QString, QString>>> origins = {
+        {QStringLiteral("D"), {QStringLiteral("P"), QStringLiteral("Desossa")}},
+        {QStringLiteral("E"), {QStringLiteral("E"), QStringLiteral("Embutidos")}},
+        {QStringLiteral("M"), {QStringLiteral("M"), QStringLiteral("Miúdos")}},
+        {QStringLiteral("I"), {QStringLiteral("I"), QStringLiteral("Industrializados")}},
+        {QStringLiteral("T"), {QStringLiteral("T"), QStringLiteral("Tendal")}},
+    };
+    const QString tipo = tipoProcesso();
+    for (const auto& [type, origin] : origins) {
+        if (tipo != type)
+            continue;
+        Origem = origin.first;
+        Label15->setText(origin.second);
+        B_SegundaVia->setEnabled(true);
+        B_UltimaEtiqueta->setEnabled(true);
+        AplicaDireitosEstorno();
+        return true;
+    }
+    return false;
+}
+
+void TF_ImpressaoEtiquetas::ajustaPesoPadraoDoUsuario() {
+    CheckBox5->setEnabled(false);
+    ndtPesoPadrao->hide();
+    if (const std::optional<int> padrao = queries::utilizaPesoPadrao(core::UsuarioAtual()))
+        CheckBox5->setVisible(*padrao == 1);
+}
+
+void TF_ImpressaoEtiquetas::carregaEmpresaEtiqueta() {
+    vEmpresaEtiqueta = linha(QStringLiteral("CODIGO_FABRICA")).toString();
+    queries::openParametroNumeroEtiqueta(Q_ParametroNumeroEtiqueta, empresaLinha());
+    // A company without box numbering parameters prints no factory code.
+    if (vEmpresaEtiqueta.isEmpty() && !Q_ParametroNumeroEtiqueta.isEmpty() &&
+        Q_ParametroNumeroEtiqueta.field(QStringLiteral("IMPRIME_EMPRESA")).asInteger() == 1) {
+        errorBox(this, QStringLiteral(
+                           "É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!"));
+        core::abortSilently();
+    }
 }
 
 void TF_ImpressaoEtiquetas::closeEvent(QCloseEvent* event) {

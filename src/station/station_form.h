@@ -92,6 +92,8 @@ struct StationCommands {
     Command b_pararClick;    // register a stop (F12)
     Command lineSwitch;      // DBLookupComboBox2CloseUp
     Command processSwitch;   // cmbProcessoDetalheCloseUp
+    // The stop control follows the line chosen on the station (its ID_LINHA_PRODUCAO).
+    std::function<void(TF_ImpressaoEtiquetas&, qlonglong idLinha)> atualizaLinhaProducao;
     std::function<void(TF_ImpressaoEtiquetas&, bool)> habilitarPallet;      // pallet mode on or off
     std::function<void(TF_ImpressaoEtiquetas&, qlonglong)> lotesAbateOrdem; // the order's slaughter lots
     std::function<bool(TF_ImpressaoEtiquetas&, const QString& etiquetaPendente)> abreConferenciaEtiquetas;
@@ -701,6 +703,50 @@ public:
     double vPesoPadraoReal = 0;
     QString produtoRecipiente; // the product whose containers the container list holds
     // -- end of tares and standard weight -------------------------------------------------------------
+
+    // -- line and process switching (station_switch.cpp) ----------------------------------------------
+    // The operator chooses another line or process in the station's combos, which show the login's
+    // lists: the login's row follows the choice, and the station goes back to its idle production state
+    // for it (parameters, orders, rights, slaughter-lot panel; the scales when the company changes).
+    // A label job already running keeps the record it was started with.
+
+    void DBLookupComboBox2Enter();
+    void DBLookupComboBox2CloseUp();
+    void cmbProcessoDetalheEnter();
+    void cmbProcessoDetalheCloseUp();
+    // Automatic weighing (CheckBox2) by the line's process type, except on a Prix scale.
+    void regraB();
+    // The idle production state after a switch: entry cleared and disabled, production mode, flags off.
+    void voltaAoEstadoOcioso();
+    // The description of the line chosen last, for the whole process (empty at the start): the order
+    // list is rebuilt on a line switch only when the line's description differs from it.
+    static QString& linhaLembrada();
+    // Connects the combos' focus; once, from connectHandlers.
+    void connectSwitchHandlers();
+
+    // Shared with the start-up (station_form.cpp).
+    // The print date, the user, production mode with its flags cleared, the entry disabled.
+    void entradaOciosa();
+    // The workstation's scales for the line's company: the selector, the peripheral record, the reader
+    // port and the scale port list. No scale: the warning and production cannot start.
+    void carregaBalancas();
+    // Origem, Label15 and the buttons by the line's process type; false when the type is none of D, E,
+    // M, I, T (nothing set).
+    bool aplicaOrigem();
+    // "Peso Padrão" disabled and hidden, shown when the user uses the standard weight.
+    void ajustaPesoPadraoDoUsuario();
+    // The factory code printed on labels; a company that prints it on a line without one ends the
+    // operation with its message.
+    void carregaEmpresaEtiqueta();
+
+private:
+    // The order list rebuilt for the product being entered (list 9 cleared, priority combo disabled).
+    void reconstroiOrdens();
+    // The scale ports and the reader port closed and the port list dropped, for another company's.
+    void fechaBalancasDaEmpresa();
+
+public:
+    // -- end of line and process switching -----------------------------------------------------------
 
     // login hand-over
     QVariant linha(const QString& coluna) const;
