@@ -93,7 +93,6 @@ protected:
         EXPECT_TRUE(station->Label22->text().isEmpty());
         EXPECT_EQ(station->AdrockDateTimeEdit1->date(), QDate::currentDate());
         EXPECT_FALSE(station->edtEtiqueta->isEnabled());
-        EXPECT_FALSE(station->cmbPrioridadeOP->isEnabled());
     }
 
     PgResult newBoxes() {
@@ -109,6 +108,9 @@ protected:
 };
 
 TEST_F(StationSwitchTest, ALineOfTheSameCompanyKeepsTheScaleOpenAndLeavesTheStationIdle) {
+    // the supervisor may reverse only the last label
+    admin("UPDATE orvex_pcp.parametro_usuario_estorno SET tipo_permissao_estorno = 'U'"
+          " WHERE usuario = 'supervisor' AND codigo_empresa = 1");
     ASSERT_NO_FATAL_FAILURE(startWithAcem());
     QSerialPort* const port = station->ComPortBalanca;
     {
@@ -127,6 +129,12 @@ TEST_F(StationSwitchTest, ALineOfTheSameCompanyKeepsTheScaleOpenAndLeavesTheStat
     EXPECT_EQ(station->ComPortBalanca, port);
     EXPECT_TRUE(port->isOpen());
     EXPECT_TRUE(station->B_Producao->isEnabled());
+    EXPECT_TRUE(station->B_SegundaVia->isEnabled());
+    EXPECT_TRUE(station->B_UltimaEtiqueta->isEnabled());
+    EXPECT_FALSE(station->B_Estorno->isEnabled());
+    EXPECT_TRUE(station->b_EstornaUltimaEtiqueta->isEnabled());
+    // the order list is rebuilt for the new line: the priority waits for the order search
+    EXPECT_FALSE(station->cmbPrioridadeOP->isEnabled());
     expectIdle();
     // the line has no production stages
     EXPECT_TRUE(station->pnlProcesso->isHidden());
@@ -155,6 +163,18 @@ TEST_F(StationSwitchTest, ALineOfTheSameCompanyKeepsTheScaleOpenAndLeavesTheStat
     EXPECT_EQ(station->ComPortBalanca, port);
     EXPECT_TRUE(
         scale.streamUntil(genericFrame(12.5), [&] { return station->lblPesoBruto->text() == "12.500"; }));
+
+    // the same line again: its order list is kept, the entry is reset and the print date is today
+    ASSERT_FALSE(station->Q_OrdemProducao.isEmpty());
+    {
+        const QSignalBlocker quiet(station->AdrockDateTimeEdit1);
+        station->AdrockDateTimeEdit1->setDate(QDate::currentDate().addDays(-1));
+    }
+    told = chooseLine(kDesossa);
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    EXPECT_FALSE(station->Q_OrdemProducao.isEmpty());
+    EXPECT_EQ(station->ordemAtual(), 1001);
+    expectIdle();
 }
 
 TEST_F(StationSwitchTest, ALineOfAnotherCompanyClosesTheScalesAndWeighsOnTheCompanysOwn) {
@@ -196,6 +216,7 @@ TEST_F(StationSwitchTest, AProcessSwitchRebuildsTheOrdersAndTheProductIsLookedUp
     EXPECT_TRUE(station->B_Producao->isEnabled());
     // the order list of the product is cleared until the product is entered again
     EXPECT_TRUE(station->Q_OrdemProducao.isEmpty());
+    EXPECT_FALSE(station->cmbPrioridadeOP->isEnabled());
     expectIdle();
 
     // ACÉM is ordered on the forequarter process only: not found on the hindquarter one
