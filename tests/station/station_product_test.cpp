@@ -354,6 +354,27 @@ TEST_F(StationProductTest, AGtinReadByAKeyboardReaderEntersItsProductAndHandTypi
     EXPECT_TRUE(station->codigoEAN13Lido.isEmpty());
 }
 
+TEST_F(StationProductTest, AKeyboardReaderBurstCutInTheMiddleIsDiscardedWholeAndItsRestIsNoCode) {
+    startProduction(kIndustrializados);
+    ASSERT_TRUE(giveFocus(station->Edit2));
+    station->TimerLeitorUSB->setInterval(50);
+    type(QStringLiteral("789123"));
+    // the reader stalls: its first part goes when the burst's time is up
+    EXPECT_TRUE(waitUntil([&] { return !station->TimerLeitorUSB->isActive(); }));
+    EXPECT_TRUE(station->Edit2->text().isEmpty());
+
+    // the rest arrives as a burst of its own and is looked up as what it is: no GTIN-13
+    station->TimerLeitorUSB->setInterval(60000);
+    DialogAnswerer answerer;
+    type(QStringLiteral("4050014"));
+    pressKey(station->Edit2, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(station->TimerLeitorUSB->isActive());
+    EXPECT_TRUE(toldContains(answerer.seen, kGtinNotFound)) << joined(answerer.seen);
+    EXPECT_TRUE(station->Edit2->text().isEmpty());
+    EXPECT_NE(station->Label5->text(), "HAMBÚRGUER BOVINO CONGELADO CX 6 KG");
+}
+
 // -- the product search -------------------------------------------------------------------------------
 
 // The codes the search offers on line 1, in its order.
