@@ -1,6 +1,7 @@
 // The station's keyboard: the key table, and the commands the keys and buttons share.
 
 #include "station_form.h"
+#include "station_widgets.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -12,11 +13,6 @@
 namespace station {
 
 namespace {
-
-// Whether the widget could take the focus now: enabled, and shown together with every panel above it.
-bool canFocus(const QWidget* widget, const QWidget* form) {
-    return widget->isEnabled() && widget->isVisibleTo(form);
-}
 
 bool onlyAlt(const QKeyEvent* event) {
     return (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;

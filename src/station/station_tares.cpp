@@ -92,10 +92,6 @@ bool isEnter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-bool canFocus(const QWidget* widget, const QWidget* form) {
-    return widget->isEnabled() && widget->isVisibleTo(form);
-}
-
 QLabel* valueLabel(const char* name, QWidget* parent) {
     auto* label = new QLabel(QStringLiteral("0.000"), parent);
     label->setObjectName(QString::fromLatin1(name));

@@ -42,10 +42,6 @@ enum class Desfecho {
     recusado,  // a refusal or the silent abort ended it early
 };
 
-bool canFocus(const QWidget* widget, const QWidget* form) {
-    return widget->isEnabled() && widget->isVisibleTo(form);
-}
-
 // A warning with OK and Cancel; the answer does not change what follows.
 void avisoOkCancelar(QWidget* parent, const QString& texto) {
     QMessageBox caixa(QMessageBox::Warning, QStringLiteral("Advertência"), texto,

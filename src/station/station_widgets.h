@@ -18,6 +18,11 @@ namespace station {
 enum class EditColour { buttonFace, window, white };
 void paintEdit(QWidget* edit, EditColour colour);
 
+// Whether the widget could take the focus now: enabled, and shown together with every panel above it.
+inline bool canFocus(const QWidget* widget, const QWidget* form) {
+    return widget->isEnabled() && widget->isVisibleTo(form);
+}
+
 // A round on/off lamp, large enough to be seen at two metres. Green when on, dark grey when off.
 class Lamp : public QLabel {
     Q_OBJECT
