@@ -31,6 +31,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace station {
 
@@ -683,6 +684,7 @@ void TF_ImpressaoEtiquetas::AjustaPainelLoteAbate() {
     if (detalhes && pedeLotes) {
         pnlLoteAbate->show();
         pnlResumoLote->show();
+        ajustaAltura(alturaComLotesAbate);
         paintEdit(AdrockSpinEdit1, EditColour::buttonFace);
         Q_ResumoAfterScroll();
         move(x(), 0);
@@ -690,10 +692,17 @@ void TF_ImpressaoEtiquetas::AjustaPainelLoteAbate() {
     }
     pnlLoteAbate->hide();
     pnlResumoLote->hide();
+    ajustaAltura(alturaComLotesAbate - pnlLoteAbate->sizeHint().height());
     const bool somenteLeitura =
         linha(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() != 1 || produtoExigeLeituraEtiqueta();
     AdrockSpinEdit1->setReadOnly(somenteLeitura);
     paintEdit(AdrockSpinEdit1, somenteLeitura ? EditColour::buttonFace : EditColour::window);
+}
+
+void TF_ImpressaoEtiquetas::ajustaAltura(int altura) {
+    // A maximised station keeps the whole screen; the minimum height still holds the bottom bar.
+    if (!isMaximized() && !isFullScreen())
+        resize(width(), std::max(altura, minimumHeight()));
 }
 
 bool TF_ImpressaoEtiquetas::LoteAbateNaTesteira(const QVariant& idOrdemVenda) {

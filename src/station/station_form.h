@@ -28,8 +28,8 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
-#include <vector>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -317,6 +317,9 @@ public:
     // only, anything else neither.
     void AplicaDireitosEstorno();
     void AjustaPainelLoteAbate();
+    // The station's height with the slaughter-lot panel shown.
+    static constexpr int alturaComLotesAbate = 757;
+    void ajustaAltura(int altura);
     bool LoteAbateNaTesteira(const QVariant& idOrdemVenda);
     // Barcode reader 1, when the workstation has a serial one. A reader that is missing or goes away
     // is opened again by itself, quietly, every second, until the station closes it on purpose

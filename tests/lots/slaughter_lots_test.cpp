@@ -53,11 +53,13 @@ protected:
             DialogAnswerer answerer; // the workstation's ports may not open here
             pressStationKey(Qt::Key_F1);
         }
+        EXPECT_LT(station->height(), 757) << "the station without the slaughter-lot panel";
         const QStringList told = run([&] {
             station->Edit2->setText(QStringLiteral("1006"));
             station->Edit2Exit();
         });
         ASSERT_FALSE(station->pnlLoteAbate->isHidden()) << joined(told);
+        EXPECT_EQ(station->height(), 757);
         // A message shown on the way may have left the station inactive; its focus comes back with it.
         ASSERT_TRUE(activateWindow(station));
         ASSERT_TRUE(waitUntil([&] { return station->dbeNumeroLote->hasFocus(); })) << joined(told);
