@@ -2,8 +2,9 @@
 // label printer takes them on 9100) and on a named pipe (standing in for a printer device such as
 // LPT1), and keeps every job as a numbered file.
 
-#include "../common/quit_on_signal.h"
+#include "console.h"
 #include "job_store.h"
+#include "quit_on_signal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,24 +14,15 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using tools::complain;
+using tools::say;
 using tools::printer_sink::JobStore;
 
 namespace {
-
-void say(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
-
-void complain(const QString& line) {
-    std::fprintf(stderr, "printer-sink: %s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
 
 class Sink : public QObject {
 public:

@@ -3,75 +3,30 @@
 // port), on a TCP port, or into the weight file another program would write, and takes weight changes
 // typed on its standard input.
 
-#include "../common/quit_on_signal.h"
+#include "console.h"
+#include "pseudo_terminal.h"
+#include "quit_on_signal.h"
 #include "scale_frames.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
+#include <cmath>
 #include <functional>
-#include <stdlib.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace tools::scale;
+using tools::characterCode;
+using tools::complain;
+using tools::printable;
+using tools::PseudoTerminalPort;
+using tools::say;
 
 namespace {
-
-void say(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
-
-void complain(const QString& line) {
-    std::fprintf(stderr, "scale-simulator: %s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
-
-// Control characters written the way a technician reads them in a protocol manual.
-QString printable(const QByteArray& bytes) {
-    QString text;
-    for (const char c : bytes) {
-        const auto u = uchar(c);
-        if (u >= 0x20 && u < 0x7f)
-            text += QLatin1Char(c);
-        else
-            text += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
-    }
-    return text;
-}
-
-// A character given by its code ("2", as the ERP stores it), by a common control name ("STX") or as
-// itself ("E"); nullopt when it is none of these.
-std::optional<int> characterCode(const QString& text) {
-    bool isNumber = false;
-    const int code = text.toInt(&isNumber);
-    if (isNumber)
-        return code >= 0 && code <= 255 ? std::optional<int>(code) : std::nullopt;
-    static const QList<std::pair<QString, int>> names = {
-        {QStringLiteral("NONE"), 0}, {QStringLiteral("NUL"), 0}, {QStringLiteral("STX"), 2},
-        {QStringLiteral("ETX"), 3},  {QStringLiteral("EOT"), 4}, {QStringLiteral("ENQ"), 5},
-        {QStringLiteral("LF"), 10},  {QStringLiteral("CR"), 13}, {QStringLiteral("ESC"), 27}};
-    for (const auto& [name, value] : names) {
-        if (text.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    if (text.size() == 1 && text.at(0).unicode() < 256)
-        return text.at(0).unicode();
-    return std::nullopt;
-}
 
 std::optional<double> parseWeight(QString text) {
     text = text.trimmed();
@@ -80,89 +35,6 @@ std::optional<double> parseWeight(QString text) {
     const double kg = text.toDouble(&ok);
     return ok ? std::optional<double>(kg) : std::nullopt;
 }
-
-// The master side of a pseudo-terminal whose slave stands in for the scale's serial port, reached
-// through a symbolic link so that the station's port map can name it.
-class PseudoTerminalPort : public QObject {
-public:
-    ~PseudoTerminalPort() override {
-        if (!link_.isEmpty())
-            QFile::remove(link_);
-        if (slave_ >= 0)
-            ::close(slave_);
-        if (master_ >= 0)
-            ::close(master_);
-    }
-
-    bool open(const QString& link, QString* error) {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-            *error = QStringLiteral("cannot create a pseudo-terminal: %1").arg(qt_error_string(errno));
-            return false;
-        }
-        const QByteArray slavePath = ::ptsname(master_);
-        // Holding the slave open ourselves keeps the master from seeing a hang-up whenever the station
-        // closes the port, and raw mode keeps the line discipline from echoing frames back to us as if
-        // they were requests.
-        slave_ = ::open(slavePath.constData(), O_RDWR | O_NOCTTY);
-        termios attributes{};
-        if (slave_ < 0 || ::tcgetattr(slave_, &attributes) != 0) {
-            *error = QStringLiteral("cannot open %1: %2")
-                         .arg(QString::fromLocal8Bit(slavePath), qt_error_string(errno));
-            return false;
-        }
-        ::cfmakeraw(&attributes);
-        ::tcsetattr(slave_, TCSANOW, &attributes);
-        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-
-        const QFileInfo existing(link);
-        if (existing.isSymLink()) {
-            QFile::remove(link); // left by an earlier run
-        } else if (existing.exists()) {
-            *error = QStringLiteral("%1 exists and is not a symbolic link; choose another name").arg(link);
-            return false;
-        }
-        QDir().mkpath(existing.absolutePath());
-        if (::symlink(slavePath.constData(), QFile::encodeName(link).constData()) != 0) {
-            *error = QStringLiteral("cannot create the link %1: %2").arg(link, qt_error_string(errno));
-            return false;
-        }
-        link_ = link;
-        auto* notifier = new QSocketNotifier(master_, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, [this] {
-            char buffer[256];
-            ssize_t n;
-            while ((n = ::read(master_, buffer, sizeof buffer)) > 0)
-                received(QByteArray(buffer, n));
-        });
-        say(QStringLiteral("serial port %1 -> %2").arg(link, QString::fromLocal8Bit(slavePath)));
-        return true;
-    }
-
-    void send(const QByteArray& frame) {
-        // Nobody may be reading the port yet: keep at most a few frames waiting, as a serial line that
-        // nobody listens to loses them, so the station starts from a recent weight when it opens it.
-        int waiting = 0;
-        if (::ioctl(slave_, FIONREAD, &waiting) == 0 && waiting > 4 * frame.size())
-            ::tcflush(slave_, TCIFLUSH);
-        qsizetype done = 0;
-        while (done < frame.size()) {
-            const ssize_t n = ::write(master_, frame.constData() + done, size_t(frame.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return;
-            done += n;
-        }
-    }
-
-    std::function<void(const QByteArray&)> received = [](const QByteArray&) {};
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-    QString link_;
-};
 
 class Simulator : public QObject {
 public:
@@ -186,7 +58,7 @@ public:
         pty_ = new PseudoTerminalPort;
         pty_->setParent(this);
         pty_->received = [this](const QByteArray& bytes) {
-            answerRequests(bytes, [this](const QByteArray& frame) { pty_->send(frame); });
+            answerRequests(bytes, [this](const QByteArray& frame) { pty_->send(frame, 4 * frame.size()); });
         };
         return pty_->open(link, error);
     }
@@ -293,8 +165,9 @@ private:
         const QByteArray frame = currentFrame();
         if (verbose_)
             say(QStringLiteral("sent %1").arg(printable(frame)));
+        // A station that has not opened the port yet starts from a recent weight, not a backlog.
         if (pty_)
-            pty_->send(frame);
+            pty_->send(frame, 4 * frame.size());
         for (QTcpSocket* client : std::as_const(clients_))
             client->write(frame);
         if (!weightFile_.isEmpty()) {
@@ -520,27 +393,6 @@ int main(int argc, char* argv[]) {
     say(Simulator::commandHelp());
     simulator.start(interval);
 
-    // Commands on standard input. When it ends (started in the background, or fed by a script) the
-    // scale keeps running until it is told to stop by a signal.
-    QByteArray typed;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char buffer[256];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            input.setEnabled(false);
-            return;
-        }
-        typed.append(buffer, n);
-        qsizetype end;
-        while ((end = typed.indexOf('\n')) >= 0) {
-            const QString line = QString::fromLocal8Bit(typed.left(end));
-            typed.remove(0, end + 1);
-            if (!simulator.command(line)) {
-                QCoreApplication::quit();
-                return;
-            }
-        }
-    });
+    const tools::CommandInput input([&simulator](const QString& line) { return simulator.command(line); });
     return app.exec();
 }
