@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace login {
 
@@ -335,13 +336,12 @@ void TF_ImpressaoEtiquetasLogin::AjustaProcessos() {
         if (pnlEtiqueta)
             pnlEtiqueta->setVisible(linha(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")).toLongLong() ==
                                     1);
-        if (Panel3) {
-            int height = 195;
-            if (pnlEtiqueta && pnlEtiqueta->isHidden())
-                height -= pnlEtiqueta->height();
-            if (pnlProcesso && pnlProcesso->isHidden())
-                height -= pnlProcesso->height();
-            Panel3->setFixedHeight(height);
+        // The top panel is as high as its rows with every panel shown, less the panels hidden: its
+        // layout's height once the panels above are shown or hidden.
+        if (Panel3 && Panel3->layout()) {
+            Panel3->layout()->invalidate();
+            QLayout* rows = Panel3->layout();
+            Panel3->setFixedHeight(std::max(rows->sizeHint().height(), rows->minimumSize().height()));
         }
     }
 }

@@ -700,9 +700,10 @@ void TF_ImpressaoEtiquetas::AjustaPainelLoteAbate() {
 }
 
 void TF_ImpressaoEtiquetas::ajustaAltura(int altura) {
-    // A maximised station keeps the whole screen; the minimum height still holds the bottom bar.
+    // A maximised station keeps the whole screen. Never shorter than its content needs: the fonts here
+    // are larger than the heights were drawn for, and a squeezed layout overlaps the tares.
     if (!isMaximized() && !isFullScreen())
-        resize(width(), std::max(altura, minimumHeight()));
+        resize(width(), std::max({altura, minimumHeight(), minimumSizeHint().height()}));
 }
 
 bool TF_ImpressaoEtiquetas::LoteAbateNaTesteira(const QVariant& idOrdemVenda) {

@@ -46,6 +46,7 @@ class QSpinBox;
 class QTableWidget;
 class QTcpSocket;
 class QTimer;
+class QToolBar;
 class QToolButton;
 
 namespace platform::serial {
@@ -762,12 +763,13 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     friend class PesagemEmCurso;
     void buildScreen();
-    void buildTopBar(QWidget* parent);
+    void buildTopBar(QToolBar* toolBar);
     QWidget* buildLeftColumn(QWidget* parent);
     QWidget* buildCentre(QWidget* parent);
     QWidget* buildWeights(QWidget* parent);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,6 +69,19 @@ QTableWidget* grid(const char* name, const QStringList& headers, QWidget* parent
 
 } // namespace
 
+bool TF_ImpressaoEtiquetas::event(QEvent* event) {
+    const bool handled = TF_Single_Form5::event(event);
+    // The minimum size set above keeps the bottom bar whole but does not follow the content: when the
+    // tares, the order-by-barcode panel or the processes appear, the station grows instead of squeezing
+    // them over each other.
+    if (event->type() == QEvent::LayoutRequest && !isMaximized() && !isFullScreen()) {
+        const int needed = minimumSizeHint().height();
+        if (height() < needed)
+            resize(width(), needed);
+    }
+    return handled;
+}
+
 void TF_ImpressaoEtiquetas::buildScreen() {
     setObjectName(QStringLiteral("F_ImpressaoEtiquetas"));
     setWindowTitle(QStringLiteral("Saída da Produção"));
@@ -77,8 +92,7 @@ void TF_ImpressaoEtiquetas::buildScreen() {
     auto* layout = new QVBoxLayout(ClientArea);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
-    buildTopBar(ClientArea);
-    layout->addWidget(B_SaldoProducao->parentWidget());
+    buildTopBar(ToolBar1);
 
     auto* body = new QHBoxLayout;
     body->setSpacing(4);
@@ -105,18 +119,24 @@ void TF_ImpressaoEtiquetas::buildScreen() {
     layout->addWidget(B_Producao->parentWidget());
 }
 
-void TF_ImpressaoEtiquetas::buildTopBar(QWidget* parent) {
-    auto* bar = new QWidget(parent);
+// The station's own buttons share the form's tool bar with "Sair", so that the body keeps the height the
+// slaughter-lot panel needs.
+void TF_ImpressaoEtiquetas::buildTopBar(QToolBar* toolBar) {
+    auto* bar = new QWidget(toolBar);
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(8, 0, 0, 0);
     B_SaldoProducao = button("B_SaldoProducao", QStringLiteral("Saldo &Produção"), bar);
     btnEtqPallet = button("btnEtqPallet", QStringLiteral("Etq. Pallet"), bar);
     btnEtqPallet->hide();
     btnCarregarGRF = button("btnCarregarGRF", QStringLiteral("&Carregar GRF"), bar);
     btnLerPreEtiqueta = button("btnLerPreEtiqueta", QStringLiteral("<F9> &Ler Pré-Etiqueta"), bar);
-    for (QPushButton* b : {B_SaldoProducao, btnEtqPallet, btnCarregarGRF, btnLerPreEtiqueta})
+    for (QPushButton* b : {B_SaldoProducao, btnEtqPallet, btnCarregarGRF, btnLerPreEtiqueta}) {
+        b->setFixedHeight(26);
         row->addWidget(b);
+    }
     row->addStretch(1);
+    toolBar->addSeparator();
+    toolBar->addWidget(bar);
 }
 
 QWidget* TF_ImpressaoEtiquetas::buildLeftColumn(QWidget* parent) {
@@ -135,9 +155,9 @@ QWidget* TF_ImpressaoEtiquetas::buildLeftColumn(QWidget* parent) {
     auto* resumoLote = new QVBoxLayout(pnlResumoLote);
     resumoLote->setContentsMargins(0, 0, 0, 0);
     resumoLote->addWidget(caption(QStringLiteral("Lotes de abate da caixa"), pnlResumoLote));
-    grdResumoLote = grid(
-        "grdResumoLote", {QStringLiteral("Lote"), QStringLiteral("Seq."), QStringLiteral("Peças")},
-        pnlResumoLote);
+    grdResumoLote =
+        grid("grdResumoLote", {QStringLiteral("Lote"), QStringLiteral("Seq."), QStringLiteral("Peças")},
+             pnlResumoLote);
     grdResumoLote->setMaximumHeight(120);
     resumoLote->addWidget(grdResumoLote);
     pnlResumoLote->hide();
@@ -161,7 +181,8 @@ QWidget* TF_ImpressaoEtiquetas::buildCentre(QWidget* parent) {
 
     // line, process, order, scale
     Panel3 = panel("Panel3", centre);
-    Panel3->setFixedHeight(195);
+    // As high as its rows: the slaughter-lot panel needs the room below.
+    Panel3->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* top = new QVBoxLayout(Panel3);
     top->setContentsMargins(4, 2, 4, 2);
     top->setSpacing(2);
@@ -190,7 +211,7 @@ QWidget* TF_ImpressaoEtiquetas::buildCentre(QWidget* parent) {
     top->addWidget(Panel9);
 
     pnlProcesso = panel("pnlProcesso", Panel3);
-    pnlProcesso->setFixedHeight(40);
+    pnlProcesso->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* process = new QHBoxLayout(pnlProcesso);
     process->setContentsMargins(4, 2, 4, 2);
     process->addWidget(caption(QStringLiteral("Processo"), pnlProcesso));
@@ -215,7 +236,7 @@ QWidget* TF_ImpressaoEtiquetas::buildCentre(QWidget* parent) {
     top->addWidget(pnlSaidaProducao);
 
     pnlEtiqueta = panel("pnlEtiqueta", Panel3);
-    pnlEtiqueta->setFixedHeight(40);
+    pnlEtiqueta->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* orderLabel = new QHBoxLayout(pnlEtiqueta);
     orderLabel->setContentsMargins(4, 2, 4, 2);
     orderLabel->addWidget(caption(QStringLiteral("Etiqueta O.P(F7)"), pnlEtiqueta));
@@ -286,20 +307,27 @@ QWidget* TF_ImpressaoEtiquetas::buildCentre(QWidget* parent) {
     column->addWidget(buildWeights(centre), 1);
 
     // slaughter lots
+    // The grid beside its editors, so that the station with the panel stays within its height.
     pnlLoteAbate = panel("pnlLoteAbate", centre);
-    auto* lots = new QVBoxLayout(pnlLoteAbate);
-    lots->addWidget(caption(QStringLiteral("Lote Abate (F3)"), pnlLoteAbate));
+    auto* lots = new QGridLayout(pnlLoteAbate);
+    lots->setContentsMargins(4, 2, 4, 4);
+    lots->setVerticalSpacing(2);
+    lots->addWidget(caption(QStringLiteral("Lote Abate (F3)"), pnlLoteAbate), 0, 0);
     DBCtrlGrid3 = grid("DBCtrlGrid3", {QStringLiteral("Lote"), QStringLiteral("Peças")}, pnlLoteAbate);
     DBCtrlGrid3->setMaximumHeight(90);
-    lots->addWidget(DBCtrlGrid3);
-    auto* lotEdit = new QHBoxLayout;
+    lots->addWidget(DBCtrlGrid3, 1, 0, 2, 1);
     dbeNumeroLote = named(new QLineEdit(pnlLoteAbate), "dbeNumeroLote");
+    dbeNumeroLote->setPlaceholderText(QStringLiteral("Lote"));
     dbeQuantidadePecas = named(new QLineEdit(pnlLoteAbate), "dbeQuantidadePecas");
+    dbeQuantidadePecas->setPlaceholderText(QStringLiteral("Peças"));
     b_confirmaLote = button("b_confirmaLote", QStringLiteral("Confirma (F5)"), pnlLoteAbate);
+    auto* lotEdit = new QHBoxLayout;
     lotEdit->addWidget(dbeNumeroLote);
     lotEdit->addWidget(dbeQuantidadePecas);
-    lotEdit->addWidget(b_confirmaLote);
-    lots->addLayout(lotEdit);
+    lots->addLayout(lotEdit, 1, 1);
+    lots->addWidget(b_confirmaLote, 2, 1, Qt::AlignTop);
+    lots->setColumnStretch(0, 3);
+    lots->setColumnStretch(1, 2);
     pnlLoteAbate->hide();
     column->addWidget(pnlLoteAbate);
     return centre;
@@ -334,6 +362,7 @@ QWidget* TF_ImpressaoEtiquetas::buildWeights(QWidget* parent) {
     CheckBox2->setToolTip(
         QStringLiteral("Registra a pesagem automaticamente assim que a balança é estabilizada"));
     CheckBox1 = named(new QCheckBox(QStringLiteral("&Múltiplas Etiquetas"), PnlPesos), "CheckBox1");
+    options->setVerticalSpacing(0);
     options->addWidget(CheckBox5, 0, 0);
     options->addWidget(ndtPesoPadrao, 0, 1);
     options->addWidget(cbPesoPadraoVariavel, 1, 0, 1, 2);

@@ -158,6 +158,9 @@ TEST_F(StationSwitchTest, ALineOfTheSameCompanyKeepsTheScaleOpenAndLeavesTheStat
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     EXPECT_FALSE(station->CheckBox2->isChecked());
     EXPECT_FALSE(station->pnlProcesso->isHidden());
+    // the processes and the tares come back: the station grows rather than squeeze them over each other
+    ASSERT_TRUE(waitUntil([&] { return station->height() >= station->minimumSizeHint().height(); }))
+        << station->height() << " < " << station->minimumSizeHint().height();
     run([&] { pressStationKey(Qt::Key_F1); });
     ASSERT_NO_FATAL_FAILURE(enterAcem());
     EXPECT_EQ(station->ComPortBalanca, port);
