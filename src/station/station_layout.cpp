@@ -159,6 +159,7 @@ QWidget* TF_ImpressaoEtiquetas::buildLeftColumn(QWidget* parent) {
         grid("grdResumoLote", {QStringLiteral("Lote"), QStringLiteral("Seq."), QStringLiteral("Peças")},
              pnlResumoLote);
     grdResumoLote->setMaximumHeight(120);
+    grdResumoLote->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch); // all three in the column
     resumoLote->addWidget(grdResumoLote);
     pnlResumoLote->hide();
     column->addWidget(pnlResumoLote);
