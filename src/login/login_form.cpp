@@ -338,9 +338,8 @@ void TF_ImpressaoEtiquetasLogin::AjustaProcessos() {
                                     1);
         // The top panel is as high as its rows with every panel shown, less the panels hidden: its
         // layout's height once the panels above are shown or hidden.
-        if (Panel3 && Panel3->layout()) {
-            Panel3->layout()->invalidate();
-            QLayout* rows = Panel3->layout();
+        if (QLayout* rows = Panel3 ? Panel3->layout() : nullptr) {
+            rows->invalidate();
             Panel3->setFixedHeight(std::max(rows->sizeHint().height(), rows->minimumSize().height()));
         }
     }

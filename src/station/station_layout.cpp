@@ -307,8 +307,7 @@ QWidget* TF_ImpressaoEtiquetas::buildCentre(QWidget* parent) {
 
     column->addWidget(buildWeights(centre), 1);
 
-    // slaughter lots
-    // The grid beside its editors, so that the station with the panel stays within its height.
+    // slaughter lots: the grid beside its editors, so that the station with the panel keeps its height
     pnlLoteAbate = panel("pnlLoteAbate", centre);
     auto* lots = new QGridLayout(pnlLoteAbate);
     lots->setContentsMargins(4, 2, 4, 4);
