@@ -465,15 +465,7 @@ void TF_ImpressaoEtiquetas::FormDestroy() {
         delete F_ImpressaoEtiquetasMensagem.data();
         F_ImpressaoEtiquetasMensagem = nullptr;
     }
-    saudeBalanca->stop();
-    ComDataPacketBalanca->setDevice(nullptr);
-    for (QObject* connection : std::as_const(FListaDeBalanca)) {
-        devices::FechaPorta(connection);
-        delete connection;
-    }
-    FListaDeBalanca.clear();
-    ComPortBalanca = nullptr;
-    ssClientBalanca = nullptr;
+    fechaConexoesBalanca();
     frame::SetNumberFormat(kDefaultNumbers);
 }
 

@@ -748,6 +748,8 @@ private:
     void reconstroiOrdens();
     // The scale ports and the reader port closed and the port list dropped, for another company's.
     void fechaBalancasDaEmpresa();
+    // Every scale connection of the port list closed and deleted, the framer detached from them.
+    void fechaConexoesBalanca();
 
 public:
     // -- end of line and process switching -----------------------------------------------------------

@@ -178,6 +178,17 @@ void TF_ImpressaoEtiquetas::detachScaleFramer() {
     ComDataPacketBalanca->setDevice(nullptr);
 }
 
+void TF_ImpressaoEtiquetas::fechaConexoesBalanca() {
+    detachScaleFramer();
+    for (QObject* connection : std::as_const(FListaDeBalanca)) {
+        devices::FechaPorta(connection);
+        delete connection;
+    }
+    FListaDeBalanca.clear();
+    ComPortBalanca = nullptr;
+    ssClientBalanca = nullptr;
+}
+
 void TF_ImpressaoEtiquetas::vigiaBalanca(QObject* conexao) {
     saudeBalanca->setStreaming(parametroPeriferico.protocoloBalancaPrix != 1);
     saudeBalanca->watch(conexao, [this] { return reabreBalanca(); });

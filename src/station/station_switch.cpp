@@ -7,7 +7,6 @@
 
 #include "core/guard.h"
 #include "core/shared_routines.h"
-#include "devices/peripheral_ports.h"
 #include "frame/num_edit.h"
 #include "login/login_form.h"
 #include "station_form.h"
@@ -120,16 +119,9 @@ void TF_ImpressaoEtiquetas::reconstroiOrdens() {
 }
 
 void TF_ImpressaoEtiquetas::fechaBalancasDaEmpresa() {
-    detachScaleFramer();
-    for (QObject* connection : std::as_const(FListaDeBalanca)) {
-        devices::FechaPorta(connection);
-        delete connection;
-    }
     // The list is built again for the new company: its scales' INDICE number that company's ports.
-    FListaDeBalanca.clear();
+    fechaConexoesBalanca();
     listaBalancasCriada_ = false;
-    ComPortBalanca = nullptr;
-    ssClientBalanca = nullptr;
     fechaPortaLeitor();
 }
 

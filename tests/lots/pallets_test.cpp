@@ -60,10 +60,6 @@ private:
     QTimer timer_;
 };
 
-std::string joined(const QStringList& told) {
-    return told.join(QStringLiteral(" | ")).toStdString();
-}
-
 class PalletTest : public StationFixture {
 protected:
     // The workstation prints to the sink.

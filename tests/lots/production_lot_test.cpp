@@ -22,10 +22,6 @@ namespace {
 const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
 const QString kNoRight = QStringLiteral("não possui permissão para alterar o lote!");
 
-std::string joined(const QStringList& told) {
-    return told.join(u'\n').toStdString();
-}
-
 bool toldContains(const QStringList& told, const QString& text) {
     for (const QString& line : told) {
         if (line.contains(text))

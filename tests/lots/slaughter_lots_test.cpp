@@ -20,10 +20,6 @@ namespace {
 
 const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
 
-std::string joined(const QStringList& told) {
-    return told.join(u'\n').toStdString();
-}
-
 bool toldContains(const QStringList& told, const QString& text) {
     for (const QString& line : told) {
         if (line.contains(text))

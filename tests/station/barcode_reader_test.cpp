@@ -15,10 +15,6 @@ using namespace station::test;
 
 namespace {
 
-std::string joined(const QStringList& told) {
-    return told.join(u'\n').toStdString();
-}
-
 class BarcodeReaderTest : public StationFixture {
 protected:
     void SetUp() override {

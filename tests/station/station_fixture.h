@@ -10,8 +10,8 @@
 #include "dialog_answerer.h"
 #include "frame/data_module.h"
 #include "library/library.h"
-#include "lots/lot_commands.h"
 #include "login/login_form.h"
+#include "lots/lot_commands.h"
 #include "pg_test.h"
 #include "station/station_form.h"
 #include "widget_test.h"
@@ -21,12 +21,19 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace station::test {
+
+// What the operator was told, one message a line, for a failure's message.
+inline std::string joined(const QStringList& told) {
+    return told.join(u'\n').toStdString();
+}
 
 // Replaces one of the station's commands with a counter while it lives, and puts the command back after.
 class CountingCommand {

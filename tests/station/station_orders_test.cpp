@@ -22,10 +22,6 @@ namespace queries = station::queries;
 
 namespace {
 
-std::string joined(const QStringList& told) {
-    return told.join(u'\n').toStdString();
-}
-
 // -- the production day ------------------------------------------------------------------------------
 
 struct DayCase {

@@ -21,10 +21,6 @@ namespace {
 
 const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
 
-std::string joined(const QStringList& told) {
-    return told.join(QStringLiteral(" | ")).toStdString();
-}
-
 class StationPrintTest : public StationFixture {
 protected:
     // The workstation prints to the sink; the station is opened on the deboning line, production

@@ -36,10 +36,6 @@ const QString kIndustrializados = QStringLiteral("INDUSTRIALIZADOS");
 const QString kNoOrderForProduct = QStringLiteral("Não existe Ordem de Produção ativa para o Produto ");
 const QString kGtinNotFound = QStringLiteral("Produto não localizado. Verifique o código GTIN-13 informado.");
 
-std::string joined(const QStringList& told) {
-    return told.join(u'\n').toStdString();
-}
-
 bool toldContains(const QStringList& told, const QString& text) {
     for (const QString& line : told) {
         if (line.contains(text))

@@ -29,10 +29,6 @@ const QString kMiudos = QStringLiteral("MIÚDOS BOVINOS");
 const QString kEmbutidos = QStringLiteral("EMBUTIDOS");
 const QString kFilial = QStringLiteral("DESOSSA SUÍNA - FILIAL");
 
-std::string joined(const QStringList& told) {
-    return told.join(QStringLiteral(" | ")).toStdString();
-}
-
 class StationSwitchTest : public StationFixture {
 protected:
     void SetUp() override {

@@ -26,10 +26,6 @@ using namespace station::test;
 
 namespace {
 
-std::string joined(const QStringList& lines) {
-    return lines.join('\n').toStdString();
-}
-
 class StationTaresTest : public StationFixture {
 protected:
     // The supervisor's station on the boning line (company 1), after the data was shaped.

@@ -26,10 +26,6 @@ namespace {
 const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
 constexpr int kJobWaitMs = 30000;
 
-std::string joined(const QStringList& told) {
-    return told.join(QStringLiteral(" | ")).toStdString();
-}
-
 class WeighAndPrintTest : public StationFixture {
 protected:
     void SetUp() override {
