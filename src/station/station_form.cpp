@@ -256,7 +256,6 @@ void TF_ImpressaoEtiquetas::FormShow() {
 
     // 8.
     queries::openParametros(Q_Parametros, empresaLinha());
-    Q_ParametrosAfterOpen();
     vHabilitado_UE = Q_Parametros.field(QStringLiteral("HABILITADO_UE")).asInteger() == 1;
 
     // 9. to 11. the workstation's scales
@@ -343,6 +342,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
 }
 
 void TF_ImpressaoEtiquetas::entradaOciosa() {
+    cancelaEsperaBalancaPorPedido();
     AdrockDateTimeEdit1->blockSignals(true);
     AdrockDateTimeEdit1->setDate(core::DataHoraServidor().date());
     AdrockDateTimeEdit1->blockSignals(false);

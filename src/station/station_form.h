@@ -450,6 +450,9 @@ public:
     bool Edit2KeyPress(QKeyEvent* event);
     // Confirms the product in the field with every check, in order; a refusal tells the operator.
     void Edit2Exit();
+    // Edit2Exit run again from inside itself, on purpose (the order search found the product of a GTIN);
+    // one level deep at most.
+    void confirmaProdutoAninhado();
     void SpeedButton1Click();
     void AdrockSpinEdit1Enter();
     void AdrockSpinEdit1Change();
@@ -511,6 +514,9 @@ public:
     int qtdePecaLoteOld = 0;
     // Edit2Exit is running: the focus moves of its own messages do not confirm the field again.
     bool confirmandoProduto = false;
+    // The order search handed the product it found back to the product entry (confirmaProdutoAninhado):
+    // the run that searched stops there, since the inner run did its work.
+    bool produtoConfirmadoAninhado = false;
     // -- end of product entry --------------------------------------------------------------------------
 
     // -- production lot (src/lots/production_lot.cpp) -------------------------------------------------
@@ -638,6 +644,10 @@ public:
     // The end of every run: the scale's buffers cleared and the weighing re-armed (after the scale's
     // wait, for a request-driven scale).
     void finalizaPesagem();
+    // Drops a request-driven scale's pending re-arm: production left, "Peso Padrão" ticked or the product
+    // field changed while the scale had its wait; whatever did that arms the weighing its own way.
+    void cancelaEsperaBalancaPorPedido() { ++esperaBalancaPorPedido; }
+    quint64 esperaBalancaPorPedido = 0;
     // After a run that was not refused: the product entered again when the company asks for it, and
     // the automatic pre-label reading.
     void depoisDaPesagem();

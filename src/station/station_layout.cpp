@@ -127,6 +127,7 @@ void TF_ImpressaoEtiquetas::buildTopBar(QToolBar* toolBar) {
     row->setContentsMargins(8, 0, 0, 0);
     B_SaldoProducao = button("B_SaldoProducao", QStringLiteral("Saldo &Produção"), bar);
     btnEtqPallet = button("btnEtqPallet", QStringLiteral("Etq. Pallet"), bar);
+    btnEtqPallet->setToolTip(QStringLiteral("Segunda via etiqueta pallet"));
     btnEtqPallet->hide();
     btnCarregarGRF = button("btnCarregarGRF", QStringLiteral("&Carregar GRF"), bar);
     btnLerPreEtiqueta = button("btnLerPreEtiqueta", QStringLiteral("<F9> &Ler Pré-Etiqueta"), bar);
@@ -196,14 +197,13 @@ QWidget* TF_ImpressaoEtiquetas::buildCentre(QWidget* parent) {
     auto* who = new QHBoxLayout(Panel9);
     who->setContentsMargins(4, 0, 4, 0);
     Label22 = named(new QLabel(Panel9), "Label22");
-    Label17 = named(new QLabel(Panel9), "Label17");
+    Label17 = named(new QLabel(QStringLiteral("Lote Abate"), Panel9), "Label17");
     Label16 = named(new QLabel(Panel9), "Label16");
     Label14 = named(new QLabel(Panel9), "Label14");
     Label15 = named(new QLabel(Panel9), "Label15");
-    who->addWidget(caption(QStringLiteral("Lote"), Panel9));
+    who->addWidget(Label17);
     who->addWidget(Label22);
     who->addWidget(Label16);
-    who->addWidget(Label17);
     who->addWidget(caption(QStringLiteral("Usuário"), Panel9));
     who->addWidget(Label14);
     who->addWidget(caption(QStringLiteral("Origem"), Panel9));
@@ -299,7 +299,8 @@ QWidget* TF_ImpressaoEtiquetas::buildCentre(QWidget* parent) {
     slaughterDate->addWidget(cxDataAbateRep);
     pnlDataAbate->hide();
     form->addWidget(pnlDataAbate, 4, 0, 1, 2);
-    gbRastreabilidadePc = named(new QGroupBox(entry), "gbRastreabilidadePc");
+    gbRastreabilidadePc =
+        named(new QGroupBox(QStringLiteral("Rastreabilidade Peças"), entry), "gbRastreabilidadePc");
     gbRastreabilidadePc->hide();
     form->addWidget(gbRastreabilidadePc, 4, 2, 1, 2);
     form->setColumnStretch(1, 1);

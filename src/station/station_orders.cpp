@@ -84,16 +84,34 @@ qlonglong TF_ImpressaoEtiquetas::ordemAtual() const {
     return campo(Q_OrdemProducao, "ID_TABELA_PCP").toLongLong();
 }
 
+// Every reopening stays on the order the operator chose (its item first, else the order), so that the
+// box is recorded where the combo shows; a choice no longer listed falls back to the first row.
 void TF_ImpressaoEtiquetas::abreOrdemProducao(const QString& codigoProduto) {
+    const bool escolhida = temLinha(Q_OrdemProducao) && !Q_OrdemProducao.eof();
+    const QVariant ordemEscolhida = escolhida ? campo(Q_OrdemProducao, "ID_TABELA_PCP") : QVariant();
+    const QVariant itemEscolhido = escolhida ? campo(Q_OrdemProducao, "ID_ITEM_TABELA_PCP") : QVariant();
     queries::openOrdemProducao(Q_OrdemProducao, codigoProduto);
     {
         const QSignalBlocker quiet(cmbPrioridadeOP);
         cmbPrioridadeOP->clear();
-        for (Q_OrdemProducao.first(); !Q_OrdemProducao.eof(); Q_OrdemProducao.next())
+        int linhaItem = -1;
+        int linhaOrdem = -1;
+        for (Q_OrdemProducao.first(); !Q_OrdemProducao.eof(); Q_OrdemProducao.next()) {
             cmbPrioridadeOP->addItem(Q_OrdemProducao.field(QStringLiteral("DESCRICAO")).asString(),
                                      Q_OrdemProducao.field(QStringLiteral("ID_TABELA_PCP")).value());
+            if (!escolhida)
+                continue;
+            if (linhaItem < 0 && mesmoId(campo(Q_OrdemProducao, "ID_ITEM_TABELA_PCP"), itemEscolhido) &&
+                mesmoId(campo(Q_OrdemProducao, "ID_TABELA_PCP"), ordemEscolhida))
+                linhaItem = Q_OrdemProducao.recNo();
+            if (linhaOrdem < 0 && mesmoId(campo(Q_OrdemProducao, "ID_TABELA_PCP"), ordemEscolhida))
+                linhaOrdem = Q_OrdemProducao.recNo();
+        }
+        const int linha = linhaItem >= 0 ? linhaItem : qMax(linhaOrdem, 0);
         Q_OrdemProducao.first();
-        cmbPrioridadeOP->setCurrentIndex(Q_OrdemProducao.isEmpty() ? -1 : 0);
+        if (!Q_OrdemProducao.isEmpty())
+            Q_OrdemProducao.seek(linha);
+        cmbPrioridadeOP->setCurrentIndex(Q_OrdemProducao.isEmpty() ? -1 : linha);
     }
     Q_OrdemProducaoAfterOpen();
     Q_OrdemProducaoAfterScroll();
@@ -148,6 +166,8 @@ void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigoProduto) 
                 core::InsereClausulaIn(queries::kListaOrdens, idOrdem(campo(*origem, "ID_TABELA_PCP")));
         origem->first();
         abreOrdemProducao(codigo_produto_new);
+        // the product or its item changed: the list starts on its first row
+        Q_OrdemProducao.first();
         if (temLinha(Q_OrdemProducao))
             id_item_tabela_pcp_new = campo(Q_OrdemProducao, "ID_ITEM_TABELA_PCP");
         if (cmbPrioridadeOP->isEnabled()) {
@@ -181,8 +201,11 @@ void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigoProduto) 
             } else if (situacao->imprimirDataAbateReprocesso == 1 && v_permite_data_abate_impres_etq) {
                 // The product as it was before this search: the operator's date stays while the product
                 // stays.
-                if (codigoProduto != produtoAnterior)
+                if (codigoProduto != produtoAnterior) {
+                    // a date the program sets is no edit of the operator's: the weighing stays armed
+                    const QSignalBlocker quiet(cxDataAbateRep);
                     cxDataAbateRep->setDate(situacao->dataAbate.date());
+                }
                 v_imprime_data_abate_reprocesso = true;
                 pnlDataAbate->show();
             } else if (situacao->imprimirDataAbateReprocesso == 0) {
@@ -243,7 +266,7 @@ void TF_ImpressaoEtiquetas::LocalizaProximaOrdem() {
             }
         } else {
             Edit2->setText(produtoEan.value_or(QString()));
-            Edit2Exit();
+            confirmaProdutoAninhado();
         }
     } else if (replicar == 1) {
         LedConfirma->setOn(false);
@@ -321,6 +344,8 @@ void TF_ImpressaoEtiquetas::CalculaDataProducao() {
                 }
             }
         }
+        // a date the program sets is no edit of the operator's: the weighing stays armed
+        const QSignalBlocker quiet(AdrockDateTimeEdit1);
         AdrockDateTimeEdit1->setDate(data.toDate());
     }
 
@@ -341,6 +366,9 @@ void TF_ImpressaoEtiquetas::connectOrderHandlers() {
     core::guardedConnect(ctrlProdutos, &ProductProgressGrid::productClicked, this,
                          &TF_ImpressaoEtiquetas::ctrlProdutosClick);
     Q_Resumo.afterOpen = [this] { Q_ResumoAfterOpen(); };
+    // every reopening of the station parameters (start, switch, order search, production date) reads
+    // the movement kinds again
+    Q_Parametros.afterOpen = [this] { Q_ParametrosAfterOpen(); };
     Q_SaldoProducao.afterOpen = [this] { Q_SaldoProducaoAfterOpen(); };
     core::guardedConnect(DBCtrlGrid1, &QTableWidget::currentCellChanged, this,
                          [this](int linha) { DBCtrlGrid1CurrentRowChanged(linha); });

@@ -164,6 +164,7 @@ void TF_ImpressaoEtiquetas::Edit2Enter() {
 }
 
 void TF_ImpressaoEtiquetas::Edit2Change() {
+    cancelaEsperaBalancaPorPedido();
     pesagemAtiva = false;
     cbDataFixa->setChecked(false);
     if (parametroPeriferico.trocarProdBalancaZerada == 1) {
@@ -319,18 +320,40 @@ void TF_ImpressaoEtiquetas::SpeedButton1Click() {
 
 // -- confirming the product --------------------------------------------------------------------------------
 
+void TF_ImpressaoEtiquetas::confirmaProdutoAninhado() {
+    if (!confirmandoProduto) {
+        Edit2Exit();
+        return;
+    }
+    if (produtoConfirmadoAninhado)
+        return; // already one level deep
+    produtoConfirmadoAninhado = true;
+    confirmandoProduto = false;
+    struct Restore {
+        TF_ImpressaoEtiquetas& s;
+        ~Restore() { s.confirmandoProduto = true; }
+    } restore{*this};
+    Edit2Exit();
+}
+
 void TF_ImpressaoEtiquetas::Edit2Exit() {
     if (confirmandoProduto)
         return;
     confirmandoProduto = true;
+    const bool aninhado = produtoConfirmadoAninhado;
     // However it ends, the digits of a label typed so far are used up: the next read starts afresh.
     struct Done {
         TF_ImpressaoEtiquetas& s;
+        bool aninhado;
         ~Done() {
             s.confirmandoProduto = false;
+            if (!aninhado)
+                s.produtoConfirmadoAninhado = false;
             s.codigoProtudoEtiquetaInterna.clear();
         }
-    } done{*this};
+    } done{*this, aninhado};
+    // The order search may confirm the product it found itself; this run then ends.
+    const auto confirmadoPorDentro = [this, aninhado] { return !aninhado && produtoConfirmadoAninhado; };
 
     const auto resetArea = [this](bool limpaOrdem) {
         clearLabel(this, "Label17");
@@ -403,6 +426,8 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
 
         // 2. the running order of the product
         LocalizaOrdemProducao(codigo_produto_new);
+        if (confirmadoPorDentro())
+            return;
         id_tabela_pcp_new = ordemAtual();
         if (id_tabela_pcp_new.isNull() || id_tabela_pcp_new.toLongLong() == 0) {
             if (!AbortaProcesso)
@@ -461,6 +486,8 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
 
             // 9. the details of the product on its order item
             LocalizaOrdemProducao(codigo_produto_new);
+            if (confirmadoPorDentro())
+                return;
             const bool comOrdem = Q_OrdemProducao.isOpen() && !Q_OrdemProducao.isEmpty();
             const QVariant ordem =
                 comOrdem ? Q_OrdemProducao.value(QStringLiteral("ID_TABELA_PCP")) : QVariant(0);
@@ -543,6 +570,8 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
                         13, PromptButtons::yesNo)) {
                     Q_OrdemProducao.close();
                     LocalizaProximaOrdem();
+                    if (confirmadoPorDentro())
+                        return;
                 } else {
                     Q_OrdemProducao.close();
                     Edit2->setFocus();
@@ -599,6 +628,11 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
         Atualiza_Tara();
         AtualizaPesoPadrao();
     }
+    // the pallet of the item now chosen, as it stands (another station may have closed it)
+    if (commands().habilitarPallet)
+        commands().habilitarPallet(
+            *this, Q_OrdemProducao.isOpen() && !Q_OrdemProducao.eof() &&
+                       Q_OrdemProducao.field(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).asInteger() == 1);
     codigoProtudoEtiquetaInterna.clear();
 }
 

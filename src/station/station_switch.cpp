@@ -139,7 +139,6 @@ void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
 
     // 2. the company's parameters; a company without a movement type ends the switch here
     queries::openParametros(Q_Parametros, empresaLinha());
-    Q_ParametrosAfterOpen();
 
     // 3. and 4. the orders, when the line is not the one chosen last
     const QString descricao = linha(QStringLiteral("DESCRICAO")).toString();
@@ -171,6 +170,10 @@ void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
         lblTara->setText(QStringLiteral("0.000"));
         lblPesoLiq->setText(QStringLiteral("0.000"));
         CheckBox5->setChecked(false);
+        // what the standard weight locked is free again: the scale stays off until the next product
+        ndtPesoPadrao->hide();
+        b_Liga->setEnabled(true);
+        CheckBox2->setEnabled(parametroPeriferico.protocoloBalancaPrix != 1);
     }
 
     // 10. the origin; only the sausage line renames the production button

@@ -377,6 +377,7 @@ double TF_ImpressaoEtiquetas::PesoLiquidoProduto(const QString& codigoProduto) {
 }
 
 void TF_ImpressaoEtiquetas::CheckBox5Click() {
+    cancelaEsperaBalancaPorPedido();
     Atualiza_Tara();
     if (CheckBox5->isChecked()) {
         ndtPesoPadrao->show();

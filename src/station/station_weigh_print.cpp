@@ -324,7 +324,11 @@ void TF_ImpressaoEtiquetas::finalizaPesagem() {
         !Edit2->text().trimmed().isEmpty()) {
         // The next weighing may be asked for once the scale has had its time; meanwhile nothing is read.
         pesagemAtiva = false;
-        QTimer::singleShot(kEsperaBalancaPorPedido, this, [this] {
+        const quint64 espera = ++esperaBalancaPorPedido;
+        QTimer::singleShot(kEsperaBalancaPorPedido, this, [this, espera] {
+            if (espera != esperaBalancaPorPedido || CheckBox5->isChecked() ||
+                Edit2->text().trimmed().isEmpty())
+                return;
             mostraAguardandoPesagem();
             pesagemAtiva = true;
         });

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +40,10 @@ TEST_F(StationFormTest, ABoningLineStartsAsDeboningWithTheSupervisorsRights) {
     EXPECT_TRUE(station->b_EstornaUltimaEtiqueta->isEnabled());
     EXPECT_FALSE(station->Edit2->isEnabled());
     EXPECT_EQ(station->DBLookupComboBox2->currentText(), "DESOSSA BOVINA");
+    // the screen's own captions and hints
+    EXPECT_EQ(station->Label17->text(), "Lote Abate");
+    EXPECT_EQ(station->gbRastreabilidadePc->title(), "Rastreabilidade Peças");
+    EXPECT_EQ(station->btnEtqPallet->toolTip(), "Segunda via etiqueta pallet");
 }
 
 // -- start-up by the line's process type ------------------------------------------------------------

@@ -475,6 +475,46 @@ TEST_F(StationOrdersTest, ChoosingAnotherOrderReopensTheProductOnItsItem) {
     EXPECT_EQ(station->p_data, station->AdrockDateTimeEdit1->date());
 }
 
+TEST_F(StationOrdersTest, EveryReopeningOfTheParametersReadsTheMovementKindsAgain) {
+    openStation("supervisor", "DESOSSA BOVINA");
+    ASSERT_EQ(station->v_especieMovimento, "PRD");
+    admin("UPDATE orvex_pcp.parametros SET producao = 11 WHERE codigo_empresa = 1");
+    const QStringList told = run([&] {
+        station->Habilita_Desabilita_Botoes(1);
+        station->Edit2->setText(QStringLiteral("1001"));
+        station->codigo_produto_new = QStringLiteral("1001");
+        station->LocalizaOrdemProducao(QStringLiteral("1001"));
+    });
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    EXPECT_EQ(station->v_especieMovimento, "REP");
+}
+
+TEST_F(StationOrdersTest, AProductEnteredAgainFindsItsPalletAsItStands) {
+    openStation("supervisor", "DESOSSA BOVINA");
+    const auto enterContrafile = [&] {
+        return run([&] {
+            station->Habilita_Desabilita_Botoes(1);
+            station->Edit2->setText(QStringLiteral("1002"));
+            station->Edit2Exit();
+        });
+    };
+    QStringList told = enterContrafile();
+    ASSERT_TRUE(told.isEmpty()) << joined(told);
+    const qlonglong pallet = station->nId_Pallet;
+    ASSERT_NE(pallet, 0);
+
+    // another station closed the item's pallet meanwhile
+    admin("UPDATE orvex_pcp.pallet SET situacao = 'C' WHERE id_pallet = $1", {std::to_string(pallet)});
+    told = enterContrafile();
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    EXPECT_NE(station->nId_Pallet, pallet);
+    EXPECT_EQ(scratch.connectAsAdmin()
+                  .scalar("SELECT situacao FROM orvex_pcp.pallet WHERE id_pallet = " +
+                          std::to_string(station->nId_Pallet))
+                  .value_or(""),
+              "I");
+}
+
 // -- the print date ------------------------------------------------------------------------------------
 
 struct PrintDateCase {

@@ -155,14 +155,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StationProductTest, APlainCodeOfTheRunningOrderShowsItsDescriptionPiecesAndWeightLimits) {
     struct Case {
         const char* code;
+        const char* product; // what the field holds afterwards
         const char* description;
         int pieces; // the package's pieces: the item's minimum and maximum differ
         double minimum;
         double maximum;
     };
     const Case cases[] = {
-        {"1001", "ACÉM BOVINO RESFRIADO", 4, 14.0, 26.0},                   // the item's limits
-        {"1002", "CONTRAFILÉ BOVINO RESFRIADO", 3, 18.5 * 0.7, 18.5 * 1.7}, // none: from the gross weight
+        {"1001", "1001", "ACÉM BOVINO RESFRIADO", 4, 14.0, 26.0}, // the item's limits
+        // none: from the gross weight
+        {"1002", "1002", "CONTRAFILÉ BOVINO RESFRIADO", 3, 18.5 * 0.7, 18.5 * 1.7},
+        // ACÉM's GTIN typed on a line that identifies products by code: the order search finds its product
+        {"7891234010018", "1001", "ACÉM BOVINO RESFRIADO", 4, 14.0, 26.0},
     };
     startProduction(kDesossa);
     const std::string before = plantState();
@@ -171,6 +175,8 @@ TEST_F(StationProductTest, APlainCodeOfTheRunningOrderShowsItsDescriptionPiecesA
         const QStringList told = enter(QString::fromUtf8(c.code));
         ASSERT_FALSE(toldContains(told, kNoOrderForProduct)) << "the order search found no order";
         EXPECT_TRUE(told.isEmpty()) << joined(told);
+        EXPECT_EQ(station->Edit2->text(), QString::fromUtf8(c.product));
+        EXPECT_EQ(station->codigo_produto_new, QString::fromUtf8(c.product));
         EXPECT_EQ(station->Label5->text(), QString::fromUtf8(c.description));
         EXPECT_EQ(station->AdrockSpinEdit1->value(), c.pieces);
         EXPECT_EQ(station->Label22->text(), "101");
@@ -487,6 +493,8 @@ TEST_F(StationProductTest, ACodeFromTheSerialReaderReplacesTheProductEntered) {
     };
     const Case cases[] = {
         {"a product code", "1001\r\n", "1001", "ACÉM BOVINO RESFRIADO", {}},
+        // CONTRAFILÉ's GTIN, on a line that identifies products by code
+        {"a GTIN", "7891234010025\r\n", "1002", "CONTRAFILÉ BOVINO RESFRIADO", {}},
         {"blanks", "   \r\n", "", "", {}},
         {"an internal label", "1234567890000010011234\r\n", "1001", "ACÉM BOVINO RESFRIADO", {}},
         {"a portioned barcode of 31", "F000010010125000120000031508202\r\n",

@@ -4,6 +4,7 @@
 // Company 1 has the lines DESOSSA BOVINA (D, with production stages), MIÚDOS BOVINOS (M), EMBUTIDOS (E);
 // company 2 has DESOSSA SUÍNA - FILIAL (D), with its own scales on the same workstation.
 
+#include "frame/num_edit.h"
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
 #include "serial_scale.h"
@@ -173,6 +174,28 @@ TEST_F(StationSwitchTest, ALineOfTheSameCompanyKeepsTheScaleOpenAndLeavesTheStat
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     EXPECT_FALSE(station->Q_OrdemProducao.isEmpty());
     EXPECT_EQ(station->ordemAtual(), 1001);
+    expectIdle();
+}
+
+TEST_F(StationSwitchTest, AStandardWeightGivenUpByASwitchFreesAutomaticWeighingAndTheScaleSwitch) {
+    ASSERT_NO_FATAL_FAILURE(startWithAcem());
+    // CONTRAFILÉ weighs by automatic standard weight: "Peso Padrão" locks the scale's own options
+    const QStringList entered = run([&] {
+        station->Edit2->setText(QStringLiteral("1002"));
+        station->Edit2Exit();
+    });
+    ASSERT_TRUE(entered.isEmpty()) << joined(entered);
+    ASSERT_TRUE(station->CheckBox5->isChecked());
+    ASSERT_FALSE(station->CheckBox2->isEnabled());
+    ASSERT_FALSE(station->b_Liga->isEnabled());
+
+    const QStringList told = chooseLine(kMiudos);
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    EXPECT_FALSE(station->CheckBox5->isChecked());
+    EXPECT_TRUE(station->CheckBox2->isEnabled());
+    EXPECT_TRUE(station->b_Liga->isEnabled());
+    EXPECT_FALSE(station->ndtPesoPadrao->isVisibleTo(station));
+    EXPECT_FALSE(station->lblPesoBruto->isHidden());
     expectIdle();
 }
 

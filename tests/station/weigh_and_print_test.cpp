@@ -11,6 +11,7 @@
 #include "station_fixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +191,68 @@ TEST_F(WeighAndPrintTest, TheBoxThatCompletesTheItemClosesItAndTheNextGoesToAnOp
     EXPECT_EQ(boxes.text(1, "id_item_tabela_pcp"), "100106");
 }
 
+TEST_F(WeighAndPrintTest, TheOrderTheOperatorChoseReceivesTheBoxItsPalletAndItsProgress) {
+    // ACÉM is on orders 1001 (item 100101) and 1002 (item 100202, labelled yesterday, in pallets of four
+    // boxes, completed by one box); the line lets the operator choose
+    admin("UPDATE orvex_pcp.tabela_pcp SET lote_abate_etiqueta = 0 WHERE id_tabela_pcp = 1002");
+    admin(
+        "UPDATE orvex_pcp.item_tabela_pcp SET quantidade_produzir = 10,"
+        "       data_etiqueta = date_trunc('day', LOCALTIMESTAMP) - interval '1 day',"
+        "       imprime_etiqueta_pallet = 1, id_layout_etiqueta_pallet = 4, quantidade_produzida_pallet = 4,"
+        "       unidade_produzida_pallet = 'C'"
+        " WHERE id_item_tabela_pcp = 100202");
+    ASSERT_NO_FATAL_FAILURE(startWithAcem(false));
+    ASSERT_EQ(station->ordemAtual(), 1001);
+    const int row = station->cmbPrioridadeOP->findData(1002);
+    ASSERT_GE(row, 0);
+    told << run([&] {
+        station->cmbPrioridadeOP->setCurrentIndex(row);
+        emit station->cmbPrioridadeOP->activated(row);
+    });
+    ASSERT_TRUE(told.isEmpty()) << joined(told);
+    ASSERT_EQ(station->AdrockDateTimeEdit1->date(), QDate::currentDate().addDays(-1));
+    // the date the order item brought is no edit of the operator's: the scale goes on weighing
+    EXPECT_TRUE(station->pesagemAtiva);
+    const qlonglong pallet = station->nId_Pallet;
+    ASSERT_NE(pallet, 0);
+
+    // two boxes: the second completes the item
+    for (int box = 0; box < 2; ++box) {
+        ASSERT_TRUE(scale.streamUntil(genericFrame(0, false),
+                                      [&] { return station->lblPesoBruto->text() == "0.000"; }));
+        ASSERT_TRUE(scale.streamUntil(genericFrame(20.0), [&] { return station->BitBtn3->isEnabled(); }));
+        pressConfirm();
+        ASSERT_TRUE(jobsEnded());
+        EXPECT_TRUE(told.isEmpty()) << joined(told);
+    }
+    const PgResult boxes = scratch.connectAsAdmin().exec(
+        "SELECT id_tabela_pcp, id_item_tabela_pcp, id_pallet FROM orvex_pcp.lote_entrada"
+        " WHERE id_lote_entrada > $1",
+        {std::to_string(lastBox)});
+    ASSERT_EQ(boxes.rows(), 2);
+    for (int row = 0; row < boxes.rows(); ++row) {
+        EXPECT_EQ(boxes.text(row, "id_tabela_pcp"), "1002");
+        EXPECT_EQ(boxes.text(row, "id_item_tabela_pcp"), "100202");
+        EXPECT_EQ(boxes.text(row, "id_pallet"), std::to_string(pallet));
+    }
+    EXPECT_EQ(itemState(), "A");
+    EXPECT_EQ(scratch.connectAsAdmin()
+                  .scalar("SELECT situacao FROM orvex_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 100202")
+                  .value_or(""),
+              "C");
+    // the screen stays on the chosen order, and its progress shows the completed item
+    EXPECT_EQ(station->ordemAtual(), 1002);
+    EXPECT_EQ(station->cmbPrioridadeOP->currentData().toLongLong(), 1002);
+    bool acem = false;
+    for (const station::ProductProgress& p : station->ctrlProdutos->products()) {
+        if (p.codigo == QLatin1String("1001")) {
+            acem = true;
+            EXPECT_DOUBLE_EQ(p.percentual, 100.0);
+        }
+    }
+    EXPECT_TRUE(acem);
+}
+
 TEST_F(WeighAndPrintTest, ARequestDrivenScaleIsAskedForTheWeightAndItsAnswerPrintsTheBox) {
     // the demonstration's generic scale on COM1 answers when it is sent ENQ
     admin(
@@ -225,6 +288,26 @@ TEST_F(WeighAndPrintTest, ARequestDrivenScaleIsAskedForTheWeightAndItsAnswerPrin
     ASSERT_TRUE(jobsEnded());
     EXPECT_EQ(newBoxes().rows(), 1) << joined(told);
     EXPECT_TRUE(sink.waitForJobs(1));
+
+    // after its wait the scale may be asked again ...
+    ASSERT_TRUE(waitUntil([&] { return station->pesagemAtiva; }, 8000));
+    EXPECT_EQ(station->lblPesoBruto->text(), "Aguardando pesagem...");
+    EXPECT_TRUE(station->BitBtn3->isEnabled());
+
+    // ... unless another product is being typed meanwhile: its entry arms the weighing its own way
+    const auto first = station->v_gera_etiqueta;
+    pressConfirm();
+    EXPECT_EQ(scale.receive(2000), QByteArray(1, '\x05'));
+    scale.send(genericFrame(20.345));
+    ASSERT_TRUE(waitUntil([&] { return station->v_gera_etiqueta != first; })) << joined(answerer.seen);
+    ASSERT_FALSE(station->pesagemAtiva);
+    station->lblPesoBruto->setText(QStringLiteral("0.000"));
+    station->Edit2->setText(QStringLiteral("10"));
+    ASSERT_TRUE(jobsEnded());
+    waitUntil([] { return false; }, 4500);
+    EXPECT_EQ(newBoxes().rows(), 2) << joined(told);
+    EXPECT_FALSE(station->pesagemAtiva);
+    EXPECT_EQ(station->lblPesoBruto->text(), "0.000");
 }
 
 TEST_F(WeighAndPrintTest, WithThePrinterDownTheBoxIsUndoneAndNothingCountsAsPrinted) {
