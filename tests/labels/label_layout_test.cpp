@@ -4,6 +4,7 @@
 // The printer outputs are replaced by recorders, so each test sees the exact bytes a printer would get;
 // the last tests print through the real outputs to a file and to the printer sink.
 
+#include "core/settings.h"
 #include "core/silent_abort.h"
 #include "labels/label_layout.h"
 #include "labels/print_folder.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -508,11 +510,15 @@ TEST_F(LabelLayoutTest, ALabelThatCannotPrintIsUndoneOnceWithItsReason) {
 }
 
 TEST_F(LabelLayoutTest, PrintedThroughTheRealOutputsToAFileAndToThePrinterSink) {
-    // Old style to a file: the print file's lines joined, then one line end, in Windows-1252.
+    // Old style to a file of the print-to-file folder: the print file's lines joined, then one line end,
+    // in Windows-1252.
+    QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat)
+        .setValue(QStringLiteral("printer/file_folder"), runtime.path());
     const QString porta = runtime.path() + "/lpt.prn";
     job.etiqueta.portaImpressora = porta;
     job.etiqueta.idLayoutImpressao = 3;
     EXPECT_TRUE(imprimirLayout(job, false));
+    QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat).remove(QStringLiteral("printer"));
     EXPECT_TRUE(mensagens.lista.empty()) << textosDasMensagens().join('|').toStdString();
     QFile arquivo(porta);
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
