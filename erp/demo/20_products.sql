@@ -368,7 +368,7 @@ ON CONFLICT DO NOTHING;
 INSERT INTO orvex_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, nome, tipo,
                                        conteudo, formato, tamanho, elimina_espaco_vazio) VALUES
     (30101, 301, 1, 'TEXTO 1', 'C', '^XA', NULL, NULL, 0),
-    (30201, 302, 1, 'TEXTO 1', 'C', '^CI28^PW800^LL600^LH0,0', NULL, NULL, 0),
+    (30201, 302, 1, 'TEXTO 1', 'C', '^CI27^PW800^LL600^LH0,0', NULL, NULL, 0),
     (30301, 303, 1, 'TEXTO 1', 'C', '^FO20,20^A0N,28,28^FD', NULL, NULL, 0),
     (30302, 303, 2, 'EMPRESA', 'V', 'EMPRESA', NULL, NULL, 1),
     (30303, 303, 3, 'TEXTO 3', 'C', ' - SIF ', NULL, NULL, 0),
@@ -437,6 +437,12 @@ INSERT INTO orvex_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_regis
     (51101, 511, 1, 'TEXTO 1', 'C', '^XZ', NULL, NULL, 0),
     (60101, 601, 1, 'TEXTO 1', 'C', '^XA^FO20,20^A0N,30,30^FDLAYOUT INATIVO^FS^XZ', NULL, NULL, 0)
 ON CONFLICT DO NOTHING;
+
+-- Each layout declares the code page it is sent in (^CI27 Windows-1252, ^CI28 UTF-8): old-style layout 3,
+-- without Unicode fields, goes through a print file in Windows-1252; layout 5, with a Unicode field, and
+-- the new-style layouts go as UTF-8. Plants loaded when layout 3 still declared UTF-8 are set right.
+UPDATE orvex_ven.layout_exp_campo SET conteudo = '^CI27^PW800^LL600^LH0,0'
+ WHERE id_layout_exp_campo = 30201 AND conteudo = '^CI28^PW800^LL600^LH0,0';
 
 -- ---------------------------------------------------------------------------------------------------
 -- Printer graphic packages (GRF files stored in the database) and their links to layouts. The files are

@@ -6,6 +6,7 @@
 #include "platform/printer/port_output.h"
 #include "platform/printer/windows1252.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
@@ -26,10 +27,7 @@ bool isGeneric(const QString& porta) {
     return porta.compare(QLatin1String("GENERIC"), Qt::CaseInsensitive) == 0;
 }
 
-// The line printer device: a plain-text job on the default queue, each line printed as text.
-PortOutcome printOnLinePrinter(const QString& texto) {
-    const SpoolOutcome job = platform::printer::printText({}, (texto + kFimDeLinha).toUtf8(),
-                                                          QStringLiteral("Spooler Document Name"));
+PortOutcome asPortOutcome(const SpoolOutcome& job) {
     switch (job.failedAt) {
     case SpoolOutcome::none:
         return {};
@@ -42,6 +40,23 @@ PortOutcome printOnLinePrinter(const QString& texto) {
         return {PortOutcome::close, job.reason};
     }
     return {PortOutcome::open, job.reason};
+}
+
+// The line printer device: a plain-text job on the default queue, each line printed as text.
+PortOutcome printOnLinePrinter(const QString& texto) {
+    return asPortOutcome(platform::printer::printText({}, (texto + kFimDeLinha).toUtf8(),
+                                                      QStringLiteral("Spooler Document Name")));
+}
+
+// PRN in any letter case is the workstation's printer device, as on Windows (where it is LPT1): here the
+// default queue, like the line printer device. Where PRN is not the line printer device (the text
+// output's PRN; PRN written in another case) the queue gets, as a raw job, the bytes a port would.
+bool isPrinterDevice(const QString& porta) {
+    return porta.compare(QLatin1String("PRN"), Qt::CaseInsensitive) == 0;
+}
+
+PortOutcome printOnPrinterDevice(const QByteArray& bytes) {
+    return asPortOutcome(platform::printer::printRaw({}, bytes, QStringLiteral("Spooler Document Name")));
 }
 
 // A port's device: LPTn and COMn through the workstation's port map; a network address or a path as
@@ -119,8 +134,10 @@ std::optional<PortOutcome> deliverLabel(const QString& porta, const QString& tex
             return sendRawDocument(porta, texto) ? std::optional<PortOutcome>(PortOutcome{}) : std::nullopt;
         if (porta == QLatin1String("TSPRN") || porta == QLatin1String("PRN"))
             return printOnLinePrinter(texto);
-        return platform::printer::writeToPort(
-            portTarget(porta), platform::printer::encodeWindows1252(texto + kFimDeLinha), portTimeouts());
+        const QByteArray bytes = platform::printer::encodeWindows1252(texto + kFimDeLinha);
+        if (isPrinterDevice(porta))
+            return printOnPrinterDevice(bytes);
+        return platform::printer::writeToPort(portTarget(porta), bytes, portTimeouts(), printToFileFolder());
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -139,6 +156,12 @@ platform::printer::PortTimeouts portTimeouts() {
     timeouts.writeMs = milliseconds("printer/write_timeout", timeouts.writeMs);
     timeouts.closeWaitMs = milliseconds("printer/close_wait", timeouts.closeWaitMs);
     return timeouts;
+}
+
+QString printToFileFolder() {
+    const QString folder =
+        core::LibrarySettings::value(QStringLiteral("printer/file_folder")).toString().trimmed();
+    return folder.isEmpty() ? QString() : QDir(core::configFolder()).absoluteFilePath(folder);
 }
 
 bool imprimirPorta(LabelJobContext& job, const QString& arquivo, const QString& porta) {
@@ -208,10 +231,12 @@ void enviarTextoPorta(const QString& texto, const QString& porta, bool) {
         enviado = sendRawDocument(QStringLiteral("Generic"), texto);
     else if (porta == QLatin1String("TSPRN"))
         enviado = printOnLinePrinter(texto).ok();
+    else if (isPrinterDevice(porta))
+        enviado = printOnPrinterDevice((texto + kFimDeLinha).toUtf8()).ok();
     else
-        enviado =
-            platform::printer::writeToPort(portTarget(porta), (texto + kFimDeLinha).toUtf8(), portTimeouts())
-                .ok();
+        enviado = platform::printer::writeToPort(portTarget(porta), (texto + kFimDeLinha).toUtf8(),
+                                                 portTimeouts(), printToFileFolder())
+                      .ok();
     if (!enviado)
         throw std::runtime_error(anyOtherFailure(porta).toStdString());
 }

@@ -1,7 +1,14 @@
 #pragma once
 
-// Delivering a label's bytes unchanged: to a port (a device, a file, or host:port for a network printer),
-// to the spooler (CUPS) as a raw job, to a named spooler printer, or to the line printer device.
+// Delivering a label's bytes unchanged: to a port (a device, a file of the print-to-file folder, or
+// host:port for a network printer), to the spooler (CUPS) as a raw job, to a named spooler printer, or to
+// the line printer device.
+//
+// Port names: "GENERIC" (any case) is the first queue whose name contains it, else the default queue;
+// "TSPRN", and "PRN" for imprimirPorta, the line printer device (a text job on the default queue); PRN
+// otherwise (the text output's, or in another letter case) the printer device, a raw job of the port's
+// bytes on the default queue; LPTn and COMn the port map's device; anything else a device path, or a
+// file of the print-to-file folder. No port name ever writes a file anywhere else.
 
 #include "job_context.h"
 #include "platform/printer/port_output.h"
@@ -14,6 +21,11 @@ namespace labels {
 // close_wait, in seconds; a missing, negative or unreadable value keeps its default). Read for each
 // label, so that a technician's change applies to the next one.
 platform::printer::PortTimeouts portTimeouts();
+
+// The print-to-file folder ([printer] file_folder of the library's settings; a relative one lies in the
+// configuration folder): the only place where a port may be a regular file. Empty when none is set:
+// then no port is a file.
+QString printToFileFolder();
 
 // Copies the print file to the port, its lines joined and followed by one CR LF. True when it FAILED
 // (job.disparaSomErro); a missing file fails silently. Shows the failure messages through the job.

@@ -53,6 +53,16 @@ bool semValor(const QVariant& valor) {
     return valor.isNull() || valor.toString().isEmpty();
 }
 
+// The line's factory code read as a whole number. A code that is none is a conversion error, which
+// reaches the error presenter like any error that escapes the weigh-and-print command: no job starts.
+qlonglong codigoFabricaComoNumero(const QString& codigo) {
+    bool numero = false;
+    const qlonglong valor = codigo.trimmed().toLongLong(&numero);
+    if (!numero)
+        throw std::invalid_argument(("'" + codigo + "' is not a valid integer value").toStdString());
+    return valor;
+}
+
 // A number read into the record: "0" or an empty text are no identifier.
 QVariant nuloQuandoZero(const QVariant& valor) {
     return valor.isNull() || valor.toDouble() == 0 ? QVariant() : valor;
@@ -196,16 +206,9 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
         if (formato.trimmed().isEmpty())
             formato = QStringLiteral("000000000");
         numero = labels::formatNumberPicture(n, formato);
-        if (campo(Q_ParametroNumeroEtiqueta, "IMPRIME_EMPRESA").toInt() == 1) {
-            bool fabricaValida = false;
-            const qlonglong fabrica = vEmpresaEtiqueta.trimmed().toLongLong(&fabricaValida);
-            if (!fabricaValida)
-                throw std::runtime_error(
-                    (QStringLiteral("Código de fábrica da linha inválido para o número da caixa: \"") +
-                     vEmpresaEtiqueta + u'"')
-                        .toStdString());
-            numero += labels::formatNumberPicture(fabrica, QStringLiteral("000"));
-        }
+        if (campo(Q_ParametroNumeroEtiqueta, "IMPRIME_EMPRESA").toInt() == 1)
+            numero +=
+                labels::formatNumberPicture(codigoFabricaComoNumero(vEmpresaEtiqueta), QStringLiteral("000"));
     }
     etiqueta.numeroCaixa = numero;
     numeroCaixaSaida = numero;

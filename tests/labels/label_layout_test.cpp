@@ -4,6 +4,7 @@
 // The printer outputs are replaced by recorders, so each test sees the exact bytes a printer would get;
 // the last tests print through the real outputs to a file and to the printer sink.
 
+#include "core/settings.h"
 #include "core/silent_abort.h"
 #include "labels/label_layout.h"
 #include "labels/print_folder.h"
@@ -15,12 +16,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSettings>
+#include <QStringDecoder>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 using namespace labels;
 using station::test::demoUser;
 using station::test::PgConnection;
+using station::test::PgResult;
 using station::test::PrinterSinkProcess;
 using station::test::PrivateCluster;
 using station::test::ScratchDatabase;
@@ -163,7 +172,7 @@ QStringList linhasDoLayout3(PgConnection& admin, const std::string& caixa) {
     const QString lote = v("lote").isEmpty() ? QString() : v("lote").leftJustified(11, ' ', true);
     return {"",
             "^XA",
-            "^CI28^PW800^LL600^LH0,0",
+            "^CI27^PW800^LL600^LH0,0",
             "^FO20,20^A0N,28,28^FD" + v("razao_social") + " - SIF " + v("sif") + "^FS",
             "^FO20,60^A0N,40,40^FB760,2,0,L^FD" + v("descricao") + "^FS",
             QString::fromUtf8("^FO20,150^A0N,26,26^FDCód. ") +
@@ -230,7 +239,7 @@ TEST_F(LabelLayoutTest, NumberPicturesDatesAndValuesThatCannotChangeTheCommands)
     ASSERT_EQ(impressora.arquivos.size(), 1u);
     EXPECT_EQ(
         impressora.arquivos[0].bytes,
-        arquivoDe({"", "^XA", "^CI28^PW800^LL600^LH0,0", "^FO20,20^A0N,28,28^FDA XZ - SIF S JR^FS",
+        arquivoDe({"", "^XA", "^CI27^PW800^LL600^LH0,0", "^FO20,20^A0N,28,28^FDA XZ - SIF S JR^FS",
                    QString::fromUtf8("^FO20,60^A0N,40,40^FB760,2,0,L^FDDescrição^FS"),
                    QString::fromUtf8("^FO20,150^A0N,26,26^FDCód. P1      Lote 7          Peças 4    ^FS"),
                    QString::fromUtf8("^FO20,200^A0N,26,26^FDProdução: 15/12/2026   Validade: 14/01/2027^FS"),
@@ -507,12 +516,97 @@ TEST_F(LabelLayoutTest, ALabelThatCannotPrintIsUndoneOnceWithItsReason) {
     }
 }
 
+// The ZPL code page a label declares (^CI27 Windows-1252, ^CI28 UTF-8; 0 when none or several), and its
+// bytes read in that code page; nullopt when they cannot be read in it.
+struct CodePage {
+    int declared = 0;
+    std::optional<QString> read;
+};
+
+CodePage readInDeclaredCodePage(const QByteArray& bytes) {
+    static const QRegularExpression ci(QStringLiteral("\\^CI(\\d+)"));
+    QSet<int> declared;
+    for (const QRegularExpressionMatch& m : ci.globalMatch(QString::fromLatin1(bytes)))
+        declared.insert(m.captured(1).toInt());
+    CodePage page;
+    page.declared = declared.size() == 1 ? *declared.begin() : 0;
+    if (page.declared == 27) {
+        page.read = platform::printer::decodeWindows1252(bytes);
+    } else if (page.declared == 28) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(bytes);
+        if (!utf8.hasError())
+            page.read = text;
+    }
+    return page;
+}
+
+// Each active demonstration layout, at every printer resolution of its generation, declares the code page
+// of the bytes the station's printer output sends: read in that code page they are the label's text,
+// accents included. The text the layout means comes from a print through recorders; the bytes from a
+// print through the real outputs to the printer sink.
+TEST_F(LabelLayoutTest, EveryDemoLayoutDeclaresTheCodePageItIsSentIn) {
+    job.etiqueta.idPallet = std::stod(valor("SELECT min(id_pallet) FROM orvex_pcp.pallet"));
+    PrinterSinkProcess sink;
+    const PgResult layouts =
+        admin.exec("SELECT id_layout_exp, novo_layout FROM orvex_ven.layout_exp WHERE ativo = 1 ORDER BY 1");
+    ASSERT_GE(layouts.rows(), 5);
+    QSet<int> pagesWithAccents;
+    for (int row = 0; row < layouts.rows(); ++row) {
+        const long long layout = layouts.integer(row, "id_layout_exp");
+        const bool novo = layouts.integer(row, "novo_layout") == 1;
+        for (const char* resolucao :
+             novo ? std::vector<const char*>{"1", "2", "3"} : std::vector<const char*>{"1"}) {
+            SCOPED_TRACE("layout " + std::to_string(layout) + " resolution " + resolucao);
+            admin.exec("UPDATE orvex_pcp.parametro_balanca SET resolucao_impressora_zebra = $1 "
+                       "WHERE estacao = 'ESTACAO-DEMO' AND codigo_empresa = 1",
+                       {std::string(resolucao)});
+            job.etiqueta.idLayoutImpressao = double(layout);
+
+            Impressora gravador;
+            gravador.pasta = impressora.pasta;
+            ASSERT_TRUE(imprimirLayout(job, false, gravador.saida()));
+            QStringList textos = gravador.textos;
+            for (const auto& arquivo : gravador.arquivos) {
+                QByteArray linhas = arquivo.bytes;
+                textos.append(
+                    platform::printer::decodeWindows1252(linhas.replace("\r", "").replace("\n", "")));
+            }
+            ASSERT_FALSE(textos.isEmpty());
+
+            job.etiqueta.portaImpressora = sink.address();
+            const qsizetype antes = sink.jobs().size();
+            ASSERT_TRUE(imprimirLayout(job, false));
+            ASSERT_TRUE(mensagens.lista.empty()) << textosDasMensagens().join('|').toStdString();
+            ASSERT_TRUE(sink.waitForJobs(int(antes + textos.size()))) << sink.transcript().toStdString();
+            const QList<QByteArray> jobs = sink.jobs();
+            ASSERT_EQ(jobs.size(), antes + textos.size());
+            for (qsizetype i = 0; i < textos.size(); ++i) {
+                const QByteArray& bytes = jobs[antes + i];
+                const CodePage page = readInDeclaredCodePage(bytes);
+                ASSERT_TRUE(page.declared == 27 || page.declared == 28) << bytes.toStdString();
+                ASSERT_TRUE(page.read.has_value()) << "^CI" << page.declared << ": " << bytes.toStdString();
+                EXPECT_EQ(*page.read, textos[i] + "\r\n");
+                if (std::any_of(textos[i].begin(), textos[i].end(),
+                                [](QChar c) { return c.unicode() > 0x7f; }))
+                    pagesWithAccents.insert(page.declared);
+            }
+        }
+    }
+    // Both code pages carried accented text, so both ways of sending were put to the test.
+    EXPECT_EQ(pagesWithAccents, (QSet<int>{27, 28}));
+}
+
 TEST_F(LabelLayoutTest, PrintedThroughTheRealOutputsToAFileAndToThePrinterSink) {
-    // Old style to a file: the print file's lines joined, then one line end, in Windows-1252.
+    // Old style to a file of the print-to-file folder: the print file's lines joined, then one line end,
+    // in Windows-1252.
+    QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat)
+        .setValue(QStringLiteral("printer/file_folder"), runtime.path());
     const QString porta = runtime.path() + "/lpt.prn";
     job.etiqueta.portaImpressora = porta;
     job.etiqueta.idLayoutImpressao = 3;
     EXPECT_TRUE(imprimirLayout(job, false));
+    QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat).remove(QStringLiteral("printer"));
     EXPECT_TRUE(mensagens.lista.empty()) << textosDasMensagens().join('|').toStdString();
     QFile arquivo(porta);
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));

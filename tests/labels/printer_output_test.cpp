@@ -1,6 +1,6 @@
-// The label's way to the printer: port names reaching their outputs (a device of the port map, a file,
-// a network printer, the spooler's queues), print files joined into one line in Windows-1252, spooler
-// jobs of the file's bytes unchanged, and the operator's messages when any of it fails.
+// The label's way to the printer: port names reaching their outputs (a device of the port map, a file of
+// the print-to-file folder, a network printer, the spooler's queues), print files joined into one line in
+// Windows-1252, spooler jobs of the file's bytes unchanged, and the operator's messages when any of it fails.
 
 #include "core/settings.h"
 #include "labels/printer_output.h"
@@ -50,26 +50,35 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-// A folder for print files and port files, which is the current folder while the test runs (a port
-// name that is a bare name is a file there) and holds the workstation's port map.
+// A folder for print files and port files, which is the print-to-file folder while the test runs (a
+// port name that is a bare name is a file there) and holds the workstation's port map; the current
+// folder is another one, which no port may write into.
 class PrinterOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(here_.isValid());
         previousFolder_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
+        QDir::setCurrent(here_.path());
+        QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat)
+            .setValue(QStringLiteral("printer/file_folder"), dir_.path());
         writeFile(path("ports.ini"), "[ports]\nLPT1=" + QFile::encodeName(path("lpt1.prn")) + "\n");
         qputenv("LABEL_STATION_PORTS", QFile::encodeName(path("ports.ini")));
         writeFile(path("label.prn"), kPrintFile);
     }
     void TearDown() override {
         qunsetenv("LABEL_STATION_PORTS");
+        QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat)
+            .remove(QStringLiteral("printer/file_folder"));
         QDir::setCurrent(previousFolder_);
+        EXPECT_TRUE(QDir(here_.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            << "a port wrote into the current folder";
     }
 
     QString path(const QString& name) const { return dir_.filePath(name); }
 
     QTemporaryDir dir_;
+    QTemporaryDir here_;
     QString previousFolder_;
     LabelJobContext job_;
 };
@@ -95,9 +104,8 @@ TEST_F(PrinterOutputTest, PortNamesReachTheirOutputs) {
         // The port map's device, whatever the letter case.
         {QStringLiteral("LPT1"), {nullptr, path("lpt1.prn")}, kPortBytes},
         {QStringLiteral("lpt1"), {nullptr, path("lpt1.prn")}, kPortBytes},
-        // Paths, bare names included; PRN in mixed case is a name like any other.
+        // Paths, bare names included: files of the print-to-file folder.
         {path("out.prn"), {nullptr, path("out.prn")}, kPortBytes},
-        {QStringLiteral("Prn"), {nullptr, path("Prn")}, kPortBytes},
         {QStringLiteral("tsprn"), {nullptr, path("tsprn")}, kPortBytes},
         {network.address(), {&network, {}}, kPortBytes},
         // The first queue whose name holds the name, any case, as a raw document in UTF-8.
@@ -106,6 +114,10 @@ TEST_F(PrinterOutputTest, PortNamesReachTheirOutputs) {
         // The line printer device: a text job on the default queue.
         {QStringLiteral("TSPRN"), {&office, {}}, kJoinedUtf8 + "\r\n"},
         {QStringLiteral("PRN"), {&office, {}}, kJoinedUtf8 + "\r\n"},
+        // PRN in another case is the printer device too: the port's bytes as a raw job on the default
+        // queue, never a file.
+        {QStringLiteral("Prn"), {&office, {}}, kPortBytes},
+        {QStringLiteral("prn"), {&office, {}}, kPortBytes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.port.toStdString());
@@ -125,7 +137,16 @@ TEST_F(PrinterOutputTest, PortNamesReachTheirOutputs) {
     }
     EXPECT_EQ(network.jobs().size(), 1);
     EXPECT_EQ(zebra.jobs().size(), 2);
-    EXPECT_EQ(office.jobs().size(), 2);
+    EXPECT_EQ(office.jobs().size(), 4);
+
+    // The text output's PRN, in any case, is the same printer device: the UTF-8 text as a raw job.
+    for (const QString& port : {QStringLiteral("PRN"), QStringLiteral("pRn")}) {
+        SCOPED_TRACE(port.toStdString());
+        const qsizetype before = office.jobs().size();
+        labels::enviarTextoPorta(QStringLiteral("^XA^FDAÇÉM^FS^XZ"), port);
+        ASSERT_TRUE(office.waitForJobs(int(before) + 1, kSpoolerWaitMs)) << cups.errorLog().toStdString();
+        EXPECT_EQ(office.jobs().last(), QByteArray("^XA^FDA\xc3\x87\xc3\x89M^FS^XZ\r\n"));
+    }
 }
 
 TEST_F(PrinterOutputTest, EmptyAndMissingPrintFiles) {
@@ -170,6 +191,8 @@ TEST_F(PrinterOutputTest, PrinterFailuresAreToldAndCountAsNotPrinted) {
     while (large.size() < (1 << 20))
         large += "^FO10,10^GB100,100,3^FS\r\n";
     writeFile(path("large.prn"), large + "^XZ\r\n");
+    QTemporaryDir outside;
+    writeFile(outside.filePath("label.txt"), "somebody's text");
 
     const struct {
         QString file;
@@ -182,6 +205,9 @@ TEST_F(PrinterOutputTest, PrinterFailuresAreToldAndCountAsNotPrinted) {
          QStringLiteral("Problemas ao enviar dados para a impressora !")},
         {path("label.prn"), path("no/such/folder"),
          QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(path("no/such/folder"))},
+        // A file outside the print-to-file folder is no printer.
+        {path("label.prn"), outside.filePath("label.txt"),
+         QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(outside.filePath("label.txt"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.port.toStdString());
@@ -192,6 +218,7 @@ TEST_F(PrinterOutputTest, PrinterFailuresAreToldAndCountAsNotPrinted) {
         EXPECT_EQ(job_.tamanhoFonteMsg, 20);
     }
     printer.join();
+    EXPECT_EQ(readFile(outside.filePath("label.txt")), QByteArray("somebody's text"));
 }
 
 TEST_F(PrinterOutputTest, SpoolerJobsCarryTheFileUnchanged) {
@@ -255,6 +282,15 @@ TEST_F(PrinterOutputTest, WithoutDefaultQueue) {
     EXPECT_TRUE(labels::imprimirPorta(job_, path("label.prn"), QStringLiteral("TSPRN")));
     EXPECT_EQ(job_.mensagemSincronizada, QStringLiteral("Problemas ao abrir a porta TSPRN da impressora !"));
     EXPECT_THROW(labels::enviarTextoPorta(QStringLiteral("x"), QStringLiteral("TSPRN")), std::runtime_error);
+    // And so does the printer device, PRN in any case, on every path: no file stands in for it.
+    for (const QString& port : {QStringLiteral("PRN"), QStringLiteral("Prn")}) {
+        job_.mensagemSincronizada.clear();
+        EXPECT_TRUE(labels::imprimirPorta(job_, path("label.prn"), port));
+        EXPECT_EQ(job_.mensagemSincronizada,
+                  QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(port));
+        EXPECT_THROW(labels::enviarTextoPorta(QStringLiteral("x"), port), std::runtime_error);
+        EXPECT_FALSE(QFile::exists(path(port)));
+    }
 
     // A generic printer is found by name, and no default is needed for it.
     job_.mensagemSincronizada.clear();
@@ -272,9 +308,9 @@ TEST_F(PrinterOutputTest, WithoutDefaultQueue) {
 TEST_F(PrinterOutputTest, TextToPortIsUtf8WithOneLineEnd) {
     labels::enviarTextoPorta(QStringLiteral("^XA^FDAÇÉM^FS^XZ"), QStringLiteral("lpt1"));
     EXPECT_EQ(readFile(path("lpt1.prn")), QByteArray("^XA^FDA\xc3\x87\xc3\x89M^FS^XZ\r\n"));
-    // PRN is the system's device of that name here: a file in the current folder.
-    labels::enviarTextoPorta(QStringLiteral("abc"), QStringLiteral("PRN"));
-    EXPECT_EQ(readFile(path("PRN")), QByteArray("abc\r\n"));
+    // A bare name is a file of the print-to-file folder.
+    labels::enviarTextoPorta(QStringLiteral("abc"), QStringLiteral("etiqueta.txt"));
+    EXPECT_EQ(readFile(path("etiqueta.txt")), QByteArray("abc\r\n"));
     // Blank text sends nothing.
     labels::enviarTextoPorta(QStringLiteral(" \r\n "), path("blank.prn"));
     EXPECT_FALSE(QFile::exists(path("blank.prn")));

@@ -3,6 +3,8 @@
 // printer sink; the box rows they write, the first box number the station draws and the later ones the
 // job draws, a raw-material return split per piece, the layout lookups, and a blank product.
 
+#include "core/guard.h"
+#include "frame/error_presenter.h"
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
 #include "station/station_widgets.h"
@@ -10,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <ostream>
@@ -193,15 +196,36 @@ INSTANTIATE_TEST_SUITE_P(
                                " imprime_empresa = 0 WHERE codigo_empresa = 1",
                                9, 8, ""}));
 
+// A factory code that is no number is a conversion error: the print preparation stops before any job, and
+// through the command (F5) the error presenter shows it once the weighing is armed again.
 TEST_F(StationPrintTest, AFactoryCodeThatIsNoNumberStartsNoJob) {
     startWithAcem();
     weigh(20.0, 4);
     station->vEmpresaEtiqueta = QStringLiteral("7A");
     QString first = QStringLiteral("unchanged");
-    EXPECT_THROW(station->ImprimeEtiqueta(1, {}, first, false), std::runtime_error);
+    try {
+        station->ImprimeEtiqueta(1, {}, first, false);
+        ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "'7A' is not a valid integer value");
+    }
     EXPECT_EQ(first, "unchanged");
     EXPECT_EQ(station->v_gera_etiqueta, nullptr);
     EXPECT_EQ(newBoxes().rows(), 0);
+
+    station->lblPesoLiq->setText(QStringLiteral("20.000"));
+    station->BitBtn3->setEnabled(true);
+    station->pesagemAtiva = false;
+    // The error presenter as the library installs it.
+    frame::TF_Erro presenter;
+    core::setExceptionHandler(
+        [&](QObject* sender, const std::exception& error) { presenter.Translate(sender, error); });
+    const QStringList shown = run([&] { pressStationKey(Qt::Key_F5); });
+    core::setExceptionHandler({});
+    EXPECT_EQ(shown, QStringList{QStringLiteral("error: '7A' is not a valid integer value")});
+    EXPECT_EQ(station->v_gera_etiqueta, nullptr);
+    EXPECT_EQ(newBoxes().rows(), 0);
+    EXPECT_TRUE(station->pesagemAtiva) << "the command's finish ran";
 }
 
 TEST_F(StationPrintTest, AGivenBoxNumberIsUsedUnchangedAndHandedBack) {

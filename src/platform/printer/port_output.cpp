@@ -1,7 +1,9 @@
 #include "port_output.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
@@ -187,22 +189,67 @@ PortOutcome writeToNetwork(const Endpoint& endpoint, const QByteArray& bytes, co
     return {};
 }
 
-PortOutcome writeToPath(const QString& path, const QByteArray& bytes, const PortTimeouts& timeouts) {
+// The real location of a folder (links resolved); empty when it does not exist.
+QString realFolder(const QString& folder) {
+    return folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+}
+
+bool isInside(const QString& realPath, const QString& realFolder) {
+    return !realFolder.isEmpty() && !realPath.isEmpty() &&
+           (realPath == realFolder || realPath.startsWith(realFolder + u'/'));
+}
+
+// Where an open descriptor's file really is.
+QString openedPath(int fd) {
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+}
+
+// Opens `path` for writing without creating it; when it is missing and its folder lies inside the
+// print-to-file folder, creates it there. O_EXCL: a link planted under the name is never followed into
+// creating a file elsewhere.
+int openPortPath(const QString& path, const QString& printFolder) {
     const QByteArray name = QFile::encodeName(path);
-    // A missing device must not turn into a regular file under /dev that swallows every later label.
-    const bool mayCreate = !path.startsWith(QLatin1String("/dev/"));
     // Non-blocking: a serial device waiting for its carrier, or a pipe without a reader, must not hang.
-    const int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (mayCreate ? O_CREAT : 0);
-    Descriptor file(::open(name.constData(), flags, 0666));
+    const int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    const int fd = ::open(name.constData(), flags);
+    if (fd >= 0 || errno != ENOENT)
+        return fd;
+    if (!isInside(QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath(), printFolder)) {
+        errno = ENOENT;
+        return -1;
+    }
+    const int created = ::open(name.constData(), flags | O_CREAT | O_EXCL, 0666);
+    // Someone else created it meanwhile: open what is there now, checked as any existing file.
+    return created < 0 && errno == EEXIST ? ::open(name.constData(), flags) : created;
+}
+
+PortOutcome writeToPath(const QString& target, const QByteArray& bytes, const PortTimeouts& timeouts,
+                        const QString& fileFolder) {
+    const QString printFolder = realFolder(fileFolder);
+    QString path = target;
+    if (QDir::isRelativePath(target)) {
+        if (printFolder.isEmpty())
+            return failure(
+                PortOutcome::open,
+                QStringLiteral("%1 is no device, and there is no print-to-file folder for it").arg(target));
+        path = QDir(printFolder).filePath(target);
+    }
+    Descriptor file(openPortPath(path, printFolder));
     if (file.get() < 0)
         return failure(PortOutcome::open,
                        QStringLiteral("cannot open %1: %2").arg(path, systemReason(errno)));
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
         return failure(PortOutcome::open, systemReason(errno));
-    if (S_ISREG(info.st_mode) && ::ftruncate(file.get(), 0) != 0)
-        return failure(PortOutcome::open,
-                       QStringLiteral("cannot empty %1: %2").arg(path, systemReason(errno)));
+    if (S_ISREG(info.st_mode)) {
+        // A file elsewhere is somebody's document, not a printer: leave it as it is.
+        if (!isInside(openedPath(file.get()), printFolder))
+            return failure(PortOutcome::open,
+                           QStringLiteral("%1 is a file outside the print-to-file folder").arg(path));
+        if (::ftruncate(file.get(), 0) != 0)
+            return failure(PortOutcome::open,
+                           QStringLiteral("cannot empty %1: %2").arg(path, systemReason(errno)));
+    }
     if (const int error = writeAll(file.get(), bytes, timeouts.writeMs, false))
         return failure(PortOutcome::write, systemReason(error));
     if (const int error = file.close())
@@ -216,13 +263,14 @@ bool isNetworkAddress(const QString& target) {
     return splitNetworkAddress(target, nullptr);
 }
 
-PortOutcome writeToPort(const QString& target, const QByteArray& bytes, const PortTimeouts& timeouts) {
+PortOutcome writeToPort(const QString& target, const QByteArray& bytes, const PortTimeouts& timeouts,
+                        const QString& fileFolder) {
     if (target.trimmed().isEmpty())
         return failure(PortOutcome::open, QStringLiteral("no port named"));
     Endpoint endpoint;
     if (splitNetworkAddress(target, &endpoint))
         return writeToNetwork(endpoint, bytes, timeouts);
-    return writeToPath(target, bytes, timeouts);
+    return writeToPath(target, bytes, timeouts, fileFolder);
 }
 
 } // namespace platform::printer

@@ -36,8 +36,13 @@ bool isNetworkAddress(const QString& target);
 // for the printer to close or for closeWaitMs. A printer that resets the connection before the end has
 // not taken the job: a write failure.
 //
-// Path: a regular file is created or truncated; a device (or a file under /dev) is never created nor
-// truncated; a named pipe without a reader fails at once instead of waiting for one.
-PortOutcome writeToPort(const QString& target, const QByteArray& bytes, const PortTimeouts& timeouts = {});
+// Path: a device or a named pipe is written wherever it is, and never created; a named pipe without a
+// reader fails at once instead of waiting for one. A regular file is written only inside `fileFolder`,
+// the print-to-file folder: created there when missing, emptied before it is written. A relative path
+// names a file of that folder, never one of the current folder. Without a folder, or outside it (also
+// through a link or ".."), a path that is or would be a regular file fails at opening and is left as it
+// was.
+PortOutcome writeToPort(const QString& target, const QByteArray& bytes, const PortTimeouts& timeouts = {},
+                        const QString& fileFolder = {});
 
 } // namespace platform::printer
