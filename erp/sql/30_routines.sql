@@ -423,6 +423,63 @@ CREATE TRIGGER lote_entrada_exclusao
   BEFORE DELETE ON orvex_pcp.lote_entrada
   FOR EACH ROW EXECUTE FUNCTION orvex_pcp_pkg_lote_entrada.tg_lote_entrada_exclusao();
 
+-- Records why a box that was never kept had no label. The label job draws the box's id and number and
+-- writes the box in one transaction; when that fails the box is rolled back, so no delete (and no
+-- trigger above) tells why. The job then calls this, in a transaction of its own, with what it drew and
+-- the motive ("01-" shelf, "05-" box record, "06-" slaughter lots, followed by the error). The row is
+-- the one the delete trigger writes, with the login and the server time.
+-- Refused (SQLSTATE 42501) unless the login is a station user (orvex_user) of the box's line, in the
+-- line's company; refused (22023) for a motive without its step code, and for an id the box sequence has
+-- not handed out, that a box holds, or whose cancellation is recorded already.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(
+    p_id_lote_entrada numeric, p_numero_caixa text, p_id_linha_producao numeric,
+    p_sequencial_produto numeric, p_id_tabela_pcp numeric, p_id_item_tabela_pcp numeric, p_peso numeric,
+    p_motivo text, p_nome_terminal text)
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+  usuario_login text := lower(session_user::text);
+  ultimo_sorteado bigint;
+BEGIN
+  IF NOT pg_has_role(session_user, 'orvex_user', 'MEMBER')
+     OR NOT EXISTS (
+       SELECT 1
+         FROM orvex_pcp.linha_producao l
+         JOIN orvex_pcp.usuario_linha_producao u ON u.id_linha_producao = l.id_linha_producao
+        WHERE l.id_linha_producao = p_id_linha_producao
+          AND lower(u.usuario) = usuario_login
+          AND (NOT EXISTS (SELECT 1 FROM orvex.usuario_empresa e WHERE lower(e.usuario) = usuario_login)
+               OR EXISTS (SELECT 1 FROM orvex.usuario_empresa e
+                           WHERE lower(e.usuario) = usuario_login AND e.codigo_empresa = l.codigo_empresa))) THEN
+    RAISE EXCEPTION 'Cancelamento de impressão não permitido: o usuário % não trabalha na linha de produção %.',
+                    session_user, coalesce(p_id_linha_producao::text, '')
+      USING ERRCODE = 'insufficient_privilege';
+  END IF;
+
+  IF coalesce(p_motivo, '') !~ '^[0-9]{2}-' THEN
+    RAISE EXCEPTION 'Motivo do cancelamento de impressão sem o código da etapa: "%".', coalesce(p_motivo, '')
+      USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+
+  -- Two calls for one id wait for each other, so the check below holds until the row is in.
+  PERFORM pg_advisory_xact_lock(hashtext('orvex_pcp.cancelamento_impressao'), hashtext(p_id_lote_entrada::text));
+  SELECT CASE WHEN s.is_called THEN s.last_value END INTO ultimo_sorteado FROM orvex_pcp.sq_lote_entrada s;
+  IF p_id_lote_entrada IS NULL OR p_id_lote_entrada < 1 OR p_id_lote_entrada <> trunc(p_id_lote_entrada)
+     OR ultimo_sorteado IS NULL OR p_id_lote_entrada > ultimo_sorteado
+     OR EXISTS (SELECT 1 FROM orvex_pcp.lote_entrada le WHERE le.id_lote_entrada = p_id_lote_entrada)
+     OR EXISTS (SELECT 1 FROM orvex_pcp.cancelamento_impressao c WHERE c.id_lote_entrada = p_id_lote_entrada) THEN
+    RAISE EXCEPTION 'O lote de entrada % não é uma caixa desfeita sem registro de cancelamento.',
+                    coalesce(p_id_lote_entrada::text, '')
+      USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+
+  INSERT INTO orvex_pcp.cancelamento_impressao
+         (id_lote_entrada, numero_caixa, sequencial_produto, id_tabela_pcp, id_item_tabela_pcp, peso,
+          motivo, usuario, data, nome_terminal)
+  VALUES (p_id_lote_entrada, p_numero_caixa, p_sequencial_produto, p_id_tabela_pcp, p_id_item_tabela_pcp,
+          p_peso, p_motivo, session_user, LOCALTIMESTAMP, p_nome_terminal);
+END $$;
+
 -- Reverses a box. The box record stays and is marked reversed and cancelled (estorno = 1,
 -- cancelado = 1); it stops counting as produced (producao = 0, which takes it out of the order item's
 -- produced quantity and balance) and leaves its pallet (id_pallet = null, so the pallet's count drops).

@@ -93,6 +93,8 @@ GRANT EXECUTE ON FUNCTION
     orvex_ven.peso_bruto_produto(numeric, numeric, numeric, numeric, numeric),
     orvex_pcp_pkg_lote_entrada.estorna_lote_entrada(numeric, numeric),
     orvex_pcp_pkg_lote_entrada.apagar_processos_fabricacao(numeric),
+    orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(numeric, text, numeric, numeric, numeric, numeric,
+                                                               numeric, text, text),
     orvex_pcp_pkg_conta_corrente_lote.incluir(numeric, numeric, numeric, numeric, numeric, numeric, numeric,
                                               numeric, text, timestamp, numeric, numeric, numeric, text, text,
                                               text, numeric),

@@ -45,12 +45,48 @@ void forgetBox(LabelJobContext& job) {
     job.etiqueta.idLoteEntradaGerado = QVariant();
 }
 
+// A box rolled back with its label's transaction leaves no delete behind to say why it was not kept:
+// the drawn id and number are recorded with the motive, in a transaction of their own. A session that
+// can no longer reach the server records nothing; the operator is told about the box all the same.
+void recordRolledBackBox(LabelJobContext& job, const QString& motivo) {
+    if (job.etiqueta.idLoteEntradaGerado.isNull() || !job.session || !job.session->isOk())
+        return;
+    try {
+        box_queries::recordPrintCancellation(job.session, job.etiqueta, motivo);
+    } catch (const std::exception&) {
+        // Nothing more can be done for the record; the refusal itself still reaches the operator.
+    }
+}
+
+// What the operator reads when a label's box could not be kept.
+QString refusalText(const QString& erro) {
+    return QStringLiteral("Problemas ao gerar Etiqueta Testeira! ") + u'\r' + erro;
+}
+
+// Rolls the label back, records why (`motivo`, a step code and a text) and tells the operator
+// refusalText(erro), font 12 with the error sound.
+void refuseLabel(LabelJobContext& job, const QString& motivo, const QString& erro) {
+    rollback(job.session);
+    recordRolledBackBox(job, motivo);
+    forgetBox(job);
+    job.mostraMensagem(refusalText(erro), 12, true);
+}
+
 } // namespace
 
 void gerarLoteEntrada(LabelJobContext& job) {
     TEtiqueta& e = job.etiqueta;
+    // A failure before the draw must not name the box of an earlier label of the job.
+    e.idLoteEntradaGerado = QVariant();
     e.idLoteEntradaGerado =
         core::ProximoValorSequencia(job.session, QStringLiteral("orvex_pcp.sq_lote_entrada"));
+    // The pallet the station named when it prepared the job may have closed since (a refresh of this
+    // job, or of the job before it, closes a full pallet and opens the next): the box goes on the
+    // item's pallet open now. With none open the named one stays, and the server refuses it if closed.
+    if (e.idPallet.toLongLong() > 0) {
+        if (const auto aberto = box_queries::openPalletOfItem(job.session, e.idItemTabelaPcp, e.nomeTerminal))
+            e.idPallet = *aberto;
+    }
     box_queries::insertBox(job.session, e);
 
     if (e.reprocessamento == 1) {
@@ -109,30 +145,31 @@ RecordOutcome recordLabel(LabelJobContext& job) {
     if (!gravaCaixa && !gravaLotes && !alocaPrateleira)
         return RecordOutcome::recorded;
 
+    // The step code of the motive a failure is recorded with: "05-" box record, "06-" slaughter lots.
+    QString etapa = QStringLiteral("05-");
     try {
         job.session->execute("BEGIN");
         if (gravaCaixa) {
             e.producao = 1;
             gerarLoteEntrada(job);
         }
-        if (gravaLotes)
+        if (gravaLotes) {
+            etapa = QStringLiteral("06-");
             gravarLotesAbate(job);
+        }
     } catch (const std::exception& error) {
-        rollback(job.session);
-        forgetBox(job);
         e.listaLoteAbate.clear();
-        job.mostraMensagem(
-            QStringLiteral("Problemas ao gerar Etiqueta Testeira! ") + u'\r' + errorText(error), 12, true);
+        refuseLabel(job, etapa + refusalText(errorText(error)), errorText(error));
         core::abortSilently();
     }
 
     if (alocaPrateleira) {
         try {
             alocarPrateleira(job);
-        } catch (const std::exception&) {
-            // Nothing of the label is kept, so no label is printed for a box that is not recorded.
-            rollback(job.session);
-            forgetBox(job);
+        } catch (const std::exception& error) {
+            // Nothing of the label is kept, so no label is printed for a box that is not recorded; the
+            // job goes on with its next label.
+            refuseLabel(job, QStringLiteral("01-") + errorText(error), errorText(error));
             return RecordOutcome::shelfFailed;
         }
     }
@@ -140,10 +177,7 @@ RecordOutcome recordLabel(LabelJobContext& job) {
     try {
         job.session->execute("COMMIT");
     } catch (const std::exception& error) {
-        rollback(job.session);
-        forgetBox(job);
-        job.mostraMensagem(
-            QStringLiteral("Problemas ao gerar Etiqueta Testeira! ") + u'\r' + errorText(error), 12, true);
+        refuseLabel(job, QStringLiteral("05-") + refusalText(errorText(error)), errorText(error));
         core::abortSilently();
     }
     return RecordOutcome::recorded;

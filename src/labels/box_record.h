@@ -6,7 +6,9 @@
 // the animal's slaughter registration.
 //
 // Everything of one label's record is written in one transaction (recordLabel): a failure at any step,
-// a lost connection included, leaves nothing of the box behind.
+// a lost connection included, leaves nothing of the box behind but the record of why it was not kept
+// (orvex_pcp.cancelamento_impressao, written apart). A box goes on its item's pallet open at the moment
+// it is recorded.
 
 #include "job_context.h"
 
@@ -16,15 +18,18 @@ namespace labels {
 
 enum class RecordOutcome {
     recorded,    // box, links and shelf written and committed (or nothing was asked for)
-    shelfFailed, // the shelf position could not be taken: everything of the label rolled back
+    shelfFailed, // the shelf position could not be taken: everything of the label rolled back, the
+                 // operator told; the job goes on
 };
 
 // The record steps of one label, in order, inside one transaction on job.session:
 //   if validouEtq and geraLoteEntrada: producao := 1 and gerarLoteEntrada;
 //   if atualizaLoteAbate = 1: gravarLotesAbate (nothing when the label was refused);
 //   if validouEtq and atualizaPrateleira: alocarPrateleira;
-// then commit. A box record or slaughter-lot failure rolls back, shows "Problemas ao gerar Etiqueta
-// Testeira! " + CR + the error (font 12, error sound) and throws core::SilentAbort (the job ends).
+// then commit. Any failure rolls back, records the drawn box as not kept with its motive ("05-" box
+// record, "06-" slaughter lots, each followed by the message; "01-" shelf, followed by the error) and
+// shows "Problemas ao gerar Etiqueta Testeira! " + CR + the error (font 12, error sound). A box record or
+// slaughter-lot failure then throws core::SilentAbort (the job ends); a shelf failure returns shelfFailed.
 RecordOutcome recordLabel(LabelJobContext& job);
 
 // The single steps, inside the transaction recordLabel opened. They throw on a database error.

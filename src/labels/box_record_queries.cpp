@@ -70,6 +70,23 @@ NumberParameters numberParameters(const core::Session& session, const QVariant& 
     return parameters;
 }
 
+std::optional<qlonglong> openPalletOfItem(const core::Session& session, const QVariant& idItemTabelaPcp,
+                                          const QString& nomeTerminal) {
+    Query q = statement(session,
+                        {"SELECT /*PRG #8214*/ p.id_pallet", "  FROM orvex_pcp.pallet p",
+                         "  JOIN orvex_pcp.item_tabela_pcp i ON i.id_item_tabela_pcp = p.id_item_tabela_pcp",
+                         " WHERE p.id_item_tabela_pcp = :id_item_tabela_pcp", "   AND p.situacao = 'I'",
+                         "   AND p.origem = 'P'",
+                         "   AND (nvl(i.pallet_distinto, 0) <> 1 OR p.nome_terminal = :nome_terminal)",
+                         " ORDER BY p.id_pallet", " LIMIT 1", "   FOR SHARE OF p"});
+    q.setParam("id_item_tabela_pcp", idItemTabelaPcp);
+    q.setParam("nome_terminal", nomeTerminal);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.field("id_pallet").asInteger();
+}
+
 void insertBox(const core::Session& session, const TEtiqueta& e) {
     Query q = statement(
         session,
@@ -325,6 +342,23 @@ void deleteBoxNotPrinted(const core::Session& session, const QVariant& idLoteEnt
         session,
         {"SELECT /*PRG #8214*/ set_config('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', '0', true)"})
         .exec();
+}
+
+void recordPrintCancellation(const core::Session& session, const TEtiqueta& e, const QString& motivo) {
+    Query q = statement(session,
+                        {"SELECT /*PRG #8214*/ orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(",
+                         "       :id_lote_entrada, :numero_caixa, :id_linha_producao, :sequencial_produto,",
+                         "       :id_tabela_pcp, :id_item_tabela_pcp, :peso, :motivo, :nome_terminal)"});
+    q.setParam("id_lote_entrada", e.idLoteEntradaGerado);
+    q.setParam("numero_caixa", e.numeroCaixa);
+    q.setParam("id_linha_producao", e.idLinhaProducao);
+    q.setParam("sequencial_produto", e.sequencialProduto);
+    q.setParam("id_tabela_pcp", e.idTabelaPcp);
+    q.setParam("id_item_tabela_pcp", e.idItemTabelaPcp);
+    q.setParam("peso", e.pesoLiquido);
+    q.setParam("motivo", motivo);
+    q.setParam("nome_terminal", e.nomeTerminal);
+    q.exec();
 }
 
 void restoreReprocessedBox(const core::Session& session, const QVariant& idLoteEntrada) {

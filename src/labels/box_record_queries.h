@@ -29,6 +29,12 @@ NumberParameters numberParameters(const core::Session& session, const QVariant& 
 
 // --- Box record -------------------------------------------------------------------------------------
 
+// The item's pallet open now, for the workstation when the item keeps a pallet per workstation (as the
+// station's open-pallet query finds it); none when the item has no open pallet. Inside the label's
+// transaction the pallet is held FOR SHARE: it cannot close before the box is on it.
+std::optional<qlonglong> openPalletOfItem(const core::Session& session, const QVariant& idItemTabelaPcp,
+                                          const QString& nomeTerminal);
+
 // The box row of the label (key etiqueta.idLoteEntradaGerado), its 41 columns as the label gives them.
 void insertBox(const core::Session& session, const TEtiqueta& etiqueta);
 
@@ -72,6 +78,10 @@ void freeShelfPosition(const core::Session& session, const QVariant& idLoteEntra
 // Deletes the box telling the server that its label was not printed and why; inside a transaction (the
 // package variables are set for the transaction only).
 void deleteBoxNotPrinted(const core::Session& session, const QVariant& idLoteEntrada, const QString& motivo);
+// Records why the label's box, drawn and then rolled back with its transaction, was never kept
+// (orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao, which checks the login's line and
+// company). Outside the label's transaction: it commits by itself.
+void recordPrintCancellation(const core::Session& session, const TEtiqueta& etiqueta, const QString& motivo);
 void restoreReprocessedBox(const core::Session& session, const QVariant& idLoteEntrada);
 // Removes the box's newest lot account booking of the server's current day.
 void dropTodaysLotBooking(const core::Session& session, const QVariant& idLoteEntrada);

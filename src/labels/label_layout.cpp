@@ -61,15 +61,28 @@ QString resolucaoDaEstacao(const core::Session& session) {
 
 // ----- new style --------------------------------------------------------------------------------------
 
-// A label the printer could not take is undone, as with the old style: the box would otherwise stay
-// recorded without a label, and be weighed and recorded again. A failure of the layout itself keeps the
-// box.
+// "Etiqueta não impressa, ..." with the label query's parameters, one a line, and their count.
+QString textoSemLinha(double idLayout, const QStringList& nomes,
+                      const std::function<QVariant(const QString&)>& valor) {
+    QString texto = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") +
+                    textoId(idLayout) + QStringLiteral(") ! Parametros: ");
+    for (const QString& nome : nomes)
+        texto += nome + QStringLiteral(" = ") + core::ValueText(valor(nome)) + u'\r';
+    return texto + QStringLiteral("Total parametros: ") + QString::number(nomes.size());
+}
+
+// A box the job recorded never stays without its label: a label the layout cannot make (no row in its
+// query, or an error of the layout, its query or its parameters) or the printer cannot take is undone
+// with its motive ("02-", "03-", "04-Falha na impressão"), as for old-style layouts. A failure after the
+// label went out (recording the layout's use) keeps the box: it has its label.
 bool imprimirNovo(LabelJobContext& job, const QString& sqlLayout, double idLayout,
                   const LayoutOutput& saida) {
     bool saidaFalhou = false;
+    int enviadas = 0;
     const auto enviar = [&](const QString& texto, const QString& porta) {
         try {
             saida.enviarTextoPorta(texto, porta);
+            ++enviadas;
         } catch (...) {
             saidaFalhou = true;
             throw;
@@ -78,14 +91,25 @@ bool imprimirNovo(LabelJobContext& job, const QString& sqlLayout, double idLayou
     try {
         const TParametrosEtiquetaList parametros =
             montarParametrosEtiqueta(job, LayoutStyle::New, parametrosDe(sqlLayout));
-        return imprimirEtiquetaZPL(job.session, parametros, job.etiqueta.portaImpressora,
-                                   job.etiqueta.sqlFixaImpressao, QString(), idLayout, enviar);
+        if (imprimirEtiquetaZPL(job.session, parametros, job.etiqueta.portaImpressora,
+                                job.etiqueta.sqlFixaImpressao, QString(), idLayout, enviar))
+            return true;
+        QStringList nomes;
+        for (int i = 0; i < parametros.Count(); ++i)
+            nomes << parametros.Get(i)->nome;
+        const QString texto = textoSemLinha(
+            idLayout, nomes, [&](const QString& nome) { return parametros.GetParam(nome)->valor; });
+        job.mostraMensagem(texto, 20, true);
+        desfazerEtiqueta(job, QStringLiteral("02-") + texto);
+        return false;
     } catch (const core::SilentAbort&) {
         throw;
     } catch (const std::exception& erro) {
         job.mostraMensagem(mensagem(erro), 20, true);
         if (saidaFalhou)
             desfazerEtiqueta(job, QStringLiteral("04-Falha na impressão"));
+        else if (enviadas == 0)
+            desfazerEtiqueta(job, QStringLiteral("03-") + mensagem(erro));
         return false;
     }
 }
@@ -194,11 +218,8 @@ bool imprimirAntigo(LabelJobContext& job, const CabecalhoLayout& cabecalho, doub
         const platform::db::Result& linhas = montada.result();
 
         if (montada.isEmpty()) {
-            QString texto = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") +
-                            textoId(idLayout) + QStringLiteral(") ! Parametros: ");
-            for (const QString& nome : nomes)
-                texto += nome + QStringLiteral(" = ") + core::ValueText(etiqueta.param(nome)) + u'\r';
-            texto += QStringLiteral("Total parametros: ") + QString::number(nomes.size());
+            const QString texto =
+                textoSemLinha(idLayout, nomes, [&](const QString& nome) { return etiqueta.param(nome); });
             job.mostraMensagem(texto, 20, true);
             desfeita = true;
             desfazerEtiqueta(job, QStringLiteral("02-") + texto);
@@ -323,6 +344,8 @@ bool imprimirEtiquetaZPL(const core::Session& session, const TParametrosEtiqueta
     etiqueta.open();
 
     const platform::db::Result& linhas = etiqueta.result();
+    if (linhas.rowCount() == 0)
+        return false;
     for (int r = 0; r < linhas.rowCount(); ++r) {
         ZplTemplate texto(modelo);
         for (int c = 0; c < linhas.columnCount(); ++c)

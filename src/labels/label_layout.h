@@ -33,9 +33,9 @@ bool imprimirLayout(LabelJobContext& job, bool secundaria, const LayoutOutput& s
 
 // Prints a new-style layout, one label per row of its query, on `session`: `sqlFixa` replaces the
 // layout's query when not blank, `resolucao` ("1" 203 dpi, "2" 300 dpi, "3" 600 dpi) the workstation's
-// printer resolution when not empty. Every parameter the query uses must be in `parametros`. Throws
-// std::runtime_error with the operator's message on every failure (platform::db::DbError for the
-// server's).
+// printer resolution when not empty. Every parameter the query uses must be in `parametros`. False
+// when the query gives no row (nothing printed). Throws std::runtime_error with the operator's message
+// on every failure (platform::db::DbError for the server's).
 bool imprimirEtiquetaZPL(const core::Session& session, const TParametrosEtiquetaList& parametros,
                          const QString& porta, const QString& sqlFixa, const QString& resolucao,
                          double idLayout,

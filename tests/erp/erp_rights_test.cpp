@@ -65,6 +65,8 @@ protected:
 TEST_F(Rights, AStationUserCannotWriteWhatTheStationDoesNotWrite) {
     PgConnection operador = connect("operador");
     const std::string box = addBox("T0000001");
+    // A box id drawn and never used, as a label rolled back leaves it.
+    const std::string drawn = *operador.scalar("SELECT nextval('orvex_pcp.sq_lote_entrada')");
     const struct {
         const char* what;
         std::string sql;
@@ -84,6 +86,14 @@ TEST_F(Rights, AStationUserCannotWriteWhatTheStationDoesNotWrite) {
          "INSERT INTO orvex_pcp.estorno_lote_entrada (id_lote_entrada, id_motivo_estorno, usuario) VALUES (" + box +
              ", 1, 'supervisor')"},
         {"the print cancellation log", "UPDATE orvex_pcp.cancelamento_impressao SET usuario = 'x'"},
+        {"a print cancellation logged by hand",
+         "INSERT INTO orvex_pcp.cancelamento_impressao (id_lote_entrada, motivo) VALUES (1, '05-x')"},
+        {"a print cancellation on a line not one's own (line 5)",
+         "SELECT orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(" + drawn +
+             ", 'T0000004', 5, 101, 1001, 100101, 20, '05-x', 'ESTACAO-DEMO')"},
+        {"a print cancellation in a company not one's own (line 6, company 2)",
+         "SELECT orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(" + drawn +
+             ", 'T0000004', 6, 101, 1001, 100101, 20, '05-x', 'ESTACAO-DEMO')"},
         {"the second-copy log rewritten", "UPDATE orvex_pcp.segunda_via SET estacao = 'X'"},
         {"the second-copy log emptied", "DELETE FROM orvex_pcp.segunda_via"},
         {"the graphic files' send log", "DELETE FROM orvex_pcp.arquivos_grf_impressao"},
@@ -123,6 +133,7 @@ TEST_F(Rights, WhatTheStationWritesStillWorks) {
     PgConnection operador = connect("operador");
     const std::string box = *operador.scalar("SELECT nextval('orvex_pcp.sq_lote_entrada')");
     const std::string pallet = *operador.scalar("SELECT nextval('orvex_pcp.sq_pallet')");
+    const std::string rolledBack = *operador.scalar("SELECT nextval('orvex_pcp.sq_lote_entrada')");
     const struct {
         const char* what;
         std::string sql;
@@ -180,6 +191,9 @@ TEST_F(Rights, WhatTheStationWritesStillWorks) {
                             "set_config('orvex_pcp_pkg_lote_entrada.v_motivo_nao_impressao', '04-Falha na impressão', false)"},
         {"box deleted", "DELETE FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = " + box},
         {"print cancellation over", "SELECT set_config('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', '0', false)"},
+        {"a rolled-back box not kept", "SELECT orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(" +
+                                           rolledBack + ", 'T0000003', 1, 101, 1001, 100101, 20, '05-Problemas', "
+                                           "'ESTACAO-DEMO')"},
         {"pallet opened", "INSERT INTO orvex_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, origem, "
                           "nome_terminal) VALUES (" + pallet + ", LOCALTIMESTAMP, 'supervisor', 'I', 'P', 'ESTACAO-DEMO')"},
         {"pallet closed", "update orvex_pcp.pallet set situacao = 'C' where id_pallet = " + pallet},
@@ -221,6 +235,9 @@ TEST_F(Rights, WhatTheStationWritesStillWorks) {
               "operador");
     EXPECT_EQ(admin_.scalar("SELECT usuario FROM orvex_pcp.cancelamento_impressao WHERE id_lote_entrada = " + box),
               "operador");
+    EXPECT_EQ(admin_.scalar("SELECT usuario || ' ' || motivo FROM orvex_pcp.cancelamento_impressao "
+                            "WHERE id_lote_entrada = " + rolledBack),
+              "operador 05-Problemas");
 }
 
 TEST_F(Rights, TheServerChecksTheReversalRightOfTheLogin) {

@@ -393,6 +393,56 @@ TEST_F(Routines, OnlyAFlaggedDeleteIsAPrintCancellation) {
     failure(user_, "DELETE FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = 9100200");
 }
 
+// A box rolled back with its label's transaction is recorded apart: once, for an id the box sequence
+// handed out and no box holds, with a motive that names its step, by a user of the box's line.
+TEST_F(Routines, ARolledBackBoxIsRecordedOnceAndOnlyForADrawnIdThatNoBoxHolds) {
+    const char* registra = "SELECT orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao("
+                           "$1, $2, $3, 9000001, 9000001, 9000001, 12.5, $4, 'ESTACAO01')";
+    const std::string drawn = *user_.scalar("SELECT nextval('orvex_pcp.sq_lote_entrada')");
+    const std::string boxed = *user_.scalar("SELECT nextval('orvex_pcp.sq_lote_entrada')");
+    addBox(std::stoll(boxed), "NA-CAIXA");
+    const std::string notDrawn = std::to_string(std::stoll(boxed) + 1000);
+
+    const char* nenhumaLinha = "não trabalha na linha de produção 9000001";
+    const char* naoDesfeita = "não é uma caixa desfeita sem registro de cancelamento";
+    const struct {
+        const char* why;
+        const char* preparo; // an admin statement run first, or null
+        std::string id;
+        const char* motivo;
+        const char* refusal; // part of the refusal, or null when recorded
+    } cases[] = {
+        {"a user without the line", nullptr, drawn, "05-x", nenhumaLinha},
+        {"the line, but not its company",
+         "INSERT INTO orvex_pcp.usuario_linha_producao VALUES (9000001, 'supervisor')", drawn, "05-x",
+         nenhumaLinha},
+        {"a motive without its step code", "INSERT INTO orvex.usuario_empresa VALUES ('supervisor', 9000001)",
+         drawn, "Falha", "sem o código da etapa"},
+        {"an id not drawn yet", nullptr, notDrawn, "05-x", naoDesfeita},
+        {"a box's id", nullptr, boxed, "05-x", naoDesfeita},
+        {"a drawn id", nullptr, drawn, "06-Problemas ao gerar Etiqueta Testeira!", nullptr},
+        {"the same id again", nullptr, drawn, "05-x", naoDesfeita},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.preparo)
+            admin_.exec(c.preparo);
+        const std::vector<Param> params{c.id, "CX-" + c.id, kLinha, c.motivo};
+        if (c.refusal)
+            EXPECT_TRUE(contains(failure(user_, registra, params), c.refusal));
+        else
+            user_.exec(registra, params);
+    }
+    const auto record = admin_.exec("SELECT * FROM orvex_pcp.cancelamento_impressao");
+    ASSERT_EQ(record.rows(), 1);
+    EXPECT_EQ(record.text(0, "id_lote_entrada"), drawn);
+    EXPECT_EQ(record.text(0, "numero_caixa"), "CX-" + drawn);
+    EXPECT_EQ(record.text(0, "motivo"), "06-Problemas ao gerar Etiqueta Testeira!");
+    EXPECT_EQ(record.text(0, "peso"), "12.5");
+    EXPECT_EQ(record.text(0, "usuario"), stationUser().name);
+    EXPECT_EQ(record.text(0, "nome_terminal"), "ESTACAO01");
+}
+
 TEST_F(Routines, ReversalCancelsTheBoxOnce) {
     addBox(9100001, "000000001", kPallet, 20.0);
     addBox(9100002, "000000002", kPallet, 15.0);

@@ -300,7 +300,7 @@ TEST_F(BoxRecordTest, PlacesTheBoxOnThePositionTheShelfRulesChoose) {
     }
 }
 
-TEST_F(BoxRecordTest, AShelfFailureRollsBackTheWholeLabelWithoutAMessage) {
+TEST_F(BoxRecordTest, AShelfFailureRollsBackTheWholeLabelAndTellsTheOperatorWhy) {
     admin.exec("REVOKE UPDATE (id_lote_entrada) ON orvex_pcp.item_prateleira FROM orvex_user");
     job.etiqueta = boxLabel("CX-SEM-PRATELEIRA");
     job.etiqueta.atualizaPrateleira = true;
@@ -310,10 +310,64 @@ TEST_F(BoxRecordTest, AShelfFailureRollsBackTheWholeLabelWithoutAMessage) {
 
     EXPECT_EQ(labels::recordLabel(job), RecordOutcome::shelfFailed);
     EXPECT_TRUE(job.etiqueta.idLoteEntradaGerado.isNull());
-    EXPECT_TRUE(job.mensagemSincronizada.isEmpty());
+    EXPECT_TRUE(
+        job.mensagemSincronizada.startsWith(QString::fromUtf8("Problemas ao gerar Etiqueta Testeira! \r")))
+        << job.mensagemSincronizada.toStdString();
+    EXPECT_TRUE(job.mensagemSincronizada.contains("item_prateleira"))
+        << job.mensagemSincronizada.toStdString();
+    EXPECT_EQ(job.tamanhoFonteMsg, 12);
+    EXPECT_TRUE(job.disparaSomErro);
     EXPECT_EQ(boxesNumbered("CX-SEM-PRATELEIRA"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM orvex_pcp.producao_automatica WHERE id_pre_etiqueta = 501"), 0);
+    EXPECT_EQ(
+        read("SELECT motivo FROM orvex_pcp.cancelamento_impressao WHERE numero_caixa = 'CX-SEM-PRATELEIRA'"),
+        "01-" + job.mensagemSincronizada.section(u'\r', 1).toStdString());
     EXPECT_EQ(PQtransactionStatus(job.session->handle()), PQTRANS_IDLE);
+}
+
+// The pallet named when the station prepared the job may have closed before the box is recorded (the
+// job's own refresh closes a full pallet and opens the next): the box goes on its item's pallet open
+// at that moment, and its label names that pallet.
+TEST_F(BoxRecordTest, TheBoxGoesOnTheItemsPalletOpenWhenItIsRecorded) {
+    // Item 100102 keeps a pallet per workstation: ESTACAO-DEMO's pallet 1 is closed, 2 is open.
+    const struct {
+        const char* terminal;
+        int nomeado;
+        std::optional<std::string> pallet; // nullopt: the box is refused
+    } casos[] = {
+        {"ESTACAO-DEMO", 1, "2"},
+        {"ESTACAO-DEMO", 2, "2"},
+        {"ESTACAO-2", 1, std::nullopt}, // another workstation's open pallet is not this one's
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        const QString numero = QString("CX-PALLET-%1").arg(++n);
+        SCOPED_TRACE(numero.toStdString());
+        job.etiqueta = boxLabel(numero);
+        job.etiqueta.idItemTabelaPcp = 100102;
+        job.etiqueta.sequencialProduto = 102;
+        job.etiqueta.nomeTerminal = QString::fromUtf8(c.terminal);
+        job.etiqueta.idPallet = c.nomeado;
+        if (c.pallet) {
+            ASSERT_EQ(labels::recordLabel(job), RecordOutcome::recorded);
+            EXPECT_EQ(
+                read("SELECT CAST(id_pallet AS text) FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = $1",
+                     {boxIdText()}),
+                c.pallet);
+            EXPECT_EQ(job.etiqueta.idPallet.toString().toStdString(), *c.pallet);
+            continue;
+        }
+        EXPECT_THROW(labels::recordLabel(job), core::SilentAbort);
+        EXPECT_EQ(boxesNumbered(numero.toStdString()), 0);
+        EXPECT_TRUE(job.mensagemSincronizada.contains(QString::fromUtf8("O Pallet 1 não está aberto!")))
+            << job.mensagemSincronizada.toStdString();
+        // The drawn box is recorded as not kept, with the message as its motive.
+        EXPECT_EQ(read("SELECT motivo || '|' || nome_terminal || '|' || usuario FROM "
+                       "orvex_pcp.cancelamento_impressao "
+                       "WHERE numero_caixa = $1",
+                       {numero.toStdString()}),
+                  "05-" + job.mensagemSincronizada.toStdString() + "|ESTACAO-2|supervisor");
+    }
 }
 
 TEST_F(BoxRecordTest, UndoAfterAFailedPrintRestoresTheReprocessedBoxAndDropsOnlyTodaysBooking) {
@@ -404,7 +458,13 @@ TEST_F(BoxRecordTest, AFailedSlaughterLotLinkLeavesNothingOfTheBox) {
                    "WHERE id_lote_entrada = 5001"),
               "0/0");
     EXPECT_EQ(count("SELECT count(*) FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = 5001"), 0);
-    EXPECT_EQ(count("SELECT count(*) FROM orvex_pcp.cancelamento_impressao"), 0);
+    // What stays is why the drawn box was not kept.
+    const station::test::PgResult cancelamento = admin.exec("SELECT * FROM orvex_pcp.cancelamento_impressao");
+    ASSERT_EQ(cancelamento.rows(), 1);
+    EXPECT_EQ(cancelamento.text(0, "motivo"), "06-" + job.mensagemSincronizada.toStdString());
+    EXPECT_EQ(cancelamento.text(0, "numero_caixa"), "CX-LOTE-INEXISTENTE");
+    EXPECT_EQ(cancelamento.text(0, "id_item_tabela_pcp"), "100101");
+    EXPECT_EQ(cancelamento.text(0, "usuario"), "supervisor");
 
     // An undo after it has nothing of this label to undo: a booking of the reprocessed box made
     // today by someone else stays.

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 using namespace labels;
@@ -80,6 +81,9 @@ struct Impressora {
             return falhar ? 5 : 0;
         };
         s.enviarTextoPorta = [this](const QString& texto, const QString& porta) {
+            if (falhar)
+                throw std::runtime_error("Problemas ao abrir conexão com a porta " + porta.toStdString() +
+                                         " da impressora !");
             textos.append(texto);
             portasTexto.append(porta);
             pastaVaziaAoEnviar.push_back(QDir(pasta).entryList(QDir::Files).isEmpty());
@@ -481,19 +485,26 @@ TEST_F(LabelLayoutTest, NumberPicturesWithTheLabelsSeparatorsForEveryNumberType)
 }
 
 TEST_F(LabelLayoutTest, ALabelThatCannotPrintIsUndoneOnceWithItsReason) {
-    // Boxes of this job's own, each undone for one reason; the undo is the box record's.
+    // Boxes of this job's own, each undone for one reason; the undo is the box record's. Layouts 3 and 6
+    // are old-style, layout 1 new-style.
     job.etiqueta.geraLoteEntrada = true;
     const struct {
         const char* id;
         double layout;
-        bool semLinha; // the label query finds no row
-        bool falha;    // the printer output fails
+        bool semLinha;       // the label query finds no row
+        bool falha;          // the printer output fails
+        const char* sqlFixa; // the job's own label query, or null
         const char* motivo;
     } casos[] = {
-        {"5016", 3, true, false,
+        {"5016", 3, true, false, nullptr,
          "02-Etiqueta não impressa, faça a pesagem novamente.Layout (3) ! Parametros: "},
-        {"5017", 6, false, false, "03-Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r6 - "},
-        {"5018", 3, false, true, "04-Falha na impressão"},
+        {"5017", 6, false, false, nullptr,
+         "03-Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r6 - "},
+        {"5018", 3, false, true, nullptr, "04-Falha na impressão"},
+        {"5019", 1, true, false, nullptr,
+         "02-Etiqueta não impressa, faça a pesagem novamente.Layout (1) ! Parametros: "},
+        {"5020", 1, false, false, "SELECT :FOO AS \"NUMERO_CAIXA\"", "03-Parâmetro (FOO) informado no SQL"},
+        {"5021", 1, false, true, nullptr, "04-Falha na impressão"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.motivo);
@@ -502,7 +513,9 @@ TEST_F(LabelLayoutTest, ALabelThatCannotPrintIsUndoneOnceWithItsReason) {
         ASSERT_NE(caixa, "");
         job.etiqueta.idLoteEntradaGerado = QString(c.id).toLongLong();
         job.etiqueta.numeroCaixa = c.semLinha ? QString("000000999999") : QString::fromStdString(caixa);
+        job.etiqueta.sqlFixaImpressao = c.sqlFixa ? QString::fromUtf8(c.sqlFixa) : QString();
         impressora.falhar = c.falha;
+        mensagens.lista.clear();
         EXPECT_FALSE(imprimir(c.layout));
         EXPECT_EQ(
             valor(std::string("SELECT count(*) FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = ") + c.id),
@@ -511,8 +524,14 @@ TEST_F(LabelLayoutTest, ALabelThatCannotPrintIsUndoneOnceWithItsReason) {
             std::string("SELECT motivo FROM orvex_pcp.cancelamento_impressao WHERE id_lote_entrada = ") +
             c.id);
         ASSERT_EQ(motivos.rows(), 1);
-        EXPECT_TRUE(QString::fromStdString(motivos.text(0, "motivo")).startsWith(QString::fromUtf8(c.motivo)))
-            << motivos.text(0, "motivo");
+        const QString motivo = QString::fromStdString(motivos.text(0, "motivo"));
+        EXPECT_TRUE(motivo.startsWith(QString::fromUtf8(c.motivo))) << motivos.text(0, "motivo");
+        // What could not be made is the operator's message too.
+        if (!c.falha) {
+            ASSERT_FALSE(mensagens.lista.empty());
+            EXPECT_EQ(motivo, motivo.left(3) + mensagens.lista.back().texto);
+            EXPECT_EQ(mensagens.lista.back().fonte, c.layout == 6 ? 9 : 20);
+        }
     }
 }
 

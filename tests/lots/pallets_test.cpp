@@ -7,6 +7,7 @@
 #include "demo_box_job.h"
 #include "frame/station_prompt.h"
 #include "labels/label_worker.h"
+#include "labels/printer_lock.h"
 #include "printer_sink_process.h"
 #include "station_fixture.h"
 
@@ -92,17 +93,21 @@ protected:
                               .value());
     }
 
-    // A box of CONTRAFILÉ (item 100102) on the station's pallet, labelled as the station's job does,
-    // refreshing the station's pallet query afterwards.
-    void labelBoxOnThePallet() {
+    // A job for a box of CONTRAFILÉ (item 100102) on the station's pallet, as the station prepares it:
+    // the job refreshes the station's pallet query after each label.
+    labels::TEtiqueta boxJob() {
         labels::TEtiqueta e = demoBoxJob(sink.address(), "ESTACAO-DEMO");
         e.idItemTabelaPcp = 100102;
         e.sequencialProduto = 102;
         e.codigoProduto = "1002";
         e.idPallet = station->nId_Pallet;
         e.Q_BuscaPallet = &station->Q_BuscaPallet;
+        return e;
+    }
+
+    void labelBoxOnThePallet() {
         DialogAnswerer answerer;
-        auto job = labels::TGeraEtiquetaTesteira::CriarEtq(e, false);
+        auto job = labels::TGeraEtiquetaTesteira::CriarEtq(boxJob(), false);
         ASSERT_TRUE(waitLong([&] { return job->processoTerminado(); }));
         job->WaitFor();
         EXPECT_TRUE(answerer.seen.isEmpty()) << joined(answerer.seen);
@@ -209,6 +214,69 @@ TEST_F(PalletTest, APalletFullAtExactlyItsQuantityClosesPrintsItsLabelAndTheNext
     EXPECT_EQ(station->b_reabrirpallet->text(), "<F6> Reabrir 2");
     EXPECT_FALSE(station->encerraPalletCompleto());
 }
+
+// Labels of one job, or of a job the station prepared while another waited for the printer, carry the
+// pallet the station had when it prepared them. When a label fills that pallet, the job's refresh closes
+// it and opens the next; the labels after it go on the next pallet.
+struct JobsCase {
+    const char* why;
+    std::vector<int> labelsPerJob;
+};
+
+void PrintTo(const JobsCase& c, std::ostream* os) {
+    *os << c.why;
+}
+
+class PalletJobs : public PalletTest, public testing::WithParamInterface<JobsCase> {};
+
+TEST_P(PalletJobs, LabelsAfterThePalletFilledGoOnTheNextPallet) {
+    printToSink();
+    openStation("supervisor", "DESOSSA BOVINA");
+    enterProduct("1002");
+    // Pallet 2 of the demonstration holds 1 box of 4.
+    ASSERT_EQ(station->nId_Pallet, 2);
+    DialogAnswerer answerer;
+    std::vector<std::shared_ptr<labels::TGeraEtiquetaTesteira>> jobs;
+    {
+        // The printer is busy while the station prepares the jobs: every one carries pallet 2.
+        const std::lock_guard printerBusy(labels::printerLock().mutex);
+        for (int quantidade : GetParam().labelsPerJob) {
+            labels::TEtiqueta e = boxJob();
+            e.qtdEtiquetas = quantidade;
+            jobs.push_back(labels::TGeraEtiquetaTesteira::CriarEtq(e, false));
+        }
+    }
+    for (const auto& job : jobs) {
+        ASSERT_TRUE(waitLong([&] { return job->processoTerminado(); }));
+        job->WaitFor();
+    }
+    EXPECT_TRUE(answerer.seen.isEmpty()) << joined(answerer.seen);
+
+    EXPECT_EQ(situation(2), "C");
+    const long long next = station->nId_Pallet;
+    ASSERT_GT(next, 2);
+    EXPECT_EQ(situation(next), "I");
+    const auto boxesOn = [&](long long pallet) {
+        return scratch.connectAsAdmin()
+            .scalar("SELECT count(*) FROM orvex_pcp.lote_entrada WHERE id_pallet = $1",
+                    {std::to_string(pallet)})
+            .value();
+    };
+    EXPECT_EQ(boxesOn(2), "4");
+    EXPECT_EQ(boxesOn(next), "1");
+    EXPECT_EQ(station->lb_PalletProduzido->text(), "1");
+    // Four box labels and pallet 2's.
+    ASSERT_TRUE(sink.waitForJobs(5)) << sink.transcript().toStdString();
+    const QList<QByteArray> printed = sink.jobs();
+    EXPECT_EQ(std::count_if(printed.begin(), printed.end(),
+                            [](const QByteArray& j) { return j.contains("PALLET 2"); }),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PalletJobs,
+                         testing::Values(JobsCase{"one job of four labels", {4}},
+                                         JobsCase{"a job of two and one of two prepared while it waits",
+                                                  {2, 2}}));
 
 // The weigh-and-print command's check before a box: a pallet still full (its closing failed or another
 // session filled it meanwhile) is closed first.
