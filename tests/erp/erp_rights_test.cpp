@@ -181,7 +181,8 @@ TEST_F(Rights, WhatTheStationWritesStillWorks) {
         {"box deleted", "DELETE FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = " + box},
         {"print cancellation over", "SELECT set_config('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', '0', false)"},
         {"pallet opened", "INSERT INTO orvex_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, origem, "
-                          "nome_terminal) VALUES (" + pallet + ", LOCALTIMESTAMP, 'supervisor', 'I', 'P', 'ESTACAO-DEMO')"},
+                          "nome_terminal, codigo_almoxarifado) VALUES (" + pallet +
+                              ", LOCALTIMESTAMP, 'supervisor', 'I', 'P', 'ESTACAO-DEMO', 2)"},
         {"pallet closed", "update orvex_pcp.pallet set situacao = 'C' where id_pallet = " + pallet},
         {"pallet stored", "SELECT orvex_pcp_pkg_pallet.alocar_pallet(" + pallet +
                               ", (SELECT min(id_endereco_almoxarifado) FROM orvex_mat.endereco_almoxarifado), NULL)"},
