@@ -8,9 +8,9 @@
 
 #include "bench.h"
 #include "bench_cluster.h"
-#include "corrections/production_mode.h"
 #include "frame/data_module.h"
 #include "library/library.h"
+#include "library/station_plugins.h"
 #include "login/login_form.h"
 #include "pty.h"
 #include "scale_frames.h"
@@ -99,10 +99,7 @@ public:
 
         library::TLibrary::Load();
         closer_ = std::make_unique<MessageCloser>();
-        login::TF_ImpressaoEtiquetasLogin::createStation = [](QWidget* owner) {
-            return new station::TF_ImpressaoEtiquetas(owner);
-        };
-        corrections::installStationCommands();
+        library::installStationPlugins();
 
         library::DataModule_Library->Database1.open(demoUserConnInfo(user).toStdString());
         login_ = std::make_unique<login::TF_ImpressaoEtiquetasLogin>();

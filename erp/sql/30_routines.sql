@@ -666,24 +666,51 @@ $$;
 ------------------------------------------------------------------------------------------------------
 
 -- Stores the pallet at a storage address: the address, its chamber (the one given, else the
--- address's), the server time and the user. Refused for an unknown pallet or address.
+-- address's), the server time and the user. Refused for an unknown pallet or address, for a pallet of a
+-- company the session's login may not work for (orvex.permissao_empresa, asked here of session_user,
+-- since this routine runs as its owner), and for an address in another company's stock room. The
+-- pallet's company is that of its order item's line, else that of its stock room.
 CREATE OR REPLACE FUNCTION orvex_pcp_pkg_pallet.alocar_pallet(
     p_id_pallet numeric, p_id_endereco numeric, p_id_camara numeric)
 RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
+  empresa_pallet bigint;
+  empresa_endereco bigint;
   camara_endereco bigint;
 BEGIN
-  PERFORM 1 FROM orvex_pcp.pallet WHERE id_pallet = p_id_pallet FOR UPDATE;
+  SELECT coalesce(l.codigo_empresa, a.codigo_empresa) INTO empresa_pallet
+    FROM orvex_pcp.pallet p
+    LEFT JOIN orvex_pcp.item_tabela_pcp i ON i.id_item_tabela_pcp = p.id_item_tabela_pcp
+    LEFT JOIN orvex_pcp.tabela_pcp t ON t.id_tabela_pcp = i.id_tabela_pcp
+    LEFT JOIN orvex_pcp.linha_producao l ON l.id_linha_producao = t.id_linha_producao
+    LEFT JOIN orvex_mat.almoxarifado a ON a.codigo_almoxarifado = p.codigo_almoxarifado
+   WHERE p.id_pallet = p_id_pallet
+     FOR UPDATE OF p;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'Pallet % não encontrado!', p_id_pallet;
   END IF;
-  SELECT e.id_camara INTO camara_endereco
+  IF empresa_pallet IS NULL
+     OR (EXISTS (SELECT 1 FROM orvex.usuario_empresa u WHERE lower(u.usuario) = lower(session_user))
+         AND NOT EXISTS (SELECT 1 FROM orvex.usuario_empresa u
+                          WHERE lower(u.usuario) = lower(session_user)
+                            AND u.codigo_empresa = empresa_pallet)) THEN
+    RAISE EXCEPTION 'O usuário % não tem permissão na empresa % do Pallet %!', session_user,
+                    coalesce(empresa_pallet::text, ''), p_id_pallet
+      USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  SELECT e.id_camara, a.codigo_empresa INTO camara_endereco, empresa_endereco
     FROM orvex_mat.endereco_almoxarifado e
+    LEFT JOIN orvex_mat.almoxarifado a ON a.codigo_almoxarifado = e.codigo_almoxarifado
    WHERE e.id_endereco_almoxarifado = p_id_endereco;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'Endereço de armazenagem % não encontrado para o Pallet %!', coalesce(p_id_endereco::text, ''),
                     p_id_pallet;
+  END IF;
+  IF empresa_endereco IS DISTINCT FROM empresa_pallet AND empresa_endereco IS NOT NULL THEN
+    RAISE EXCEPTION 'Endereço de armazenagem % pertence à empresa %, e não à empresa % do Pallet %!',
+                    p_id_endereco, empresa_endereco, empresa_pallet, p_id_pallet
+      USING ERRCODE = 'insufficient_privilege';
   END IF;
 
   UPDATE orvex_pcp.pallet

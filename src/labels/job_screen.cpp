@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <exception>
 
@@ -142,6 +143,9 @@ void exibirConfirmaPesagem(const TEtiqueta& etiqueta) {
     if (QWidget* painel = etiqueta.pnlConfirmaPesagem) {
         painel->setVisible(true);
         painel->repaint();
+        // The station's timer hides the panel should the job's own hiding not come.
+        if (QTimer* timer = etiqueta.TimerConfirmaPesagem)
+            timer->start();
     }
 }
 

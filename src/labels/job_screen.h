@@ -47,6 +47,8 @@ void atualizarResumo(const TEtiqueta& etiqueta);
 // Shows "Problemas com a impressão da Etiqueta Pallet!" when the pallet query cannot be reopened.
 void atualizarPallet(const TEtiqueta& etiqueta);
 void atualizarSaldoProducao(const TEtiqueta& etiqueta);
+// Also (re)starts the station's TimerConfirmaPesagem, which hides the panel when the job's own
+// ocultarConfirmaPesagem does not run (the screen stopped waiting for the job meanwhile).
 void exibirConfirmaPesagem(const TEtiqueta& etiqueta);
 void ocultarConfirmaPesagem(const TEtiqueta& etiqueta);
 void exibirMensagemSincronizada(const QString& mensagem, int tamanhoFonte, bool somErro);

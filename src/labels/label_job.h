@@ -125,6 +125,7 @@ struct TEtiqueta {
     double idProcesso = 0;
     QString agruparProcesso;
     QPointer<QWidget> pnlConfirmaPesagem;
+    // The station's timer that hides pnlConfirmaPesagem; the job starts it when it shows the panel.
     QPointer<QTimer> TimerConfirmaPesagem;
     double qtdeVara = 0;
     double idRecipienteIndustrial = 0;

@@ -6,9 +6,9 @@ namespace labels::validation_queries {
 
 using platform::db::Query;
 
-std::optional<double> remainingPieces(const core::Session& session, const QString& codigoProduto,
-                                      const QVariant& idItemTabelaPcp) {
-    Query q(session);
+void prepareRemainingPieces(Query& q) {
+    q.close();
+    q.sql().clear();
     q.add("WITH /*PRG# 8214*/ item AS (");
     q.add("  SELECT i.id_item_tabela_pcp, i.id_tabela_pcp, i.id_ordem_venda,");
     q.add("         i.fator_rastreabilidade_desossa fator, t.data_programacao, lt.tipo_processo,");
@@ -88,6 +88,12 @@ std::optional<double> remainingPieces(const core::Session& session, const QStrin
     q.add("                     WHERE fc.id_grupo_produto = x.id_grupo_produto))), 2)");
     q.add("       QUANTIDADE_PC_RESTANTE");
     q.add("  FROM item x");
+}
+
+std::optional<double> remainingPieces(const core::Session& session, const QString& codigoProduto,
+                                      const QVariant& idItemTabelaPcp) {
+    Query q(session);
+    prepareRemainingPieces(q);
     q.setParam("CODIGO_PRODUTO", codigoProduto);
     q.setParam("ID_ITEM_TABELA_PCP", idItemTabelaPcp);
     q.open();

@@ -11,6 +11,10 @@
 #include <QVariant>
 #include <optional>
 
+namespace platform::db {
+class Query;
+}
+
 namespace labels {
 
 // The balance of a traced reception item: what the boxes that entered by reception weigh, what the boxes
@@ -35,6 +39,9 @@ namespace labels::validation_queries {
 // already took; two decimals. Null (an item without a factor, or no such item) reads as none.
 std::optional<double> remainingPieces(const core::Session& session, const QString& codigoProduto,
                                       const QVariant& idItemTabelaPcp);
+// The same statement in a query of the caller's (the station's traceability panel keeps it open): sets
+// the text; the caller binds CODIGO_PRODUTO and ID_ITEM_TABELA_PCP. Column QUANTIDADE_PC_RESTANTE.
+void prepareRemainingPieces(platform::db::Query& q);
 
 // The order item's state and its manually posted production; none when the item is not of the product.
 struct OrderItemState {

@@ -10,24 +10,17 @@
 // everything while Qt is still whole; a host that never calls it leaves the rest to the process's end.
 // The library is linked "nodelete", so its code stays mapped for anything Qt still holds of it.
 
-#include "corrections/production_mode.h"
 #include "label_station.h"
 #include "library/library.h"
-#include "lots/lot_commands.h"
+#include "library/station_plugins.h"
 #include "login/login_form.h"
-#include "station/station_form.h"
 
 #define LABEL_STATION_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
 void ensureLoaded() {
-    if (!login::TF_ImpressaoEtiquetasLogin::createStation)
-        login::TF_ImpressaoEtiquetasLogin::createStation = [](QWidget* owner) {
-            return new station::TF_ImpressaoEtiquetas(owner);
-        };
-    corrections::installStationCommands();
-    lots::installLotCommands();
+    library::installStationPlugins();
     library::TLibrary::Load();
 }
 

@@ -1,11 +1,44 @@
 #include "pallet_queries.h"
 
+#include <functional>
+
 namespace lots::pallet_queries {
 
 namespace {
 
 // Produced: the box count in unit 'C', else the weight of the boxes.
 const char* const produzido = "CASE WHEN %1 = 'C' THEN count(le.id_lote_entrada) ELSE sum(le.peso) END";
+
+// Runs a statement that needs no parameter but the pallet's.
+Query run(const QString& sql, qlonglong idPallet = 0) {
+    Query q;
+    q.add(sql);
+    if (idPallet != 0)
+        q.setParam("id_pallet", idPallet);
+    if (sql.startsWith(QLatin1String("SELECT")))
+        q.open();
+    else
+        q.exec();
+    return q;
+}
+
+// Runs `body` in one transaction on the station's session: committed when it answers true, rolled back
+// when it answers false or throws.
+bool inTransaction(const std::function<bool()>& body) {
+    run(QStringLiteral("BEGIN"));
+    try {
+        const bool commit = body();
+        run(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        return commit;
+    } catch (...) {
+        try {
+            run(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            // The session is gone; the server rolled back with it.
+        }
+        throw;
+    }
+}
 
 } // namespace
 
@@ -97,42 +130,36 @@ long long setSituation(qlonglong idPallet, const QString& situacao, const QStrin
 }
 
 bool discardAndReopen(qlonglong idPalletDescartado, qlonglong idPalletReaberto) {
-    const auto run = [](const QString& sql, qlonglong idPallet = 0) {
-        Query q;
-        q.add(sql);
-        if (idPallet != 0)
-            q.setParam("id_pallet", idPallet);
-        if (sql.startsWith(QLatin1String("SELECT")))
-            q.open();
-        else
-            q.exec();
-        return q;
-    };
-    run(QStringLiteral("BEGIN"));
-    try {
+    return inTransaction([&] {
         // The row lock waits for boxes being recorded on the pallet; the count after it sees them.
         run(QStringLiteral("SELECT situacao FROM orvex_pcp.pallet WHERE id_pallet = :id_pallet FOR UPDATE"),
             idPalletDescartado);
         const Query caixas = run(
             QStringLiteral("SELECT count(*) caixas FROM orvex_pcp.lote_entrada WHERE id_pallet = :id_pallet"),
             idPalletDescartado);
-        const bool vazio = caixas.field("CAIXAS").asInteger() == 0;
-        if (vazio) {
-            // The discard first: the item's open pallet is one at every step (its unique index is checked
-            // row by row).
-            setSituation(idPalletDescartado, QStringLiteral("E"));
-            setSituation(idPalletReaberto, QStringLiteral("I"));
-        }
-        run(vazio ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-        return vazio;
-    } catch (...) {
-        try {
-            run(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-            // The session is gone; the server rolled back with it.
-        }
-        throw;
-    }
+        if (caixas.field("CAIXAS").asInteger() != 0)
+            return false;
+        // The discard first: the item's open pallet is one at every step (its unique index is checked
+        // row by row).
+        setSituation(idPalletDescartado, QStringLiteral("E"));
+        setSituation(idPalletReaberto, QStringLiteral("I"));
+        return true;
+    });
+}
+
+bool closePallet(qlonglong idPallet, const std::optional<StorageAddress>& endereco) {
+    return inTransaction([&] {
+        // The row lock waits for a station closing the pallet at the same time and for boxes being
+        // recorded on it; only the station that finds it still open stores and closes it.
+        const Query pallet = run(
+            QStringLiteral("SELECT situacao FROM orvex_pcp.pallet WHERE id_pallet = :id_pallet FOR UPDATE"),
+            idPallet);
+        if (pallet.isEmpty() || pallet.field("SITUACAO").asString() != QLatin1String("I"))
+            return false;
+        if (endereco)
+            allocatePallet(idPallet, endereco->idEndereco, endereco->idCamara);
+        return setSituation(idPallet, QStringLiteral("C"), QStringLiteral("I")) == 1;
+    });
 }
 
 void allocatePallet(qlonglong idPallet, const QVariant& idEndereco, const QVariant& idCamara) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace lots::pallet_queries {
 
@@ -45,7 +46,18 @@ long long setSituation(qlonglong idPallet, const QString& situacao, const QStrin
 // (another station's, on a shared pallet).
 bool discardAndReopen(qlonglong idPalletDescartado, qlonglong idPalletReaberto);
 
-// Stores the pallet at a storage address (orvex_pcp_pkg_pallet.alocar_pallet).
+// Stores the pallet at a storage address (orvex_pcp_pkg_pallet.alocar_pallet), which the server refuses
+// for a pallet or an address of a company the login may not work for.
 void allocatePallet(qlonglong idPallet, const QVariant& idEndereco, const QVariant& idCamara);
+
+// Where a closed pallet is stored: the order item's address and that address's chamber.
+struct StorageAddress {
+    QVariant idEndereco;
+    QVariant idCamara;
+};
+// Closes the pallet when it is still open, storing it first at `endereco` when one is given, in one
+// transaction: a pallet is stored only by the station that closes it, and never stored but left open.
+// False, and nothing changed, when it was no longer open (another station closed it).
+bool closePallet(qlonglong idPallet, const std::optional<StorageAddress>& endereco);
 
 } // namespace lots::pallet_queries

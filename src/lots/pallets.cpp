@@ -244,16 +244,16 @@ qlonglong TF_ImpressaoEtiquetas::CriaPallet(const QString& codigoProduto, const 
 }
 
 bool TF_ImpressaoEtiquetas::ConcluirPallet(qlonglong idPallet) {
+    std::optional<pq::StorageAddress> endereco;
     if (campo(Q_OrdemProducao, "ENDERECAR_AUTOMATICAMENTE").toInt() == 1) {
-        const QVariant endereco = campo(Q_OrdemProducao, "ID_ENDERECO_ALMOXARIFADO");
-        const QVariant camara = core::BuscaValorCampo(
-            QStringLiteral("ORVEX_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_CAMARA"),
-            QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), {}, endereco);
-        pq::allocatePallet(idPallet, endereco, camara);
+        const QVariant idEndereco = campo(Q_OrdemProducao, "ID_ENDERECO_ALMOXARIFADO");
+        endereco = pq::StorageAddress{
+            idEndereco, core::BuscaValorCampo(QStringLiteral("ORVEX_MAT.ENDERECO_ALMOXARIFADO"),
+                                              QStringLiteral("ID_CAMARA"),
+                                              QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), {}, idEndereco)};
     }
-    // Only an open pallet closes: of two stations that find the shared pallet full, one closes it and
-    // prints its label.
-    return pq::setSituation(idPallet, QStringLiteral("C"), QStringLiteral("I")) == 1;
+    // Of two stations that find the shared pallet full, one stores it, closes it and prints its label.
+    return pq::closePallet(idPallet, endereco);
 }
 
 void TF_ImpressaoEtiquetas::ImprimeEtiquetaPallet(qlonglong idPallet) {

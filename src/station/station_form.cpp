@@ -77,6 +77,9 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* owner)
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(500);
+    TimerEtiquetaLida = new QTimer(this);
+    TimerEtiquetaLida->setObjectName(QStringLiteral("TimerEtiquetaLida"));
+    TimerEtiquetaLida->setInterval(4000);
     ComDataPacketBalanca = new platform::serial::PacketFramer(this);
     ComDataPacketBalanca->setObjectName(QStringLiteral("ComDataPacketBalanca"));
     ComDataPacketBalanca->setIncludeDelimiters(true);
@@ -157,6 +160,10 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
                    &TF_ImpressaoEtiquetas::ComDataPacketBalancaPacket);
     guardedConnect(Timer1, &QTimer::timeout, this, &TF_ImpressaoEtiquetas::Timer1Timer);
     guardedConnect(Timer2, &QTimer::timeout, this, &TF_ImpressaoEtiquetas::Timer2Timer);
+    guardedConnect(TimerEtiquetaLida, &QTimer::timeout, this, [this] {
+        pnlEtiquetaExpedida->hide();
+        TimerEtiquetaLida->stop();
+    });
     guardedConnect(b_Liga, &QPushButton::toggled, this, [this](bool on) { on ? Liga() : Desliga(); });
     guardedConnect(saudeBalanca, &devices::ScaleHealth::lost, this, &TF_ImpressaoEtiquetas::scaleLost);
     guardedConnect(saudeBalanca, &devices::ScaleHealth::reopened, this,
@@ -461,6 +468,7 @@ void TF_ImpressaoEtiquetas::FormDestroy() {
     }
     Timer1->stop();
     Timer2->stop();
+    TimerEtiquetaLida->stop();
     if (F_ImpressaoEtiquetasMensagem && F_ImpressaoEtiquetasMensagem->parent() == this) {
         delete F_ImpressaoEtiquetasMensagem.data();
         F_ImpressaoEtiquetasMensagem = nullptr;

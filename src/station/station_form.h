@@ -208,8 +208,12 @@ public:
     QFrame* pnlParar;
     QPushButton* b_parar;
     // scale connection
-    QTimer* Timer1;                        // the status lamp, 500 ms
-    QTimer* Timer2;                        // the weight file, 500 ms
+    QTimer* Timer1; // the status lamp, 500 ms
+    QTimer* Timer2; // the weight file, 500 ms
+    // Hides the print confirmation panel pnlEtiquetaExpedida and stops itself, 4000 ms after a label job
+    // showed the panel: the panel goes even when the job's own hiding never comes (its screen calls
+    // were dropped while it paused on the panel).
+    QTimer* TimerEtiquetaLida;
     QSerialPort* ComPortBalanca = nullptr; // the selected serial scale's port, from FListaDeBalanca
     platform::serial::PacketFramer* ComDataPacketBalanca;
     QTcpSocket* ssClientBalanca = nullptr; // the selected TCP scale's socket, from FListaDeBalanca

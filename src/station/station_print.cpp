@@ -7,6 +7,7 @@
 #include "frame/num_edit_rules.h"
 #include "labels/box_number.h"
 #include "login/login_form.h"
+#include "piece_traceability.h"
 #include "print_queries.h"
 #include "station_form.h"
 #include "station_prompts.h"
@@ -18,9 +19,12 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <memory>
 #include <stdexcept>
 
@@ -323,11 +327,20 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     etiqueta.nomeTerminal = nomeTerminal;
 
     // What the job refreshes on the screen after each label.
+    if (utilizaControlePC)
+        etiqueta.Q_Rastreabilidade = &PieceTraceability::of(*this).Q_Rastreabilidade;
     etiqueta.Q_Resumo = &Q_Resumo;
     if (campo(Q_OrdemProducao, "IMPRIME_ETIQUETA_PALLET").toInt() == 1) {
         etiqueta.Q_BuscaPallet = &Q_BuscaPallet;
         if (nId_Pallet > 0)
             etiqueta.idPallet = nId_Pallet;
+    }
+    // A multiple-label run shows its progress in the quantity dialog that started it.
+    if (replicar == 1) {
+        if (auto* dialogo = findChild<QWidget*>(QStringLiteral("TF_ImpressaoEtiquetaQuantidade"))) {
+            etiqueta.BarraProgressao = dialogo->findChild<QProgressBar*>(QStringLiteral("Gauge1"));
+            etiqueta.BarraStatus = dialogo->findChild<QStatusBar*>(QStringLiteral("BarEtiquetas"));
+        }
     }
 
     // The box's slaughter lots (rows without pieces too), which the job owns from here.
@@ -349,7 +362,8 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
         edtEtiqueta->clear();
     }
 
-    // The confirmation panel, the industrial container and its rods.
+    // The confirmation panel with the timer that hides it, the industrial container and its rods.
+    etiqueta.TimerConfirmaPesagem = TimerEtiquetaLida;
     etiqueta.pnlConfirmaPesagem = pnlEtiquetaExpedida;
     if (pnlTaraRecipienteIndustrial && !pnlTaraRecipienteIndustrial->isHidden() &&
         Q_RecipienteIndustrial.isOpen() &&

@@ -12,6 +12,7 @@
 #include "frame/message_dialog.h"
 #include "frame/num_edit.h"
 #include "frame/station_prompt.h"
+#include "piece_traceability.h"
 #include "platform/serial/packet_framer.h"
 #include "product_codes.h"
 #include "product_queries.h"
@@ -822,8 +823,13 @@ bool TF_ImpressaoEtiquetas::LeEtiquetasInternas(bool abrirAgora) {
 
 void TF_ImpressaoEtiquetas::AtualizaDireitoDataImpressao() {
     gbRastreabilidadePc->setVisible(utilizaControlePC);
-    permite_alterar_data_impressa = pq::permiteAlterarDataImpressa(core::UsuarioAtual());
     const bool detalhes = hasDetails(Q_DetalhesProduto);
+    // Only the panel reads the count, so it is counted only while the panel shows.
+    if (detalhes && utilizaControlePC)
+        PieceTraceability::of(*this).AtualizaRastreabilidade(
+            Q_DetalhesProduto.field(QStringLiteral("CODIGO_PRODUTO")).asString(),
+            Q_DetalhesProduto.field(QStringLiteral("ID_ITEM_TABELA_PCP")).value());
+    permite_alterar_data_impressa = pq::permiteAlterarDataImpressa(core::UsuarioAtual());
     const bool dataNaOrdem = detalhes && !Q_DetalhesProduto.field(QStringLiteral("DATA_ETIQUETA")).isNull();
     bool habilita = false;
     if (tipoProcesso() != QLatin1String("T") &&

@@ -195,7 +195,8 @@ TEST_F(Rights, WhatTheStationWritesStillWorks) {
                                            rolledBack + ", 'T0000003', 1, 101, 1001, 100101, 20, '05-Problemas', "
                                            "'ESTACAO-DEMO')"},
         {"pallet opened", "INSERT INTO orvex_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, origem, "
-                          "nome_terminal) VALUES (" + pallet + ", LOCALTIMESTAMP, 'supervisor', 'I', 'P', 'ESTACAO-DEMO')"},
+                          "nome_terminal, codigo_almoxarifado) VALUES (" + pallet +
+                              ", LOCALTIMESTAMP, 'supervisor', 'I', 'P', 'ESTACAO-DEMO', 2)"},
         {"pallet closed", "update orvex_pcp.pallet set situacao = 'C' where id_pallet = " + pallet},
         {"pallet stored", "SELECT orvex_pcp_pkg_pallet.alocar_pallet(" + pallet +
                               ", (SELECT min(id_endereco_almoxarifado) FROM orvex_mat.endereco_almoxarifado), NULL)"},

@@ -705,6 +705,8 @@ TEST_F(Routines, OrderVisibilityFollowsItsShiftWindows) {
 }
 
 TEST_F(Routines, ClosedPalletIsStoredAtItsAddress) {
+    // The station user works for companies 1 and 2 of the plant and for the test's company.
+    admin_.exec("INSERT INTO orvex.usuario_empresa VALUES ('supervisor', 9000001)");
     const char* alocar = "SELECT orvex_pcp_pkg_pallet.alocar_pallet($1, $2, $3)";
     const char* stored = "SELECT id_endereco_almoxarifado || '/' || id_camara || '/' || usuario_alocacao "
                          "FROM orvex_pcp.pallet WHERE id_pallet = 9000001 AND data_alocacao IS NOT NULL";
@@ -713,11 +715,43 @@ TEST_F(Routines, ClosedPalletIsStoredAtItsAddress) {
     user_.exec(alocar, {kPallet, kEndereco, Param{}});
     EXPECT_EQ(admin_.scalar(stored), "9000001/31/" + stationUser().name) << "no chamber given: the address's";
 
-    EXPECT_TRUE(
-        contains(failure(user_, alocar, {"424242", kEndereco, "7"}), "Pallet 424242 não encontrado!"));
-    EXPECT_TRUE(contains(failure(user_, alocar, {kPallet, "424242", "7"}),
-                         "Endereço de armazenagem 424242 não encontrado para o Pallet 9000001!"));
+    // Stock rooms of the test's company and of a company the user may not work for, an address in the
+    // latter, and pallets known only by their stock room or by nothing at all.
+    admin_.exec("INSERT INTO orvex_mat.almoxarifado (codigo_almoxarifado, codigo_empresa) VALUES "
+                "(9000001, 9000001), (9000002, 9000002)");
+    admin_.exec("INSERT INTO orvex_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, "
+                "id_camara) VALUES (9000002, 9000002, 32), (9000003, 9000001, 33)");
+    admin_.exec("INSERT INTO orvex_pcp.pallet (id_pallet, situacao, origem, codigo_almoxarifado) VALUES "
+                "(9000002, 'C', 'P', 9000002), (9000003, 'C', 'P', NULL), (9000004, 'C', 'P', 9000001)");
+    const struct {
+        const char* pallet;
+        const char* endereco;
+        const char* refusal; // empty: stored
+    } cases[] = {
+        {"424242", kEndereco, "Pallet 424242 não encontrado!"},
+        {kPallet, "424242", "Endereço de armazenagem 424242 não encontrado para o Pallet 9000001!"},
+        {"9000002", kEndereco, "não tem permissão na empresa 9000002 do Pallet 9000002!"},
+        {"9000003", kEndereco, "não tem permissão na empresa  do Pallet 9000003!"},
+        {kPallet, "9000002",
+         "Endereço de armazenagem 9000002 pertence à empresa 9000002, e não à empresa 9000001"},
+        {"9000004", "9000003", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pallet) + " at " + c.endereco);
+        if (*c.refusal) {
+            const std::string erro = failure(user_, alocar, {c.pallet, c.endereco, Param{}});
+            EXPECT_TRUE(contains(erro, c.refusal)) << erro;
+        } else
+            user_.exec(alocar, {c.pallet, c.endereco, Param{}});
+    }
     EXPECT_EQ(admin_.scalar(stored), "9000001/31/" + stationUser().name) << "refusals change nothing";
+    EXPECT_EQ(admin_.scalar("SELECT count(*) FROM orvex_pcp.pallet WHERE data_alocacao IS NOT NULL "
+                            "AND id_pallet IN (9000002, 9000003)"),
+              "0");
+    EXPECT_EQ(admin_.scalar("SELECT id_endereco_almoxarifado || '/' || id_camara FROM orvex_pcp.pallet "
+                            "WHERE id_pallet = 9000004"),
+              "9000003/33")
+        << "a pallet known by its stock room";
 }
 
 } // namespace

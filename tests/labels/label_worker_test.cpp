@@ -19,9 +19,11 @@
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 using labels::TEtiqueta;
 using labels::TGeraEtiquetaTesteira;
@@ -226,6 +228,40 @@ TEST_F(LabelJobTest, TheConfirmationPanelShowsForAnAcceptedLabelAndHidesAgain) {
     job->WaitFor();
     EXPECT_TRUE(shown);
     EXPECT_FALSE(panel.isVisible());
+}
+
+// The screen stops waiting for a job (it waits for the job's end) while the job pauses on its panel:
+// the job's own hiding is dropped, and the station's timer, started as the panel showed, hides it.
+TEST_F(LabelJobTest, APanelLeftShowingWhenTheScreenStopsWaitingIsHiddenByTheStationsTimer) {
+    PrinterSinkProcess sink;
+    TEtiqueta etiqueta = caixaAcem(sink.address());
+    std::shared_ptr<TGeraEtiquetaTesteira> job;
+    // The screen waits for the job the moment the panel shows.
+    class Panel : public QWidget {
+    public:
+        std::function<void()> shown;
+
+    protected:
+        void showEvent(QShowEvent*) override {
+            if (shown)
+                std::exchange(shown, nullptr)();
+        }
+    } panel;
+    panel.shown = [&] { job->WaitFor(); };
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        panel.hide();
+        timer.stop();
+    });
+    etiqueta.pnlConfirmaPesagem = &panel;
+    etiqueta.TimerConfirmaPesagem = &timer;
+    job = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+    ASSERT_TRUE(waitLong([&] { return job->processoTerminado() && !panel.shown; }));
+    job->WaitFor();
+    EXPECT_TRUE(panel.isVisible()) << "the job's hiding was dropped";
+    EXPECT_TRUE(waitLong([&] { return !panel.isVisible(); }));
+    EXPECT_FALSE(timer.isActive());
 }
 
 // The screen waiting for a job while the job waits for the screen (a message it shows) must not hang

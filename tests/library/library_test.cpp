@@ -7,9 +7,12 @@
 #include "frame/data_module.h"
 #include "frame/error_presenter.h"
 #include "library/library.h"
+#include "library/station_plugins.h"
+#include "login/login_form.h"
 #include "pg_test.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "station/station_form.h"
 #include "widget_test.h"
 
 #include <QApplication>
@@ -304,6 +307,40 @@ TEST(LibraryClock, ThreeHoursEitherWayIsTolerated) {
     for (const auto& c : cases)
         EXPECT_EQ(TLibrary::ClockWithinTolerance(local.addSecs(c.serverAheadSeconds), local), c.tolerated)
             << c.serverAheadSeconds;
+}
+
+// What the host gets, the station tests check and the benchmarks measure is one wiring: the station
+// screen with the correction, lot, slaughter-lot and pallet commands plugged in.
+TEST(StationPlugins, InstallTheStationWithEveryCommandItsSubsystemsProvide) {
+    using station::StationCommands;
+    const StationCommands kept = station::TF_ImpressaoEtiquetas::commands();
+    station::TF_ImpressaoEtiquetas::commands() = StationCommands{};
+    login::TF_ImpressaoEtiquetasLogin::createStation = nullptr;
+
+    library::installStationPlugins();
+
+    const StationCommands& c = station::TF_ImpressaoEtiquetas::commands();
+    EXPECT_TRUE(login::TF_ImpressaoEtiquetasLogin::createStation);
+    const struct {
+        const char* command;
+        bool installed;
+    } cases[] = {
+        {"B_ProducaoClick", bool(c.B_ProducaoClick)},
+        {"BuscaLote", bool(c.BuscaLote)},
+        {"B_LoteClick", bool(c.B_LoteClick)},
+        {"lotesAbateOrdem", bool(c.lotesAbateOrdem)},
+        {"b_confirmaLoteClick", bool(c.b_confirmaLoteClick)},
+        {"confirmaLotesAbate", bool(c.confirmaLotesAbate)},
+        {"lotesAbateDaCaixa", bool(c.lotesAbateDaCaixa)},
+        {"resumoLote", bool(c.resumoLote)},
+        {"habilitarPallet", bool(c.habilitarPallet)},
+        {"b_palletClick", bool(c.b_palletClick)},
+        {"b_reabrirpalletClick", bool(c.b_reabrirpalletClick)},
+        {"encerraPalletCompleto", bool(c.encerraPalletCompleto)},
+    };
+    for (const auto& command : cases)
+        EXPECT_TRUE(command.installed) << command.command;
+    station::TF_ImpressaoEtiquetas::commands() = kept;
 }
 
 } // namespace

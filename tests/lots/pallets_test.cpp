@@ -376,6 +376,52 @@ TEST_F(PalletTest, ReopeningIsRefusedWhenAnotherStationPutABoxOnTheNewestMeanwhi
     EXPECT_FALSE(station->b_reabrirpallet->isVisibleTo(station));
 }
 
+// A full pallet of an item with automatic addressing is stored at the item's address as it closes (the
+// demonstration's item 100102, address 1): only by the station that closes it, and only at an address
+// of the pallet's own company.
+TEST_F(PalletTest, APalletIsStoredOnlyByTheStationThatClosesItAtAnAddressOfItsCompany) {
+    openStation("supervisor", "DESOSSA BOVINA");
+    enterProduct("1002");
+    ASSERT_EQ(station->nId_Pallet, 2);
+    const auto endereco = [&] {
+        return scratch.connectAsAdmin()
+            .scalar(
+                "SELECT coalesce(id_endereco_almoxarifado || '/' || id_camara || '/' || usuario_alocacao, "
+                "'none') FROM orvex_pcp.pallet WHERE id_pallet = 2")
+            .value_or("");
+    };
+
+    // Another station closed it a moment ago: this one neither stores nor closes it again.
+    admin("UPDATE orvex_pcp.pallet SET situacao = 'C' WHERE id_pallet = 2");
+    EXPECT_FALSE(station->ConcluirPallet(2));
+    EXPECT_EQ(endereco(), "none");
+
+    // The item's address lies in the branch's stock room: refused, and the pallet stays open.
+    admin("UPDATE orvex_pcp.pallet SET situacao = 'I' WHERE id_pallet = 2");
+    admin("INSERT INTO orvex_mat.endereco_almoxarifado (id_endereco_almoxarifado, codigo_almoxarifado, "
+          "id_camara) VALUES (2, 4, 9)");
+    admin("UPDATE orvex_pcp.item_tabela_pcp SET id_endereco_almoxarifado = 2 WHERE id_item_tabela_pcp = "
+          "100102");
+    // The product entered again reads its order item afresh.
+    const auto enterAgain = [&] {
+        station->codigo_produto_old.clear();
+        enterProduct("1002");
+        ASSERT_EQ(station->nId_Pallet, 2);
+    };
+    enterAgain();
+    EXPECT_ANY_THROW(station->ConcluirPallet(2));
+    EXPECT_EQ(situation(2), "I");
+    EXPECT_EQ(endereco(), "none");
+
+    // At its own company's address it is stored with that address's chamber, then closed.
+    admin("UPDATE orvex_pcp.item_tabela_pcp SET id_endereco_almoxarifado = 1 WHERE id_item_tabela_pcp = "
+          "100102");
+    enterAgain();
+    EXPECT_TRUE(station->ConcluirPallet(2));
+    EXPECT_EQ(situation(2), "C");
+    EXPECT_EQ(endereco(), "1/1/supervisor");
+}
+
 // -- the pallet layout ------------------------------------------------------------------------------------
 
 TEST_F(PalletTest, CompanyTwoHasNoPalletLayoutSoNoPalletIsOpened) {

@@ -6,12 +6,11 @@
 // test can fail but never hang.
 
 #include "core/silent_abort.h"
-#include "corrections/production_mode.h"
 #include "dialog_answerer.h"
 #include "frame/data_module.h"
 #include "library/library.h"
+#include "library/station_plugins.h"
 #include "login/login_form.h"
-#include "lots/lot_commands.h"
 #include "pg_test.h"
 #include "station/station_form.h"
 #include "widget_test.h"
@@ -62,11 +61,7 @@ protected:
         // Every suite of the program runs this; one watchdog is enough.
         static const bool watched = (installModalWatchdogForEveryTest(), true);
         (void)watched;
-        login::TF_ImpressaoEtiquetasLogin::createStation = [](QWidget* owner) {
-            return new station::TF_ImpressaoEtiquetas(owner);
-        };
-        corrections::installStationCommands();
-        lots::installLotCommands();
+        library::installStationPlugins();
     }
 
     void TearDown() override {

@@ -10,11 +10,16 @@
 #include "station/station_widgets.h"
 #include "station_fixture.h"
 
+#include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <ostream>
 #include <stdexcept>
 
@@ -304,6 +309,90 @@ TEST_F(StationPrintTest, AfterTheStartTheStationIsReadyForTheNextBox) {
                   "SELECT count(*) FROM orvex_pcp.producao_automatica WHERE id_pre_etiqueta = 501"
                   " AND id_lote_entrada IS NOT NULL"),
               "1");
+}
+
+// -- what the job refreshes on the screen -----------------------------------------------------------------
+
+// On an order that controls pieces, the traceability panel shows the pieces ACÉM's item may still take,
+// and every label of the job refreshes it as it is recorded.
+TEST_F(StationPrintTest, ThePieceTraceabilityPanelFollowsEveryLabelOfTheJob) {
+    // Order 1001 took in 30 heads on its deboning line; each yields 10 pieces of ACÉM's item.
+    admin(
+        "INSERT INTO orvex_pec.pesagem_desossa (id_pesagem_desossa, id_ordem_producao, sequencial_produto, "
+        "peso, data_movimento) SELECT 900000 + g, 2, 103, 20, LOCALTIMESTAMP FROM generate_series(1, 30) g");
+    admin("UPDATE orvex_pcp.item_tabela_pcp SET fator_rastreabilidade_desossa = 10 "
+          "WHERE id_item_tabela_pcp = 100101");
+    startWithAcem();
+    station->utilizaControlePC = true;
+    run([&] { station->AtualizaDireitoDataImpressao(); });
+    EXPECT_TRUE(station->gbRastreabilidadePc->isVisibleTo(station));
+    const QLabel* restantes = station->findChild<QLabel*>(QStringLiteral("pecasRestantes"));
+    ASSERT_NE(restantes, nullptr);
+    const QString prefixo = QStringLiteral("Peças restantes: ");
+    ASSERT_TRUE(restantes->text().startsWith(prefixo)) << restantes->text().toStdString();
+    bool numero = false;
+    const double antes = restantes->text().mid(prefixo.size()).toDouble(&numero);
+    ASSERT_TRUE(numero && antes >= 8) << restantes->text().toStdString();
+
+    weigh(20.0, 4);
+    print(2);
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    ASSERT_EQ(newBoxes().rows(), 2);
+    EXPECT_EQ(restantes->text(), prefixo + QString::number(antes - 8, 'g', 15))
+        << "refreshed after the job's last label";
+}
+
+// A multiple-label run shows its progress in the quantity dialog that asked for it (its Gauge1 and
+// BarEtiquetas); any other run leaves the dialog's displays alone.
+TEST_F(StationPrintTest, AMultipleLabelRunShowsItsProgressInTheQuantityDialog) {
+    startWithAcem();
+    weigh(20.0, 4);
+    QDialog quantidade(station);
+    quantidade.setObjectName(QStringLiteral("TF_ImpressaoEtiquetaQuantidade"));
+    auto* gauge = new QProgressBar(&quantidade);
+    gauge->setObjectName(QStringLiteral("Gauge1"));
+    auto* status = new QStatusBar(&quantidade);
+    status->setObjectName(QStringLiteral("BarEtiquetas"));
+    const struct {
+        int replicar;
+        int labels;
+        int maximum;
+        int value;
+        const char* status;
+    } cases[] = {
+        {.replicar = 0, .labels = 1, .maximum = 100, .value = -1, .status = ""},
+        {.replicar = 1, .labels = 3, .maximum = 3, .value = 3, .status = "Etiquetas Impressas: 3 de 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replicar);
+        station->replicar = c.replicar;
+        print(c.labels);
+        EXPECT_TRUE(told.isEmpty()) << joined(told);
+        EXPECT_EQ(gauge->maximum(), c.maximum);
+        EXPECT_EQ(gauge->value(), c.value);
+        EXPECT_EQ(status->currentMessage(), c.status);
+    }
+}
+
+// The green confirmation panel goes with the station's timer (4 s) too, which stops itself.
+TEST_F(StationPrintTest, TheConfirmationPanelOfEachLabelIsAlsoHiddenByTheStationsTimer) {
+    startWithAcem();
+    weigh(20.0, 4);
+    QTimer* timer = station->findChild<QTimer*>(QStringLiteral("TimerEtiquetaLida"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 4000);
+    EXPECT_FALSE(timer->isActive());
+    // Long enough that it is still running when the job has ended, however slow the machine.
+    timer->setInterval(3600 * 1000);
+
+    print(1);
+    EXPECT_TRUE(told.isEmpty()) << joined(told);
+    EXPECT_TRUE(timer->isActive()) << "started as the job showed the panel";
+    station->pnlEtiquetaExpedida->show();
+    timer->setInterval(0);
+    timer->start();
+    EXPECT_TRUE(waitUntil([&] { return !timer->isActive(); }, 30000));
+    EXPECT_TRUE(station->pnlEtiquetaExpedida->isHidden());
 }
 
 // -- weights of a raw-material return --------------------------------------------------------------------
