@@ -84,6 +84,52 @@ TEST_F(DbTest, ParametersOfEveryTypeAndNullsRoundTrip) {
     EXPECT_THROW(read.field("i"), DbError);
 }
 
+// A weight is sent as the shortest text that reads back as the same number, so a numeric column keeps
+// what was weighed (16.1, not 16.100000000000001) and both kinds of column give the same double back.
+TEST_F(DbTest, NumbersAreStoredAsTheirShortestTextAndReadBackUnchanged) {
+    Query create;
+    create.add("CREATE TEMP TABLE pesos (caso integer, n numeric, f double precision)");
+    create.exec();
+
+    const struct {
+        QVariant sent;
+        const char* stored; // the numeric column's text
+        double read;
+    } cases[] = {
+        {16.1, "16.1", 16.1},
+        {0.68, "0.68", 0.68},
+        {20.345, "20.345", 20.345},
+        {-0.25, "-0.25", -0.25},
+        {0.0, "0", 0.0},
+        {1e-9, "0.000000001", 1e-9},
+        {1e20, "100000000000000000000", 1e20},
+        {0.1 + 0.2, "0.30000000000000004", 0.1 + 0.2}, // a different double from 0.3, kept as one
+        {QVariant(0.1f), "0.1", 0.1},                  // a float is sent as the text it was written with
+    };
+    Query insert;
+    insert.add("INSERT INTO pesos (caso, n, f) VALUES (:caso, :n, :f)");
+    for (int caso = 0; caso < int(std::size(cases)); ++caso) {
+        insert.setParam("caso", caso);
+        insert.setParam("n", cases[caso].sent);
+        insert.setParam("f", cases[caso].sent);
+        insert.exec();
+    }
+
+    Query read;
+    read.add("SELECT caso, CAST(n AS text) AS texto, n, f FROM pesos ORDER BY caso");
+    read.open();
+    ASSERT_EQ(read.rowCount(), int(std::size(cases)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(read.field("texto").asString().toStdString(), c.stored);
+        EXPECT_EQ(read.field("n").asFloat(), c.read);
+        if (c.sent.typeId() == QMetaType::Double) {
+            EXPECT_EQ(read.field("f").asFloat(), c.read);
+        }
+        read.next();
+    }
+}
+
 TEST_F(DbTest, TextGoesUntypedSoTheServerReadsItAsTheColumnsType) {
     // Keys bound as text still compare with numeric columns, as the ERP's statements expect.
     Query q;

@@ -120,7 +120,8 @@ TEST_F(WeighAndPrintTest, AStableWeightRecordsOneBoxAndPrintsItsLabelUntilTheSca
     const std::string number = boxes.text(0, "numero_caixa");
     EXPECT_EQ(boxes.text(0, "quantidade"), "4");
     EXPECT_EQ(boxes.text(0, "id_item_tabela_pcp"), "100101");
-    EXPECT_NEAR(std::stod(boxes.text(0, "peso")), station->lblPesoLiq->text().toDouble(), 0.0005);
+    // the weight shown is the weight stored, digit for digit
+    EXPECT_EQ(boxes.text(0, "peso"), station->lblPesoLiq->text().toStdString());
     ASSERT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();
     EXPECT_TRUE(sink.jobs().at(0).contains(QByteArray::fromStdString(number)))
         << sink.jobs().at(0).toStdString();

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <atomic>
+#include <charconv>
+#include <iterator>
 
 namespace platform::db {
 
@@ -20,6 +22,16 @@ struct WireValue {
     QByteArray text;
     bool null = true;
 };
+
+// The shortest text that reads back as the same number: 16.1 goes as "16.1", not as the 17 digits of
+// its binary neighbour (16.100000000000001), which a numeric column would keep. std::to_chars ignores the
+// locale, so the decimal separator is always a point.
+template <typename Floating>
+QByteArray shortestText(Floating value) {
+    char text[64]; // the longest shortest text of a double has 24 characters
+    const char* end = std::to_chars(std::begin(text), std::end(text), value).ptr;
+    return QByteArray(text, end - text);
+}
 
 WireValue toWire(const QVariant& value) {
     WireValue wire;
@@ -49,9 +61,12 @@ WireValue toWire(const QVariant& value) {
         wire.text = QByteArray::number(value.toULongLong());
         break;
     case QMetaType::Double:
+        wire.type = kNumeric;
+        wire.text = shortestText(value.toDouble());
+        break;
     case QMetaType::Float:
         wire.type = kNumeric;
-        wire.text = QByteArray::number(value.toDouble(), 'g', 17);
+        wire.text = shortestText(value.toFloat());
         break;
     case QMetaType::QDateTime:
         wire.type = kTimestamp;
