@@ -7,6 +7,7 @@
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
 #include "serial_scale.h"
+#include "server_notices.h"
 #include "station/station_widgets.h"
 #include "station_fixture.h"
 
@@ -111,6 +112,7 @@ protected:
 
 TEST_F(WeighAndPrintTest, AStableWeightRecordsOneBoxAndPrintsItsLabelUntilTheScaleIsUnloaded) {
     ASSERT_NO_FATAL_FAILURE(startWithAcem(true));
+    const ServerNotices notices;
 
     ASSERT_TRUE(weighUntilJob(20.345)) << joined(told);
     ASSERT_TRUE(jobsEnded());
@@ -140,6 +142,8 @@ TEST_F(WeighAndPrintTest, AStableWeightRecordsOneBoxAndPrintsItsLabelUntilTheSca
     ASSERT_TRUE(jobsEnded());
     EXPECT_EQ(newBoxes().rows(), 2);
     EXPECT_TRUE(sink.waitForJobs(2));
+    // nothing the server had to say on the station's or the jobs' sessions (no COMMIT without a transaction)
+    EXPECT_TRUE(notices.seen().isEmpty()) << joined(notices.seen());
 }
 
 TEST_F(WeighAndPrintTest, AnUnstableWeightIsNeverConfirmedNeitherByItselfNorByF5) {
