@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTcpServer>
 
 using namespace station::test;
 
@@ -233,7 +234,12 @@ TEST_F(WeighAndPrintTest, ARequestDrivenScaleIsAskedForTheWeightAndItsAnswerPrin
 }
 
 TEST_F(WeighAndPrintTest, WithThePrinterDownTheBoxIsUndoneAndNothingCountsAsPrinted) {
-    setPrinter(QStringLiteral("127.0.0.1:1"));
+    // A printer that is off: a port this test listened on and closed again refuses the connection.
+    QTcpServer off;
+    ASSERT_TRUE(off.listen(QHostAddress::LocalHost));
+    const quint16 port = off.serverPort();
+    off.close();
+    setPrinter(QStringLiteral("127.0.0.1:%1").arg(port));
     ASSERT_NO_FATAL_FAILURE(startWithAcem(false));
     ASSERT_TRUE(scale.streamUntil(genericFrame(20.345), [&] { return station->BitBtn3->isEnabled(); }));
     pressConfirm();
