@@ -9,7 +9,8 @@
 //
 //   health.watch(connection, [this] { return reopenSelectedScale(); }); // after opening the scale
 //   health.setStreaming(!requestDriven);   // a request-driven scale only answers when asked
-//   framer packet / socket frame  ->  health.frameArrived(), then the reader as before
+//   framer packet / socket frame  ->  health.frameArrived(), then the reader as before (a socket's bytes
+//                                     count only once they decode to a frame: noise is no scale)
 //   lamp timer                    ->  lamp.setOn(health.alive())
 //   lost()                        ->  clear the framer's and the decoder's buffers, and the weights shown
 //                                     (they belong to the connection that went away)

@@ -443,7 +443,9 @@ ScaleReading readWeightFile(const ScaleReadingContext& context, double tareShown
     reading.weight = state.nPeso;
     reading.grossText = formatWeight(state.nPeso);
     reading.netText = formatWeight(net);
-    if (state.nPeso1 == state.nPeso3) {
+    // An empty scale reads 0 again and again: like the brand readers, a reading of 0 (or less) is never
+    // stable, neither the one of now nor the ones compared.
+    if (state.nPeso > 0 && state.nPeso1 > 0 && state.nPeso1 == state.nPeso3) {
         reading.button = ConfirmButton::Enable;
         reading.confirmAutomatically = true;
         state.habilita_botao = 1;

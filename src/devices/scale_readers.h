@@ -110,7 +110,8 @@ std::optional<double> weightFileValue(const QString& model, const QString& first
                                       double lastWeight);
 
 // One reading of the weight file (state.nPeso already holds it). `tareShown` is the tare of lblTara.
-// Readings count as stable when the first and the third of the last three are equal.
+// Readings count as stable when the first and the third of the last three are equal and above 0, and so is
+// the reading of now: an empty scale is never a stable weight.
 ScaleReading readWeightFile(const ScaleReadingContext& context, double tareShown, ScaleReadingState& state);
 
 // The weight-file switch turned on (Liga): the ring restarts and the button is disabled.

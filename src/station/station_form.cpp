@@ -333,11 +333,8 @@ void TF_ImpressaoEtiquetas::FormShow() {
     // 26. nothing the start-up read stays in an open transaction
     if (platform::db::Database* database =
             platform::db::DatabaseRegistry::find(QStringLiteral("Data_Base"))) {
-        if (database->connected()) {
-            const auto connection = database->connection();
-            if (PQtransactionStatus(connection->handle()) == PQTRANS_INTRANS)
-                connection->execute("COMMIT");
-        }
+        if (database->connected())
+            database->connection()->commitOpenTransaction();
     }
 
     // 27.

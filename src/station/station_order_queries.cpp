@@ -1,5 +1,7 @@
 #include "station_order_queries.h"
 
+#include "platform/db/database.h"
+
 namespace station::queries {
 
 namespace {
@@ -230,11 +232,8 @@ void encerraOrdemProducao(qlonglong idTabelaPcp) {
     q.add("SELECT /*PRG# 4902*/ orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(:id_tabela_pcp)");
     q.setParam(QStringLiteral("id_tabela_pcp"), idTabelaPcp);
     q.exec();
-    // The block commits: whatever the session had pending ends with it (outside a transaction the
-    // server only warns).
-    Query commit;
-    commit.add("COMMIT");
-    commit.exec();
+    // The block commits: whatever the session the statement ran on had pending ends with it.
+    platform::db::DatabaseRegistry::find(QStringLiteral("Data_Base"))->connection()->commitOpenTransaction();
 }
 
 void openLayoutPallet(Query& q, qlonglong codigoEmpresa) {

@@ -282,14 +282,17 @@ void TF_ImpressaoEtiquetas::ComDataPacketBalancaPacket(const QByteArray& packet)
 
 void TF_ImpressaoEtiquetas::ssClientBalancaRead() {
     const QString chunk = QString::fromLatin1(ssClientBalanca->readAll());
-    saudeBalanca->frameArrived();
-    if (leiturasIgnoradas())
-        return;
-    objBalanca.UltimaLeituraBalanca = QDateTime::currentDateTime();
+    if (!leiturasIgnoradas())
+        objBalanca.UltimaLeituraBalanca = QDateTime::currentDateTime();
     // Every frame that came in this read, so that a burst does not leave weights waiting in the buffer.
+    // The scale counts as alive by its frames, as on the serial port, not by bytes that decode to
+    // nothing; so the bytes are decoded even while the readings are ignored.
     for (QString frame = objBalanca.geraStringLeitura(chunk); !frame.trimmed().isEmpty();
-         frame = objBalanca.geraStringLeitura(QString()))
-        dispatchFrame(frame);
+         frame = objBalanca.geraStringLeitura(QString())) {
+        saudeBalanca->frameArrived();
+        if (!leiturasIgnoradas())
+            dispatchFrame(frame);
+    }
 }
 
 void TF_ImpressaoEtiquetas::dispatchFrame(const QString& frame) {

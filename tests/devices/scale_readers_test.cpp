@@ -582,4 +582,70 @@ TEST(WeightFile, ThreeReadingsAfterSwitchOn) {
     EXPECT_EQ(reading(0).netText, QStringLiteral("-0.250"));
 }
 
+// The weight file's readings after the switch was turned on, each case with its own sequence; the
+// outcome of the last reading decides. A tare of 0 makes an empty scale a box of 0 kg if it counted.
+struct WeightFileCase {
+    const char* name;
+    Setup setup;
+    std::vector<double> readings;
+    double tare;
+    ConfirmButton button;
+};
+
+void PrintTo(const WeightFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WeightFileTable : public testing::TestWithParam<WeightFileCase> {};
+
+TEST_P(WeightFileTable, LastReadingDecides) {
+    const WeightFileCase& c = GetParam();
+    Station station;
+    c.setup(station);
+    devices::switchOnWeightFile(station.state);
+    ScaleReading last;
+    for (const double kg : c.readings) {
+        station.state.nPeso = kg;
+        last = devices::readWeightFile(station.context, c.tare, station.state);
+    }
+    EXPECT_EQ(last.button, c.button);
+    EXPECT_EQ(last.confirmAutomatically, c.button == ConfirmButton::Enable);
+    EXPECT_EQ(station.state.habilita_botao, c.button == ConfirmButton::Enable ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WeightFile, WeightFileTable,
+    testing::Values(
+        WeightFileCase{"the first and third of three readings above 0 agree",
+                       noSetup,
+                       {0.2, 10, 10, 10},
+                       0.25,
+                       ConfirmButton::Enable},
+        WeightFileCase{"an empty scale is never stable", noSetup, {0, 0, 0}, 0, ConfirmButton::Disable},
+        WeightFileCase{"an empty scale stays unstable reading after reading",
+                       noSetup,
+                       {0, 0, 0, 0, 0, 0, 0},
+                       0.25,
+                       ConfirmButton::Disable},
+        WeightFileCase{"a load above the limit right after switching on counts as empty",
+                       noSetup,
+                       {10, 10, 10},
+                       0,
+                       ConfirmButton::Disable},
+        WeightFileCase{"a reading of 0 is not stable while the first and third agree",
+                       noSetup,
+                       {0.2, 10, 10, 10, 0},
+                       0.25,
+                       ConfirmButton::Disable},
+        WeightFileCase{
+            "a negative reading is never stable", noSetup, {-1, -1, -1}, 0, ConfirmButton::Disable},
+        WeightFileCase{
+            "below the limit with limits on disables", limitsOn, {0.4, 0.4, 0.4}, 0, ConfirmButton::Disable}),
+    [](const testing::TestParamInfo<WeightFileCase>& info) {
+        std::string name;
+        for (const char* p = info.param.name; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
+
 } // namespace

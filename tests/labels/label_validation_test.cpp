@@ -11,6 +11,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "tcp_listener.h"
 #include "widget_test.h"
 
 #include <QDate>
@@ -688,7 +689,9 @@ TEST(LabelValidationJobTest, ARefusedReturnWritesNothingAndStopsTheJob) {
     station::test::DialogAnswerer answerer;
     const std::string caixasAntes = admin.scalar("SELECT count(*) FROM orvex_pcp.lote_entrada").value();
 
-    TEtiqueta etiqueta = station::test::demoBoxJob("127.0.0.1:9", "ESTACAO-RETORNO");
+    station::test::Listener off; // a printer that is off, on a port of this test's own
+    off.close();
+    TEtiqueta etiqueta = station::test::demoBoxJob(off.address(), "ESTACAO-RETORNO");
     etiqueta.validaTesteira = true;
     etiqueta.validaPcPrdRastreabilidade = true;
     etiqueta.idTabelaPcp = 9100;

@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "printer_sink_process.h"
+#include "tcp_listener.h"
 #include "widget_test.h"
 
 #include <QApplication>
@@ -267,7 +268,9 @@ TEST_F(LabelJobTest, APanelLeftShowingWhenTheScreenStopsWaitingIsHiddenByTheStat
 // The screen waiting for a job while the job waits for the screen (a message it shows) must not hang
 // either: the job's screen calls are dropped once the screen waits.
 TEST_F(LabelJobTest, WaitingForAJobThatWaitsForTheScreenDoesNotHang) {
-    TEtiqueta etiqueta = caixaAcem("127.0.0.1:9");
+    station::test::Listener off; // a printer that is off, on a port of this test's own
+    off.close();
+    TEtiqueta etiqueta = caixaAcem(off.address());
     etiqueta.validaTesteira = true;
     etiqueta.qtdPC = 0;
     etiqueta.qtdEtiquetas = 3;

@@ -358,11 +358,14 @@ TEST_F(PalletTest, DuringAReversalThePreviousPalletWithRoomIsReopenedInPlaceOfTh
 }
 
 TEST_F(PalletTest, ReopeningIsRefusedWhenAnotherStationPutABoxOnTheNewestMeanwhile) {
+    printToSink();
     openStation("supervisor", "DESOSSA BOVINA");
     enterProduct("1002");
     runAnswering(true, [&] { station->b_palletClick(); });
     const long long novo = station->nId_Pallet;
     ASSERT_EQ(station->nId_PalletAnterior, 2);
+    // the closed pallet's label went to this test's own printer
+    ASSERT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();
     admin("INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
           "id_linha_producao,"
           " id_item_tabela_pcp, id_pallet, peso) VALUES (nextval('orvex_pcp.sq_lote_entrada'), 'T', 102, 1, "

@@ -4,13 +4,17 @@
 #include "pg_test.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "server_notices.h"
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
 
 using namespace platform::db;
 using station::test::demoUsers;
@@ -82,6 +86,52 @@ TEST_F(DbTest, ParametersOfEveryTypeAndNullsRoundTrip) {
     read.next();
     EXPECT_TRUE(read.eof());
     EXPECT_THROW(read.field("i"), DbError);
+}
+
+// A weight is sent as the shortest text that reads back as the same number, so a numeric column keeps
+// what was weighed (16.1, not 16.100000000000001) and both kinds of column give the same double back.
+TEST_F(DbTest, NumbersAreStoredAsTheirShortestTextAndReadBackUnchanged) {
+    Query create;
+    create.add("CREATE TEMP TABLE pesos (caso integer, n numeric, f double precision)");
+    create.exec();
+
+    const struct {
+        QVariant sent;
+        const char* stored; // the numeric column's text
+        double read;
+    } cases[] = {
+        {16.1, "16.1", 16.1},
+        {0.68, "0.68", 0.68},
+        {20.345, "20.345", 20.345},
+        {-0.25, "-0.25", -0.25},
+        {0.0, "0", 0.0},
+        {1e-9, "0.000000001", 1e-9},
+        {1e20, "100000000000000000000", 1e20},
+        {0.1 + 0.2, "0.30000000000000004", 0.1 + 0.2}, // a different double from 0.3, kept as one
+        {QVariant(0.1f), "0.1", 0.1},                  // a float is sent as the text it was written with
+    };
+    Query insert;
+    insert.add("INSERT INTO pesos (caso, n, f) VALUES (:caso, :n, :f)");
+    for (int caso = 0; caso < int(std::size(cases)); ++caso) {
+        insert.setParam("caso", caso);
+        insert.setParam("n", cases[caso].sent);
+        insert.setParam("f", cases[caso].sent);
+        insert.exec();
+    }
+
+    Query read;
+    read.add("SELECT caso, CAST(n AS text) AS texto, n, f FROM pesos ORDER BY caso");
+    read.open();
+    ASSERT_EQ(read.rowCount(), int(std::size(cases)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(read.field("texto").asString().toStdString(), c.stored);
+        EXPECT_EQ(read.field("n").asFloat(), c.read);
+        if (c.sent.typeId() == QMetaType::Double) {
+            EXPECT_EQ(read.field("f").asFloat(), c.read);
+        }
+        read.next();
+    }
 }
 
 TEST_F(DbTest, TextGoesUntypedSoTheServerReadsItAsTheColumnsType) {
@@ -199,6 +249,86 @@ TEST_F(DbTest, ABrokenSessionReportsALostConnection) {
         EXPECT_TRUE(e.sqlstate() == "57P01" || e.sqlstate() == "08006") << e.sqlstate() << " " << e.what();
     }
     EXPECT_FALSE(database.connection()->isOk());
+}
+
+// What the process writes on its standard error while the object lives, read when it ends.
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        file_ = std::tmpfile();
+        ::dup2(::fileno(file_), STDERR_FILENO);
+    }
+    ~StderrCapture() {
+        if (file_)
+            text();
+    }
+    // Restores the standard error and returns what was written meanwhile.
+    std::string text() {
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        std::string written;
+        std::rewind(file_);
+        for (int c; (c = std::fgetc(file_)) != EOF;)
+            written += char(c);
+        std::fclose(std::exchange(file_, nullptr));
+        return written;
+    }
+
+private:
+    int saved_ = -1;
+    std::FILE* file_ = nullptr;
+};
+
+// The server's notices and warnings, on sessions the library opened, opened like another or was lent,
+// go to the library's log category, which is off unless asked for: never to the terminal. A lent
+// session gets its own notice handling back when the library lets it go.
+TEST_F(DbTest, ServerNoticesGoToTheLogNeverToTheTerminal) {
+    const auto user = demoUsers().front();
+    PGconn* lent = PQconnectdb(station::test::PrivateCluster::instance()
+                                   .userConnInfo(scratch.name(), user.name, user.password)
+                                   .c_str());
+    ASSERT_EQ(PQstatus(lent), CONNECTION_OK);
+    const PQnoticeReceiver hostsReceiver = PQsetNoticeReceiver(lent, nullptr, nullptr);
+    {
+        Database hosted(QStringLiteral("Emprestada"));
+        hosted.bind(lent);
+        const std::shared_ptr<Connection> sessions[] = {
+            database.connection(), database.connection()->openLike(), hosted.connection()};
+        const auto speak = [&] {
+            for (const auto& session : sessions) {
+                session->execute("DO $$ BEGIN RAISE NOTICE 'aviso de teste'; END $$");
+                session->execute("COMMIT"); // outside a transaction: the server warns
+            }
+        };
+
+        StderrCapture terminal;
+        speak();
+        EXPECT_EQ(terminal.text(), "");
+
+        station::test::ServerNotices log;
+        speak();
+        const QStringList seen = log.seen();
+        ASSERT_EQ(seen.size(), 6) << seen.join('\n').toStdString();
+        for (int n = 0; n < 6; n += 2) {
+            EXPECT_TRUE(seen[n].contains("aviso de teste")) << seen[n].toStdString();
+            EXPECT_TRUE(seen[n + 1].contains("25P01")) << seen[n + 1].toStdString();
+            EXPECT_TRUE(seen[n + 1].contains("there is no transaction in progress"))
+                << seen[n + 1].toStdString();
+        }
+
+        // Nothing sent to end a transaction that is not there.
+        database.connection()->commitOpenTransaction();
+        database.connection()->execute("BEGIN");
+        database.connection()->execute("CREATE TEMP TABLE pendente (x integer)");
+        database.connection()->commitOpenTransaction();
+        EXPECT_EQ(PQtransactionStatus(database.connection()->handle()), PQTRANS_IDLE);
+        EXPECT_EQ(log.seen().size(), 6) << log.seen().join('\n').toStdString();
+    }
+    EXPECT_EQ(PQsetNoticeReceiver(lent, nullptr, nullptr), hostsReceiver);
+    PQfinish(lent);
 }
 
 TEST_F(DbTest, ALentSessionIsUsedAndNeverClosed) {

@@ -3,6 +3,7 @@
 // kept selection and the balance window.
 
 #include "core/shared_routines.h"
+#include "server_notices.h"
 #include "station/production_balance_dialog.h"
 #include "station/station_order_queries.h"
 #include "station/station_widgets.h"
@@ -297,9 +298,12 @@ TEST_P(ItemClosing, ClosesTheItemOnlyWhenItsQuantityIsReachedAndAlwaysAsksTheSer
     station->Q_DetalhesProduto.open();
     station->Edit2->setText(QStringLiteral("1001"));
 
+    const ServerNotices notices;
     const QStringList told = run([&] { station->VerificaQuantidadeProduzida(); });
 
     EXPECT_TRUE(told.isEmpty()) << joined(told);
+    // The closing commits only a transaction that is there: no warning of a COMMIT without one.
+    EXPECT_TRUE(notices.seen().isEmpty()) << joined(notices.seen());
     EXPECT_EQ(scalar("SELECT situacao FROM orvex_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 190101"),
               c.situacaoItem);
     EXPECT_EQ(scalar("SELECT situacao FROM orvex_pcp.tabela_pcp WHERE id_tabela_pcp = 1901"),

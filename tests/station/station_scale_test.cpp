@@ -4,6 +4,7 @@
 // button follow. The scale streams a frame every few tens of milliseconds while a test waits, as a real
 // one does, so that the frames-arriving lamp can light.
 
+#include "devices/scale_health.h"
 #include "serial_scale.h"
 #include "station/station_widgets.h"
 #include "station_fixture.h"
@@ -142,6 +143,35 @@ TEST_F(StationScaleTest, ATcpScaleStreamsUpToAnEnabledConfirmButton) {
     ASSERT_TRUE(streamUntil(send(genericFrame(8.5)), [&] { return confirmReady() && scaleLampOn(); }));
     EXPECT_EQ(station->lblPesoBruto->text(), "8.500");
     EXPECT_EQ(station->lblPesoLiq->text(), "8.500");
+}
+
+// A TCP scale is alive by the frames it sends: bytes that decode to nothing (line noise, another
+// device's talk on the port) neither light the lamp nor count the scale as alive; its frames do.
+TEST_F(StationScaleTest, ATcpScaleSendingOnlyNoiseIsNotAlive) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    admin("UPDATE orvex_pcp.parametro_balanca_item SET comunicacao = 'I', ip = '127.0.0.1',"
+          "       ip_porta = CAST($1 AS integer)"
+          " WHERE id_parametro_balanca_item = $2",
+          {std::to_string(server.serverPort()), std::to_string(kGenericTcpItem)});
+    useScaleItem(kGenericTcpItem);
+    openBoningStation();
+    startProduction();
+
+    ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); })) << "the station never connected";
+    QTcpSocket* connection = server.nextPendingConnection();
+    ASSERT_TRUE(station->ssClientBalanca);
+    // Connected after the station's own handler, so each count follows a read the station has handled.
+    int reads = 0;
+    QObject::connect(station->ssClientBalanca, &QIODevice::readyRead, station, [&] { ++reads; });
+    const QByteArray noise(40, 'x');
+    ASSERT_TRUE(streamUntil([&] { connection->write(noise); }, [&] { return reads >= 5; }));
+    EXPECT_FALSE(station->saudeBalanca->alive());
+    EXPECT_FALSE(scaleLampOn());
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(' ').toStdString();
+
+    ASSERT_TRUE(streamUntil([&] { connection->write(genericFrame(8.5)); }, [&] { return scaleLampOn(); }));
+    EXPECT_TRUE(station->saudeBalanca->alive());
 }
 
 // A brand scale is read by the reader its model names, however the model's name is spaced or cased.

@@ -7,6 +7,7 @@
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
 #include "serial_scale.h"
+#include "server_notices.h"
 #include "station/station_widgets.h"
 #include "station_fixture.h"
 
@@ -19,6 +20,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTcpServer>
 
 using namespace station::test;
 
@@ -112,6 +114,7 @@ protected:
 
 TEST_F(WeighAndPrintTest, AStableWeightRecordsOneBoxAndPrintsItsLabelUntilTheScaleIsUnloaded) {
     ASSERT_NO_FATAL_FAILURE(startWithAcem(true));
+    const ServerNotices notices;
 
     ASSERT_TRUE(weighUntilJob(20.345)) << joined(told);
     ASSERT_TRUE(jobsEnded());
@@ -121,7 +124,8 @@ TEST_F(WeighAndPrintTest, AStableWeightRecordsOneBoxAndPrintsItsLabelUntilTheSca
     const std::string number = boxes.text(0, "numero_caixa");
     EXPECT_EQ(boxes.text(0, "quantidade"), "4");
     EXPECT_EQ(boxes.text(0, "id_item_tabela_pcp"), "100101");
-    EXPECT_NEAR(std::stod(boxes.text(0, "peso")), station->lblPesoLiq->text().toDouble(), 0.0005);
+    // the weight shown is the weight stored, digit for digit
+    EXPECT_EQ(boxes.text(0, "peso"), station->lblPesoLiq->text().toStdString());
     ASSERT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();
     EXPECT_TRUE(sink.jobs().at(0).contains(QByteArray::fromStdString(number)))
         << sink.jobs().at(0).toStdString();
@@ -140,6 +144,8 @@ TEST_F(WeighAndPrintTest, AStableWeightRecordsOneBoxAndPrintsItsLabelUntilTheSca
     ASSERT_TRUE(jobsEnded());
     EXPECT_EQ(newBoxes().rows(), 2);
     EXPECT_TRUE(sink.waitForJobs(2));
+    // nothing the server had to say on the station's or the jobs' sessions (no COMMIT without a transaction)
+    EXPECT_TRUE(notices.seen().isEmpty()) << joined(notices.seen());
 }
 
 TEST_F(WeighAndPrintTest, AnUnstableWeightIsNeverConfirmedNeitherByItselfNorByF5) {
@@ -311,7 +317,12 @@ TEST_F(WeighAndPrintTest, ARequestDrivenScaleIsAskedForTheWeightAndItsAnswerPrin
 }
 
 TEST_F(WeighAndPrintTest, WithThePrinterDownTheBoxIsUndoneAndNothingCountsAsPrinted) {
-    setPrinter(QStringLiteral("127.0.0.1:1"));
+    // A printer that is off: a port this test listened on and closed again refuses the connection.
+    QTcpServer off;
+    ASSERT_TRUE(off.listen(QHostAddress::LocalHost));
+    const quint16 port = off.serverPort();
+    off.close();
+    setPrinter(QStringLiteral("127.0.0.1:%1").arg(port));
     ASSERT_NO_FATAL_FAILURE(startWithAcem(false));
     ASSERT_TRUE(scale.streamUntil(genericFrame(20.345), [&] { return station->BitBtn3->isEnabled(); }));
     pressConfirm();

@@ -5,6 +5,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <atomic>
+#include <charconv>
+#include <cstring>
+#include <iterator>
 
 namespace platform::db {
 
@@ -20,6 +23,16 @@ struct WireValue {
     QByteArray text;
     bool null = true;
 };
+
+// The shortest text that reads back as the same number: 16.1 goes as "16.1", not as the 17 digits of
+// its binary neighbour (16.100000000000001), which a numeric column would keep. std::to_chars ignores the
+// locale, so the decimal separator is always a point.
+template <typename Floating>
+QByteArray shortestText(Floating value) {
+    char text[64]; // the longest shortest text of a double has 24 characters
+    const char* end = std::to_chars(std::begin(text), std::end(text), value).ptr;
+    return QByteArray(text, end - text);
+}
 
 WireValue toWire(const QVariant& value) {
     WireValue wire;
@@ -49,9 +62,12 @@ WireValue toWire(const QVariant& value) {
         wire.text = QByteArray::number(value.toULongLong());
         break;
     case QMetaType::Double:
+        wire.type = kNumeric;
+        wire.text = shortestText(value.toDouble());
+        break;
     case QMetaType::Float:
         wire.type = kNumeric;
-        wire.text = QByteArray::number(value.toDouble(), 'g', 17);
+        wire.text = shortestText(value.toFloat());
         break;
     case QMetaType::QDateTime:
         wire.type = kTimestamp;
@@ -68,7 +84,20 @@ WireValue toWire(const QVariant& value) {
     return wire;
 }
 
+void logServerNotice(void*, const PGresult* notice) {
+    const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+    const char* sqlstate = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
+    const QString message = QString::fromUtf8(PQresultErrorMessage(notice)).trimmed();
+    const QString state = QString::fromLatin1(sqlstate ? sqlstate : "");
+    if (severity && std::strcmp(severity, "WARNING") == 0)
+        qCWarning(serverNotices).noquote() << state << message;
+    else
+        qCInfo(serverNotices).noquote() << state << message;
+}
+
 } // namespace
+
+Q_LOGGING_CATEGORY(serverNotices, "label-station.db.notice", QtCriticalMsg)
 
 std::shared_ptr<Connection> Connection::open(const std::string& conninfo) {
     PGconn* handle = PQconnectdb(conninfo.c_str());
@@ -84,9 +113,23 @@ std::shared_ptr<Connection> Connection::borrow(PGconn* handle) {
     return std::shared_ptr<Connection>(new Connection(handle, false));
 }
 
+Connection::Connection(PGconn* handle, bool owned)
+    : handle_(handle)
+    , owned_(owned) {
+    if (handle_)
+        previousReceiver_ = PQsetNoticeReceiver(handle_, logServerNotice, nullptr);
+}
+
 Connection::~Connection() {
-    if (owned_ && handle_)
+    if (!handle_)
+        return;
+    if (owned_) {
         PQfinish(handle_);
+        return;
+    }
+    // A null receiver only asks which one is set: someone who replaced ours since keeps theirs.
+    if (PQsetNoticeReceiver(handle_, nullptr, nullptr) == logServerNotice && previousReceiver_)
+        PQsetNoticeReceiver(handle_, previousReceiver_, nullptr);
 }
 
 namespace {
@@ -118,6 +161,14 @@ Result Connection::execute(const std::string& sql, const std::vector<QVariant>& 
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         throw DbError::fromResult(raw, handle_);
     return result;
+}
+
+void Connection::commitOpenTransaction() {
+    if (!handle_)
+        return;
+    const PGTransactionStatusType status = PQtransactionStatus(handle_);
+    if (status == PQTRANS_INTRANS || status == PQTRANS_INERROR)
+        execute("COMMIT");
 }
 
 namespace {

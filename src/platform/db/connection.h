@@ -3,9 +3,10 @@
 #include "error.h"
 #include "session_limits.h"
 
+#include <QLoggingCategory>
 #include <QVariant>
-#include <libpq-fe.h>
 #include <cstdint>
+#include <libpq-fe.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,8 +16,18 @@ namespace platform::db {
 
 class Result;
 
+// What the server says beside results (NOTICE, WARNING and the like, with their SQLSTATE) goes to this
+// logging category, on every session the library opens or binds, never straight to the terminal. It is
+// off unless enabled, for instance with QT_LOGGING_RULES="label-station.db.notice=true"; warnings are
+// logged as warnings, the rest as information.
+Q_DECLARE_LOGGING_CATEGORY(serverNotices)
+
 // One libpq session. It either owns its PGconn (and closes it when it goes) or borrows one lent from
 // outside (the host's session), which it never closes. A connection is used by one thread at a time.
+// Server notices go to serverNotices; a borrowed session gets its previous notice receiver back when
+// the connection lets it go, since the library that logs them may be unloaded while the session lives
+// on (libpq's own receiver takes no argument, so it is restored exactly; a host's receiver that needs
+// its argument would have to be set again by the host).
 class Connection {
 public:
     static std::shared_ptr<Connection> open(const std::string& conninfo);
@@ -46,6 +57,9 @@ public:
 
     // Runs one statement; $1.. take the values in order. Throws DbError.
     Result execute(const std::string& sql, const std::vector<QVariant>& values = {});
+    // Commits the transaction a statement left open (a failed one the server rolls back); sends nothing
+    // when none is open, where a COMMIT only makes the server warn.
+    void commitOpenTransaction();
     // How many statements every session of the process has sent so far (for the benchmarks).
     static std::uint64_t statementsSent();
 
@@ -55,15 +69,15 @@ public:
     const std::optional<SessionLimits>& limits() const { return limits_; }
 
 private:
-    Connection(PGconn* handle, bool owned)
-        : handle_(handle)
-        , owned_(owned) {}
+    Connection(PGconn* handle, bool owned);
 
     // A new session from this one gets this one's limits.
     std::shared_ptr<Connection> adoptWithLimits(PGconn* handle) const;
 
     PGconn* handle_;
     bool owned_;
+    // The notice receiver a borrowed session had before this connection logged its notices.
+    PQnoticeReceiver previousReceiver_ = nullptr;
     std::optional<SessionLimits> limits_;
 };
 
