@@ -33,9 +33,6 @@ namespace station {
 
 namespace {
 
-// The wait of a request-driven scale before the next weighing may be asked for.
-constexpr int kEsperaBalancaPorPedido = 4000;
-
 // How a run of the command ended.
 enum class Desfecho {
     concluido, // the checks ran to their end (the box may still have been refused by one of them)
@@ -325,7 +322,8 @@ void TF_ImpressaoEtiquetas::finalizaPesagem() {
         // The next weighing may be asked for once the scale has had its time; meanwhile nothing is read.
         pesagemAtiva = false;
         const quint64 espera = ++esperaBalancaPorPedido;
-        QTimer::singleShot(kEsperaBalancaPorPedido, this, [this, espera] {
+        // the wait is the confirmation panel's: TimerEtiquetaLida's interval
+        QTimer::singleShot(TimerEtiquetaLida->interval(), this, [this, espera] {
             if (espera != esperaBalancaPorPedido || CheckBox5->isChecked() ||
                 Edit2->text().trimmed().isEmpty())
                 return;
