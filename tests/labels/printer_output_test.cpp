@@ -9,6 +9,7 @@
 #include "printer_sink_process.h"
 #include "private_cups.h"
 #include "tcp_listener.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,9 @@ using labels::LabelJobContext;
 using station::test::PrinterSinkProcess;
 using station::test::PrivateCups;
 
+using test_files::contentsOf;
+using test_files::writeFile;
+
 namespace {
 
 using station::test::Listener;
@@ -38,17 +42,6 @@ const QByteArray kPrintFile = "^XA\r\n^FO50,50^FDAC\xc9M BOVINO^FS\r\n^XZ\r\n";
 const QByteArray kPortBytes = "^XA^FO50,50^FDAC\xc9M BOVINO^FS^XZ\r\n";
 // As the spooler's raw document and the line printer receive it: UTF-8.
 const QByteArray kJoinedUtf8 = "^XA^FO50,50^FDAC\xc3\x89M BOVINO^FS^XZ";
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // A folder for print files and port files, which is the print-to-file folder while the test runs (a
 // port name that is a bare name is a file there) and holds the workstation's port map; the current
@@ -132,7 +125,7 @@ TEST_F(PrinterOutputTest, PortNamesReachTheirOutputs) {
                 << c.output.sink->transcript().toStdString() << cups.errorLog().toStdString();
             EXPECT_EQ(c.output.sink->jobs().last(), c.bytes);
         } else {
-            EXPECT_EQ(readFile(c.output.file), c.bytes);
+            EXPECT_EQ(contentsOf(c.output.file), c.bytes);
         }
     }
     EXPECT_EQ(network.jobs().size(), 1);
@@ -218,7 +211,7 @@ TEST_F(PrinterOutputTest, PrinterFailuresAreToldAndCountAsNotPrinted) {
         EXPECT_EQ(job_.tamanhoFonteMsg, 20);
     }
     printer.join();
-    EXPECT_EQ(readFile(outside.filePath("label.txt")), QByteArray("somebody's text"));
+    EXPECT_EQ(contentsOf(outside.filePath("label.txt")), QByteArray("somebody's text"));
 }
 
 TEST_F(PrinterOutputTest, SpoolerJobsCarryTheFileUnchanged) {
@@ -307,10 +300,10 @@ TEST_F(PrinterOutputTest, WithoutDefaultQueue) {
 
 TEST_F(PrinterOutputTest, TextToPortIsUtf8WithOneLineEnd) {
     labels::enviarTextoPorta(QStringLiteral("^XA^FDAÇÉM^FS^XZ"), QStringLiteral("lpt1"));
-    EXPECT_EQ(readFile(path("lpt1.prn")), QByteArray("^XA^FDA\xc3\x87\xc3\x89M^FS^XZ\r\n"));
+    EXPECT_EQ(contentsOf(path("lpt1.prn")), QByteArray("^XA^FDA\xc3\x87\xc3\x89M^FS^XZ\r\n"));
     // A bare name is a file of the print-to-file folder.
     labels::enviarTextoPorta(QStringLiteral("abc"), QStringLiteral("etiqueta.txt"));
-    EXPECT_EQ(readFile(path("etiqueta.txt")), QByteArray("abc\r\n"));
+    EXPECT_EQ(contentsOf(path("etiqueta.txt")), QByteArray("abc\r\n"));
     // Blank text sends nothing.
     labels::enviarTextoPorta(QStringLiteral(" \r\n "), path("blank.prn"));
     EXPECT_FALSE(QFile::exists(path("blank.prn")));
@@ -330,7 +323,7 @@ TEST(PrinterPortChoice, RoundTripAndReader) {
     const QString file = dir.filePath(QStringLiteral("printer/PORT.INI"));
     EXPECT_EQ(labels::readPrinterPortChoice(file), QString());
     ASSERT_TRUE(labels::writePrinterPortChoice(QStringLiteral("LPT1"), file));
-    EXPECT_EQ(readFile(file), QByteArray("[PORTA] LPT1"));
+    EXPECT_EQ(contentsOf(file), QByteArray("[PORTA] LPT1"));
     EXPECT_EQ(labels::readPrinterPortChoice(file), QStringLiteral("LPT1"));
 
     // The reader drops seven characters of the first line whatever they are, and trims the rest.

@@ -3,6 +3,7 @@
 
 #include "labels/printer_port_choice.h"
 #include "labels/printer_port_dialog.h"
+#include "test_files.h"
 #include "widget_test.h"
 
 #include <QApplication>
@@ -16,18 +17,10 @@
 using labels::TF_PortaImpressao;
 using namespace station::test;
 
+using test_files::contentsOf;
+using test_files::writeFile;
+
 namespace {
-
-QByteArray contentsOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 QStringList itemsOf(const QComboBox* combo) {
     QStringList items;

@@ -4,6 +4,7 @@
 #include "platform/printer/port_output.h"
 #include "printer_sink_process.h"
 #include "tcp_listener.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,8 @@ using platform::printer::isNetworkAddress;
 using platform::printer::PortOutcome;
 using platform::printer::writeToPort;
 using station::test::PrinterSinkProcess;
+
+using test_files::contentsOf;
 
 namespace {
 
@@ -92,11 +95,6 @@ TEST(PortOutput, PrinterThatRefusesOrDropsTheJobFails) {
     Listener silent;
     const PortOutcome unanswered = writeToPort(silent.address(), label(100), {1000, 1000, 200});
     EXPECT_TRUE(unanswered.ok()) << unanswered.reason.toStdString();
-}
-
-QByteArray contentsOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // The print-to-file folder `files`, the current folder `here` and a folder `elsewhere`: regular files

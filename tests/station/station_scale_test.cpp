@@ -68,6 +68,22 @@ protected:
               {std::to_string(item)});
     }
 
+    // The generic scale item as a TCP scale at the server's port: the boning station opened, production
+    // started and the station's connection taken.
+    void startOnTcpScale(QTcpServer& server, QTcpSocket*& connection) {
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        admin("UPDATE orvex_pcp.parametro_balanca_item SET comunicacao = 'I', ip = '127.0.0.1',"
+              "       ip_porta = CAST($1 AS integer)"
+              " WHERE id_parametro_balanca_item = $2",
+              {std::to_string(server.serverPort()), std::to_string(kGenericTcpItem)});
+        useScaleItem(kGenericTcpItem);
+        ASSERT_NO_FATAL_FAILURE(openBoningStation());
+        ASSERT_NO_FATAL_FAILURE(startProduction());
+        ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }))
+            << "the station never connected";
+        connection = server.nextPendingConnection();
+    }
+
     // Opens the supervisor's station on the boning line and records every weight it shows.
     void openBoningStation() {
         const QStringList told = openStation("supervisor", "DESOSSA BOVINA");
@@ -126,17 +142,8 @@ TEST_F(StationScaleTest, ASerialScaleStreamsUpToAnEnabledConfirmButton) {
 
 TEST_F(StationScaleTest, ATcpScaleStreamsUpToAnEnabledConfirmButton) {
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    admin("UPDATE orvex_pcp.parametro_balanca_item SET comunicacao = 'I', ip = '127.0.0.1',"
-          "       ip_porta = CAST($1 AS integer)"
-          " WHERE id_parametro_balanca_item = $2",
-          {std::to_string(server.serverPort()), std::to_string(kGenericTcpItem)});
-    useScaleItem(kGenericTcpItem);
-    openBoningStation();
-    startProduction();
-
-    ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); })) << "the station never connected";
-    QTcpSocket* connection = server.nextPendingConnection();
+    QTcpSocket* connection = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startOnTcpScale(server, connection));
     const auto send = [connection](const QByteArray& frame) {
         return [connection, frame] { connection->write(frame); };
     };
@@ -149,17 +156,8 @@ TEST_F(StationScaleTest, ATcpScaleStreamsUpToAnEnabledConfirmButton) {
 // device's talk on the port) neither light the lamp nor count the scale as alive; its frames do.
 TEST_F(StationScaleTest, ATcpScaleSendingOnlyNoiseIsNotAlive) {
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    admin("UPDATE orvex_pcp.parametro_balanca_item SET comunicacao = 'I', ip = '127.0.0.1',"
-          "       ip_porta = CAST($1 AS integer)"
-          " WHERE id_parametro_balanca_item = $2",
-          {std::to_string(server.serverPort()), std::to_string(kGenericTcpItem)});
-    useScaleItem(kGenericTcpItem);
-    openBoningStation();
-    startProduction();
-
-    ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); })) << "the station never connected";
-    QTcpSocket* connection = server.nextPendingConnection();
+    QTcpSocket* connection = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startOnTcpScale(server, connection));
     ASSERT_TRUE(station->ssClientBalanca);
     // Connected after the station's own handler, so each count follows a read the station has handled.
     int reads = 0;
