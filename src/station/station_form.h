@@ -521,6 +521,9 @@ public:
     // The order search handed the product it found back to the product entry (confirmaProdutoAninhado):
     // the run that searched stops there, since the inner run did its work.
     bool produtoConfirmadoAninhado = false;
+    // Runs of Edit2Exit that got past its guard: an order search that sees it change knows the product
+    // entry ran inside it.
+    int confirmacoesDoProduto = 0;
     // -- end of product entry --------------------------------------------------------------------------
 
     // -- production lot (src/lots/production_lot.cpp) -------------------------------------------------

@@ -147,10 +147,16 @@ void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigoProduto) 
         origem = &Q_OrdemProducaoDefault;
     } else {
         queries::openPrioridadeOP(Q_Prioridade_OP, idLinha, codigoProduto, processo);
-        if (!campo(Q_Prioridade_OP, "ID_TABELA_PCP").isNull())
+        if (!campo(Q_Prioridade_OP, "ID_TABELA_PCP").isNull()) {
             tomaOrdem(Q_Prioridade_OP);
-        else
+        } else {
+            const int confirmacoesAntes = confirmacoesDoProduto;
             LocalizaProximaOrdem();
+            // The product found was confirmed in the field, with its own order search: nothing is left
+            // to do for the code this search started with.
+            if (confirmacoesDoProduto != confirmacoesAntes)
+                return;
+        }
     }
 
     // 2.4 the order list, only when the product or the item changed
@@ -200,8 +206,8 @@ void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigoProduto) 
                 pnlDataAbate->hide();
             } else if (situacao->imprimirDataAbateReprocesso == 1 && v_permite_data_abate_impres_etq) {
                 // The product as it was before this search: the operator's date stays while the product
-                // stays.
-                if (codigoProduto != produtoAnterior) {
+                // stays and the date is shown; a date appearing takes the item's.
+                if (codigoProduto != produtoAnterior || pnlDataAbate->isHidden()) {
                     // a date the program sets is no edit of the operator's: the weighing stays armed
                     const QSignalBlocker quiet(cxDataAbateRep);
                     cxDataAbateRep->setDate(situacao->dataAbate.date());

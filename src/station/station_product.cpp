@@ -341,6 +341,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
     if (confirmandoProduto)
         return;
     confirmandoProduto = true;
+    ++confirmacoesDoProduto;
     const bool aninhado = produtoConfirmadoAninhado;
     // However it ends, the digits of a label typed so far are used up: the next read starts afresh.
     struct Done {

@@ -13,6 +13,7 @@
 #include "station_fixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <ostream>
@@ -177,6 +179,9 @@ TEST_F(StationProductTest, APlainCodeOfTheRunningOrderShowsItsDescriptionPiecesA
         EXPECT_TRUE(told.isEmpty()) << joined(told);
         EXPECT_EQ(station->Edit2->text(), QString::fromUtf8(c.product));
         EXPECT_EQ(station->codigo_produto_new, QString::fromUtf8(c.product));
+        // the order and its last boxes are shown
+        EXPECT_EQ(station->cmbPrioridadeOP->currentData().toLongLong(), 1001);
+        EXPECT_GT(station->DBCtrlGrid1->rowCount(), 0);
         EXPECT_EQ(station->Label5->text(), QString::fromUtf8(c.description));
         EXPECT_EQ(station->AdrockSpinEdit1->value(), c.pieces);
         EXPECT_EQ(station->Label22->text(), "101");

@@ -217,6 +217,9 @@ TEST_F(WeighAndPrintTest, TheOrderTheOperatorChoseReceivesTheBoxItsPalletAndItsP
     });
     ASSERT_TRUE(told.isEmpty()) << joined(told);
     ASSERT_EQ(station->AdrockDateTimeEdit1->date(), QDate::currentDate().addDays(-1));
+    // the item prints the slaughter date of reprocessing: shown with the item's date
+    EXPECT_FALSE(station->pnlDataAbate->isHidden());
+    EXPECT_EQ(station->cxDataAbateRep->date(), QDate::currentDate().addDays(-1));
     // the date the order item brought is no edit of the operator's: the scale goes on weighing
     EXPECT_TRUE(station->pesagemAtiva);
     const qlonglong pallet = station->nId_Pallet;
