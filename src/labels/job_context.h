@@ -41,15 +41,25 @@ struct LabelJobContext {
     QString mensagemSincronizada;
     int tamanhoFonteMsg = 0;
     bool disparaSomErro = false;
+    // What a step wanted to say when the job's session was found lost: the server's or libpq's own text,
+    // which the operator does not read (it also goes to the log).
+    QString mensagemTecnica;
 
     // Sets the message fields and shows the message (no-op without a channel), waiting for the operator.
-    void mostraMensagem(const QString& texto, int tamanhoFonte, bool somErro = true) {
-        mensagemSincronizada = texto;
-        tamanhoFonteMsg = tamanhoFonte;
-        disparaSomErro = somErro;
-        if (mensagens)
-            mensagens->exibirMensagem(texto, tamanhoFonte, somErro);
-    }
+    // Once the job's session is lost, whatever a step says is a consequence of that (a lookup that could
+    // not ask reads as "not found", a statement fails with libpq's English text): the operator reads the
+    // station's own text for a lost connection instead, once per job, and nothing more of the job.
+    void mostraMensagem(const QString& texto, int tamanhoFonte, bool somErro = true);
+
+    // True once the job's session has been found gone (the server ended it or the link broke). Nothing
+    // more can run on it: the job ends after the current label.
+    bool conexaoPerdida();
+    // Tells the operator the connection was lost, unless the job already did. For a failure a step kept
+    // to itself (a silent end).
+    void avisaConexaoPerdida();
+
+private:
+    bool conexaoPerdidaAvisada_ = false;
 };
 
 } // namespace labels

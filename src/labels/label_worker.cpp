@@ -122,12 +122,19 @@ void TGeraEtiquetaTesteira::Execute() {
             gerarEtiqueta();
             if (job_.etiqueta.etiquetaRetornoMateriaPrima && !job_.validouEtq)
                 break;
+            // The next label could only fail again, with a message of its own.
+            if (job_.conexaoPerdida())
+                break;
         }
     } catch (const core::SilentAbort&) {
         // The step that ended the job has told the operator why.
     } catch (const std::exception& erro) {
         job_.mostraMensagem(QString::fromUtf8(erro.what()), 12, true);
     }
+    // A step that ends the job without a word (a second copy's mark) still leaves the operator told
+    // that the station lost its connection.
+    if (job_.conexaoPerdida())
+        job_.avisaConexaoPerdida();
     FprocessoTerminado = true;
     if (portas.owns_lock())
         portas.unlock();

@@ -2,6 +2,7 @@
 // the ERP, and read back by the administrator.
 
 #include "core/silent_abort.h"
+#include "core/texts.h"
 #include "labels/box_record.h"
 #include "pg_test.h"
 #include "platform/db/connection.h"
@@ -525,8 +526,10 @@ TEST_F(BoxRecordTest, ALostConnectionInTheMiddleOfTheLabelLeavesNothingOfTheBox)
     bloqueio.exec("ROLLBACK");
 
     EXPECT_EQ(desfecho, "aborted");
+    // the operator reads the station's text for a lost connection; the refusal with libpq's text is kept
+    EXPECT_EQ(job.mensagemSincronizada.toStdString(), core::ConnectionLostText().toStdString());
     EXPECT_TRUE(
-        job.mensagemSincronizada.startsWith(QString::fromUtf8("Problemas ao gerar Etiqueta Testeira! \r")));
+        job.mensagemTecnica.startsWith(QString::fromUtf8("Problemas ao gerar Etiqueta Testeira! \r")));
     EXPECT_TRUE(job.etiqueta.idLoteEntradaGerado.isNull());
     EXPECT_EQ(boxesNumbered("CX-CONEXAO-PERDIDA"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM orvex_pcp.producao_automatica WHERE id_pre_etiqueta = 501"), 0);

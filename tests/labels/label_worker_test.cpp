@@ -3,6 +3,7 @@
 // printer of the test's own where the test must see or hold each connection). What counts is what
 // reaches the database and the printer.
 
+#include "core/texts.h"
 #include "demo_box_job.h"
 #include "dialog_answerer.h"
 #include "labels/label_worker.h"
@@ -282,5 +283,87 @@ TEST_F(LabelJobTest, WaitingForAJobThatWaitsForTheScreenDoesNotHang) {
     waitLong([&] { return handle.expired(); }, 5000);
     EXPECT_TRUE(handle.expired());
 }
+
+// The administrator ends the job's session (every session of the operator in this test's database but
+// the screen's) at a moment of the job: the operator reads the station's own text for a lost connection,
+// once, and the job stops there; what the job kept is whole.
+struct LostConnectionCase {
+    const char* name;
+    int labels;
+    bool validated; // the labels go through the validation (whose lookups fail on a dead session)
+    bool shelf;     // the session ends while the first label waits for a loose-shelf position;
+                    // otherwise while the first label is being printed
+    int boxesKept;  // with their labels printed
+};
+
+void PrintTo(const LostConnectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LabelJobLosingItsConnection : public LabelJobTest,
+                                    public testing::WithParamInterface<LostConnectionCase> {
+protected:
+    std::string screenPid() {
+        platform::db::Query q;
+        q.add("SELECT pg_backend_pid() AS pid");
+        q.open();
+        return q.field("pid").asString().toStdString();
+    }
+
+    // Ends the session `pidQuery` names and waits until it has gone.
+    void terminate(const std::string& pidQuery, const std::vector<station::test::Param>& params) {
+        admin.exec("SELECT pg_terminate_backend(pid, 10000) FROM (" + pidQuery + ") s", params);
+    }
+};
+
+TEST_P(LabelJobLosingItsConnection, TellsTheOperatorOnceInTheStationsWordsAndStops) {
+    const LostConnectionCase& c = GetParam();
+    const std::string screen = screenPid();
+    const std::string operador = station::test::demoUser("supervisor").name;
+    TestPrinter printer;
+    TEtiqueta etiqueta = caixaAcem(printer.address());
+    etiqueta.qtdEtiquetas = c.labels;
+    etiqueta.validaTesteira = c.validated;
+    std::shared_ptr<TGeraEtiquetaTesteira> job;
+    if (c.shelf) {
+        etiqueta.atualizaPrateleira = true;
+        etiqueta.tipoPrateleira = "A";
+        // the shelves are held, so that the first label waits inside its box transaction for a position
+        PgConnection holder = scratch.connectAsAdmin();
+        holder.exec("BEGIN");
+        holder.exec("LOCK TABLE orvex_pcp.item_prateleira IN EXCLUSIVE MODE");
+        job = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+        const std::string waiting = "SELECT pid FROM pg_locks WHERE NOT granted AND database = (SELECT oid "
+                                    "FROM pg_database WHERE datname = current_database()) AND relation = "
+                                    "'orvex_pcp.item_prateleira'::regclass";
+        ASSERT_TRUE(
+            waitLong([&] { return admin.scalar("SELECT count(*) FROM (" + waiting + ") w") != "0"; }));
+        terminate(waiting, {});
+        holder.exec("ROLLBACK");
+    } else {
+        printer.onConnection = [&](int connection) {
+            if (connection == 1)
+                terminate("SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                          "AND usename = $1 AND pid <> CAST($2 AS integer)",
+                          {operador, screen});
+        };
+        job = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+    }
+    waitForEnd(job);
+
+    EXPECT_EQ(answerer.seen.join('\n').toStdString(),
+              ("message: " + core::ConnectionLostText()).toStdString());
+    EXPECT_EQ(boxNumbersOfTheJob().size(), static_cast<size_t>(c.boxesKept));
+    EXPECT_TRUE(waitLong([&] { return printer.jobs.size() == c.boxesKept; }));
+    EXPECT_EQ(printer.connections, c.boxesKept);
+    EXPECT_EQ(job->contexto().mensagemSincronizada.toStdString(), core::ConnectionLostText().toStdString());
+    EXPECT_FALSE(job->contexto().mensagemTecnica.isEmpty()) << "the raw text is kept for the log";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabelJobLosingItsConnection,
+    testing::Values(LostConnectionCase{"WhileTheFirstOfThreeLabelsPrints", 3, true, false, 1},
+                    LostConnectionCase{"InTheShelfStepOfTheFirstOfTwoLabels", 2, false, true, 0}),
+    [](const testing::TestParamInfo<LostConnectionCase>& info) { return std::string(info.param.name); });
 
 } // namespace
