@@ -4,6 +4,7 @@
 // workstation's printer. A box is what the database holds afterwards (the box row and its links) and
 // what arrived at the sink.
 
+#include "core/texts.h"
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
 #include "serial_scale.h"
@@ -355,7 +356,8 @@ TEST_F(WeighAndPrintTest, TheJobsConnectionLostWhileRecordingLeavesNoHalfBox) {
     blocker.exec("ROLLBACK");
 
     ASSERT_TRUE(jobsEnded());
-    EXPECT_FALSE(told.isEmpty()) << "the operator is told";
+    EXPECT_EQ(joined(told), ("message: " + core::ConnectionLostText()).toStdString())
+        << "the operator is told once, in the station's words";
     EXPECT_EQ(newBoxes().rows(), 0) << joined(told);
     EXPECT_TRUE(sink.jobs().isEmpty());
 
