@@ -290,10 +290,14 @@ TEST_F(LabelJobTest, WaitingForAJobThatWaitsForTheScreenDoesNotHang) {
 struct LostConnectionCase {
     const char* name;
     int labels;
-    bool validated; // the labels go through the validation (whose lookups fail on a dead session)
-    bool shelf;     // the session ends while the first label waits for a loose-shelf position;
-                    // otherwise while the first label is being printed
-    int boxesKept;  // with their labels printed
+    bool validated;        // the labels go through the validation (whose lookups fail on a dead session)
+    const char* shelfKind; // the labels take a shelf position of this kind, "" for none
+    bool secondCopy;       // the job is a second copy of the demonstration's box 5001
+    // What the administrator holds so that the job waits there for the end of its session; none: the
+    // session ends while the first label is being printed.
+    const char* held;
+    int boxesKept;          // with their labels printed
+    bool stepSaidSomething; // the failing step had a text of its own (kept apart from what is shown)
 };
 
 void PrintTo(const LostConnectionCase& c, std::ostream* os) {
@@ -310,8 +314,8 @@ protected:
         return q.field("pid").asString().toStdString();
     }
 
-    // Ends the session `pidQuery` names and waits until it has gone.
-    void terminate(const std::string& pidQuery, const std::vector<station::test::Param>& params) {
+    // Ends the sessions `pidQuery` names and waits until they have gone.
+    void terminate(const std::string& pidQuery, const std::vector<station::test::Param>& params = {}) {
         admin.exec("SELECT pg_terminate_backend(pid, 10000) FROM (" + pidQuery + ") s", params);
     }
 };
@@ -324,21 +328,27 @@ TEST_P(LabelJobLosingItsConnection, TellsTheOperatorOnceInTheStationsWordsAndSto
     TEtiqueta etiqueta = caixaAcem(printer.address());
     etiqueta.qtdEtiquetas = c.labels;
     etiqueta.validaTesteira = c.validated;
+    etiqueta.atualizaPrateleira = *c.shelfKind != '\0';
+    etiqueta.tipoPrateleira = QString::fromUtf8(c.shelfKind);
+    if (c.secondCopy) {
+        etiqueta.geraLoteEntrada = false;
+        etiqueta.seta2ViaImpressa = true;
+        etiqueta.idLoteEntrada = 5001;
+        etiqueta.numeroCaixa = QString::fromStdString(
+            admin.scalar("SELECT numero_caixa FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = 5001")
+                .value());
+    }
     std::shared_ptr<TGeraEtiquetaTesteira> job;
-    if (c.shelf) {
-        etiqueta.atualizaPrateleira = true;
-        etiqueta.tipoPrateleira = "A";
-        // the shelves are held, so that the first label waits inside its box transaction for a position
+    if (c.held) {
         PgConnection holder = scratch.connectAsAdmin();
         holder.exec("BEGIN");
-        holder.exec("LOCK TABLE orvex_pcp.item_prateleira IN EXCLUSIVE MODE");
+        holder.exec(c.held);
         job = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
-        const std::string waiting = "SELECT pid FROM pg_locks WHERE NOT granted AND database = (SELECT oid "
-                                    "FROM pg_database WHERE datname = current_database()) AND relation = "
-                                    "'orvex_pcp.item_prateleira'::regclass";
+        const std::string waiting = "SELECT l.pid FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                    "WHERE NOT l.granted AND a.datname = current_database()";
         ASSERT_TRUE(
             waitLong([&] { return admin.scalar("SELECT count(*) FROM (" + waiting + ") w") != "0"; }));
-        terminate(waiting, {});
+        terminate(waiting);
         holder.exec("ROLLBACK");
     } else {
         printer.onConnection = [&](int connection) {
@@ -357,13 +367,21 @@ TEST_P(LabelJobLosingItsConnection, TellsTheOperatorOnceInTheStationsWordsAndSto
     EXPECT_TRUE(waitLong([&] { return printer.jobs.size() == c.boxesKept; }));
     EXPECT_EQ(printer.connections, c.boxesKept);
     EXPECT_EQ(job->contexto().mensagemSincronizada.toStdString(), core::ConnectionLostText().toStdString());
-    EXPECT_FALSE(job->contexto().mensagemTecnica.isEmpty()) << "the raw text is kept for the log";
+    EXPECT_EQ(!job->contexto().mensagemTecnica.isEmpty(), c.stepSaidSomething)
+        << job->contexto().mensagemTecnica.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LabelJobLosingItsConnection,
-    testing::Values(LostConnectionCase{"WhileTheFirstOfThreeLabelsPrints", 3, true, false, 1},
-                    LostConnectionCase{"InTheShelfStepOfTheFirstOfTwoLabels", 2, false, true, 0}),
+    testing::Values(
+        LostConnectionCase{"WhileTheFirstOfThreeLabelsPrints", 3, true, "", false, nullptr, 1, true},
+        // the shelves held: the first label waits inside its box transaction for a position
+        LostConnectionCase{"InTheShelfStepOfTheFirstOfTwoLabels", 2, false, "A", false,
+                           "LOCK TABLE orvex_pcp.item_prateleira IN EXCLUSIVE MODE", 0, true},
+        // the box held: the copy's mark waits; that step ends the job without a text of its own
+        LostConnectionCase{"WhileMarkingASecondCopy", 1, false, "", true,
+                           "SELECT 1 FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = 5001 FOR UPDATE", 0,
+                           false}),
     [](const testing::TestParamInfo<LostConnectionCase>& info) { return std::string(info.param.name); });
 
 } // namespace
