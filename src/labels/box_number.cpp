@@ -2,6 +2,8 @@
 
 #include "box_record_queries.h"
 #include "core/shared_routines.h"
+#include "core/silent_abort.h"
+#include "platform/db/error.h"
 
 #include <exception>
 
@@ -127,7 +129,7 @@ QString formatNumberPicture(qlonglong value, const QString& pictureText) {
     return out;
 }
 
-QString gerarNumeroCaixa(LabelJobContext& job) {
+QString gerarNumeroCaixa(LabelJobContext& job, QString* motivo) {
     TEtiqueta& e = job.etiqueta;
     try {
         e.codigoFabricaCodBar = box_queries::factoryCode(job.session, e.idLinhaProducao);
@@ -151,14 +153,33 @@ QString gerarNumeroCaixa(LabelJobContext& job) {
         if (parameters.imprimeEmpresa == 1) {
             bool numeric = false;
             const qlonglong fabrica = e.codigoFabricaCodBar.trimmed().toLongLong(&numeric);
-            if (!numeric)
+            if (!numeric) {
+                if (motivo)
+                    *motivo = QStringLiteral("O Código da Fábrica da linha (%1) não é numérico!")
+                                  .arg(e.codigoFabricaCodBar.trimmed());
                 return QString();
+            }
             numero += formatNumberPicture(fabrica, QStringLiteral("000"));
         }
         return numero;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        if (motivo) {
+            const auto* db = dynamic_cast<const platform::db::DbError*>(&error);
+            *motivo = db ? db->message() : QString::fromUtf8(error.what());
+        }
         return QString();
     }
+}
+
+QString boxNumberForNextLabel(LabelJobContext& job) {
+    QString motivo;
+    const QString numero = gerarNumeroCaixa(job, &motivo);
+    if (!numero.isEmpty())
+        return numero;
+    job.mostraMensagem(QStringLiteral("Problemas ao gerar o Número da Caixa!\r") + motivo +
+                           QStringLiteral("\rNenhuma caixa foi gravada para esta etiqueta."),
+                       20, true);
+    core::abortSilently();
 }
 
 } // namespace labels

@@ -72,6 +72,16 @@ void refuseLabel(LabelJobContext& job, const QString& motivo, const QString& err
     job.mostraMensagem(refusalText(erro), 12, true);
 }
 
+// What the operator reads when the box was kept without a shelf position because none was free.
+QString shelvesFullText(const QString& numeroCaixa) {
+    return QStringLiteral("Prateleiras cheias!\rA caixa %1 foi gravada sem posição na prateleira.")
+        .arg(numeroCaixa);
+}
+
+bool isShelfKind(const QString& tipoPrateleira) {
+    return tipoPrateleira == u"P" || tipoPrateleira == u"A";
+}
+
 } // namespace
 
 void gerarLoteEntrada(LabelJobContext& job) {
@@ -131,7 +141,7 @@ void gravarLotesAbate(LabelJobContext& job) {
 
 bool alocarPrateleira(LabelJobContext& job) {
     const TEtiqueta& e = job.etiqueta;
-    if (e.tipoPrateleira != u"P" && e.tipoPrateleira != u"A")
+    if (!isShelfKind(e.tipoPrateleira))
         return false;
     return box_queries::placeBoxOnShelf(job.session, e.tipoPrateleira, e.sequencialProduto, e.numeroCaixa,
                                         e.idLoteEntradaGerado);
@@ -163,9 +173,12 @@ RecordOutcome recordLabel(LabelJobContext& job) {
         core::abortSilently();
     }
 
+    // The box is kept without a position when every position is taken; the operator is told once the
+    // box is committed, so that no transaction stays open while the message is read.
+    bool semPosicaoLivre = false;
     if (alocaPrateleira) {
         try {
-            alocarPrateleira(job);
+            semPosicaoLivre = !alocarPrateleira(job) && isShelfKind(e.tipoPrateleira);
         } catch (const std::exception& error) {
             // Nothing of the label is kept, so no label is printed for a box that is not recorded; the
             // job goes on with its next label.
@@ -180,6 +193,8 @@ RecordOutcome recordLabel(LabelJobContext& job) {
         refuseLabel(job, QStringLiteral("05-") + refusalText(errorText(error)), errorText(error));
         core::abortSilently();
     }
+    if (semPosicaoLivre)
+        job.mostraMensagem(shelvesFullText(e.numeroCaixa), 20, true);
     return RecordOutcome::recorded;
 }
 

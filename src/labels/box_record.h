@@ -30,6 +30,9 @@ enum class RecordOutcome {
 // record, "06-" slaughter lots, each followed by the message; "01-" shelf, followed by the error) and
 // shows "Problemas ao gerar Etiqueta Testeira! " + CR + the error (font 12, error sound). A box record or
 // slaughter-lot failure then throws core::SilentAbort (the job ends); a shelf failure returns shelfFailed.
+// A box of a shelf kind ("P" or "A") that finds no free position is kept without one, and after the
+// commit the operator reads "Prateleiras cheias!" + CR + which box went without a position (font 20,
+// error sound).
 RecordOutcome recordLabel(LabelJobContext& job);
 
 // The single steps, inside the transaction recordLabel opened. They throw on a database error.

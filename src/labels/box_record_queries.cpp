@@ -258,8 +258,11 @@ bool placeBoxOnShelf(const core::Session& session, const QString& tipoPrateleira
     // Some shelf is full when the last position (highest id) of some shelf number holds a box. Then
     // the gaps are filled: on each shelf number its lowest free position. Otherwise the row of
     // positions after the highest one in use. Among the candidates the first by aisle and shelf
-    // number. A position another station took meanwhile is not taken again (it is no longer free
-    // when the update reads it once more).
+    // number.
+    // Stations recording boxes at the same moment all see the same first free position: each takes
+    // only a position no other transaction holds (SKIP LOCKED), and one taken and committed meanwhile
+    // is read again and passed over. When every candidate of the rule is held by another station, the
+    // box goes on the next free position (the following rows first, then the gaps) rather than on none.
     Query q = statement(
         session,
         {"WITH /*PRG #8214*/ posicao AS (",
@@ -283,16 +286,24 @@ bool placeBoxOnShelf(const core::Session& session, const QString& tipoPrateleira
          "  SELECT coalesce(max(ordem), 0) + 1 AS ordem",
          "    FROM posicao",
          "   WHERE id_lote_entrada IS NOT NULL",
-         "), escolhida AS (",
-         "  SELECT ps.id_item_prateleira",
+         "), livre AS (",
+         "  SELECT ps.id_item_prateleira, ps.ordem, ps.corredor, ps.numero_prateleira,",
+         "         CASE WHEN cheia.alguma",
+         "              THEN (SELECT m.ordem FROM menor_livre m",
+         "                     WHERE m.numero_prateleira = ps.numero_prateleira)",
+         "              ELSE (SELECT pr.ordem FROM proxima pr) END AS alvo",
          "    FROM posicao ps, cheia",
          "   WHERE ps.id_lote_entrada IS NULL",
-         "     AND ps.ordem = CASE WHEN cheia.alguma",
-         "                         THEN (SELECT m.ordem FROM menor_livre m",
-         "                                WHERE m.numero_prateleira = ps.numero_prateleira)",
-         "                         ELSE (SELECT pr.ordem FROM proxima pr) END",
-         "   ORDER BY ps.corredor, ps.numero_prateleira, ps.id_item_prateleira",
+         "), escolhida AS (",
+         "  SELECT ip.id_item_prateleira",
+         "    FROM orvex_pcp.item_prateleira ip",
+         "    JOIN livre l ON l.id_item_prateleira = ip.id_item_prateleira",
+         "   WHERE ip.id_lote_entrada IS NULL",
+         "   ORDER BY CASE WHEN l.ordem = l.alvo THEN 0 WHEN l.ordem > l.alvo THEN 1 ELSE 2 END,",
+         "            CASE WHEN l.ordem = l.alvo THEN 0 ELSE l.ordem END,",
+         "            l.corredor, l.numero_prateleira, l.id_item_prateleira",
          "   LIMIT 1",
+         "     FOR UPDATE OF ip SKIP LOCKED",
          "), caixa AS (",
          "  SELECT le.id_lote_entrada",
          "    FROM orvex_pcp.lote_entrada le",

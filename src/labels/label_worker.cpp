@@ -175,7 +175,7 @@ void TGeraEtiquetaTesteira::gerarEtiqueta() {
     TEtiqueta& etiqueta = job_.etiqueta;
     if (etiqueta.numeroCaixa.toUpper() != QStringLiteral("ISENTO") &&
         (etiqueta.numeroCaixa.trimmed().isEmpty() || etiqueta.iteracaoEtiquetas > 1))
-        etiqueta.numeroCaixa = gerarNumeroCaixa(job_);
+        etiqueta.numeroCaixa = boxNumberForNextLabel(job_);
 
     job_.validouEtq = true;
     job_.etiquetaImpressa = false;

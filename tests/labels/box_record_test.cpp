@@ -291,6 +291,7 @@ TEST_F(BoxRecordTest, PlacesTheBoxOnThePositionTheShelfRulesChoose) {
         job.etiqueta.idItemTabelaPcp = 100102;
         job.etiqueta.atualizaPrateleira = true;
         job.etiqueta.tipoPrateleira = QString::fromUtf8(c.tipo);
+        job.mensagemSincronizada.clear();
         ASSERT_EQ(labels::recordLabel(job), RecordOutcome::recorded) << "case " << n;
         EXPECT_EQ(boxesNumbered(job.etiqueta.numeroCaixa.toStdString()), 1);
         EXPECT_EQ(read("SELECT CAST(id_item_prateleira AS text) FROM orvex_pcp.item_prateleira "
@@ -298,7 +299,88 @@ TEST_F(BoxRecordTest, PlacesTheBoxOnThePositionTheShelfRulesChoose) {
                        {boxIdText()}),
                   c.escolhida)
             << "case " << n;
+        // Every position taken: the box is kept all the same, and the operator is told.
+        const bool semPosicao = !c.escolhida && std::string(c.tipo) != "X";
+        EXPECT_EQ(job.mensagemSincronizada,
+                  semPosicao ? QString::fromUtf8("Prateleiras cheias!\rA caixa %1 foi gravada sem posição "
+                                                 "na prateleira.")
+                                   .arg(job.etiqueta.numeroCaixa)
+                             : QString())
+            << "case " << n;
     }
+}
+
+// Stations recording boxes of one shelf product at the same moment all see the same first free
+// position. Each box still gets a position of its own: the sessions are held inside their label's
+// transaction, just after taking their position, until all of them have got that far.
+TEST_F(BoxRecordTest, BoxesRecordedAtTheSameMomentTakeDistinctShelfPositions) {
+    admin.exec(
+        "INSERT INTO orvex_pcp.prateleira (id_prateleira, sequencial_produto, corredor, numero_prateleira) "
+        "VALUES (9001, 102, 'A', 1), (9002, 102, 'A', 2)");
+    admin.exec("INSERT INTO orvex_pcp.item_prateleira (id_item_prateleira, id_prateleira, nivel, ordem) "
+               "SELECT p * 10 + o, p, 1, o FROM generate_series(9001, 9002) p, generate_series(1, 3) o");
+    admin.exec("CREATE FUNCTION public.espera_liberacao() RETURNS trigger LANGUAGE plpgsql "
+               "SECURITY DEFINER AS $$ BEGIN PERFORM pg_advisory_lock_shared(8214); "
+               "PERFORM pg_advisory_unlock_shared(8214); RETURN NULL; END $$");
+    admin.exec("CREATE TRIGGER espera_liberacao AFTER UPDATE ON orvex_pcp.item_prateleira "
+               "FOR EACH ROW EXECUTE FUNCTION public.espera_liberacao()");
+    station::test::PgConnection barreira = scratch.connectAsAdmin();
+    barreira.exec("SELECT pg_advisory_lock(8214)");
+
+    constexpr int estacoes = 4;
+    std::vector<labels::LabelJobContext> jobs(estacoes);
+    std::vector<std::string> pids;
+    std::vector<std::string> desfechos(estacoes);
+    for (int i = 0; i < estacoes; ++i) {
+        jobs[i].session = openStation();
+        jobs[i].etiqueta = boxLabel(QString("CX-SIMULTANEA-%1").arg(i + 1));
+        jobs[i].etiqueta.sequencialProduto = 102;
+        jobs[i].etiqueta.idItemTabelaPcp = 100102;
+        jobs[i].etiqueta.atualizaPrateleira = true;
+        jobs[i].etiqueta.tipoPrateleira = "P";
+        pids.push_back(std::to_string(PQbackendPID(jobs[i].session->handle())));
+    }
+    std::vector<std::thread> trabalhos;
+    for (int i = 0; i < estacoes; ++i)
+        trabalhos.emplace_back([&, i] {
+            try {
+                desfechos[i] = labels::recordLabel(jobs[i]) == RecordOutcome::recorded ? "recorded" : "shelf";
+            } catch (const std::exception& e) {
+                desfechos[i] = e.what();
+            }
+        });
+    // Each station waits, either behind the barrier after taking its position or behind another
+    // station's position.
+    std::string lista = "{" + pids[0];
+    for (int i = 1; i < estacoes; ++i)
+        lista += "," + pids[i];
+    lista += "}";
+    long long esperando = 0;
+    for (int i = 0; i < 1200 && esperando < estacoes; ++i) {
+        esperando = count("SELECT count(*) FROM pg_stat_activity "
+                          "WHERE pid = ANY(CAST($1 AS int[])) AND wait_event_type = 'Lock'",
+                          {lista});
+        if (esperando < estacoes)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(esperando, estacoes);
+    barreira.exec("SELECT pg_advisory_unlock(8214)");
+    for (std::thread& t : trabalhos)
+        t.join();
+
+    for (int i = 0; i < estacoes; ++i) {
+        EXPECT_EQ(desfechos[i], "recorded") << "station " << i + 1;
+        EXPECT_EQ(jobs[i].mensagemSincronizada, QString()) << "station " << i + 1;
+        EXPECT_EQ(count("SELECT count(*) FROM orvex_pcp.item_prateleira WHERE id_lote_entrada = $1",
+                        {std::to_string(jobs[i].etiqueta.idLoteEntradaGerado.toLongLong())}),
+                  1)
+            << "station " << i + 1;
+    }
+    // The rule's two positions of the first row, then the next row.
+    EXPECT_EQ(read("SELECT string_agg(CAST(id_item_prateleira AS text), ',' ORDER BY id_item_prateleira) "
+                   "FROM orvex_pcp.item_prateleira WHERE id_lote_entrada IS NOT NULL AND id_item_prateleira "
+                   "> 90000"),
+              "90011,90012,90021,90022");
 }
 
 TEST_F(BoxRecordTest, AShelfFailureRollsBackTheWholeLabelAndTellsTheOperatorWhy) {

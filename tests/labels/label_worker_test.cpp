@@ -134,6 +134,50 @@ TEST_F(LabelJobTest, ThreeLabelsTheFirstWithTheCallersNumberTheOthersDrawn) {
     EXPECT_TRUE(answerer.seen.isEmpty()) << answerer.seen.join('\n').toStdString();
 }
 
+// A box is never recorded without its number: the job that cannot draw the number of its next label
+// stops there and says why. The first label carries the station's number.
+TEST_F(LabelJobTest, AJobThatCannotDrawABoxNumberStopsAndSaysWhy) {
+    const struct {
+        const char* falha;
+        const char* desfaz;
+        const char* motivo;
+    } casos[] = {
+        {"REVOKE USAGE ON SEQUENCE orvex_pcp.sq_numero_caixa FROM orvex_user",
+         "GRANT USAGE ON SEQUENCE orvex_pcp.sq_numero_caixa TO orvex_user", "SQ_NUMERO_CAIXA"},
+        {"UPDATE orvex_pcp.linha_producao SET codigo_fabrica = 'SP' WHERE id_linha_producao = 1",
+         "UPDATE orvex_pcp.linha_producao SET codigo_fabrica = '7' WHERE id_linha_producao = 1",
+         "O Código da Fábrica da linha (SP) não é numérico!"},
+    };
+    admin.exec("UPDATE orvex_pcp.parametro_numero_etiqueta SET imprime_empresa = 1 WHERE codigo_empresa = 1");
+    PrinterSinkProcess sink;
+    int impressas = 0;
+    for (const auto& c : casos) {
+        admin.exec(c.falha);
+        lastBoxBefore = std::stoll(
+            admin.scalar("SELECT coalesce(max(id_lote_entrada), 0) FROM orvex_pcp.lote_entrada").value());
+        answerer.seen.clear();
+
+        TEtiqueta etiqueta = caixaAcem(sink.address());
+        etiqueta.qtdEtiquetas = 3;
+        etiqueta.numeroCaixa = QString("7777777700%1").arg(impressas + 1);
+        waitForEnd(TGeraEtiquetaTesteira::CriarEtq(etiqueta, false));
+
+        EXPECT_EQ(boxNumbersOfTheJob(), std::vector<std::string>{etiqueta.numeroCaixa.toStdString()})
+            << c.falha;
+        ASSERT_EQ(answerer.seen.size(), 1) << c.falha << ": " << answerer.seen.join('\n').toStdString();
+        const QString mensagem = answerer.seen.first();
+        EXPECT_TRUE(mensagem.startsWith(QString::fromUtf8("message: Problemas ao gerar o Número da Caixa!")))
+            << mensagem.toStdString();
+        EXPECT_TRUE(mensagem.contains(QString::fromUtf8(c.motivo))) << mensagem.toStdString();
+        EXPECT_TRUE(mensagem.endsWith(QString::fromUtf8("Nenhuma caixa foi gravada para esta etiqueta.")))
+            << mensagem.toStdString();
+        // Only the first label printed.
+        ASSERT_TRUE(sink.waitForJobs(++impressas)) << sink.transcript().toStdString();
+        EXPECT_EQ(sink.jobs().size(), impressas) << c.falha;
+        admin.exec(c.desfaz);
+    }
+}
+
 TEST_F(LabelJobTest, IsentoInAnyCaseIsEveryLabelsNumberAndDrawsNone) {
     PrinterSinkProcess sink;
     TEtiqueta etiqueta = caixaAcem(sink.address());
