@@ -518,11 +518,10 @@ public:
     int qtdePecaLoteOld = 0;
     // Edit2Exit is running: the focus moves of its own messages do not confirm the field again.
     bool confirmandoProduto = false;
-    // The order search handed the product it found back to the product entry (confirmaProdutoAninhado):
-    // the run that searched stops there, since the inner run did its work.
-    bool produtoConfirmadoAninhado = false;
-    // Runs of Edit2Exit that got past its guard: an order search that sees it change knows the product
-    // entry ran inside it.
+    // confirmaProdutoAninhado is running its one inner Edit2Exit.
+    bool confirmandoAninhado = false;
+    // Runs of Edit2Exit that got past its guard: an order search or an Edit2Exit that sees it change
+    // knows the product entry ran inside it and did the work, so it stops.
     int confirmacoesDoProduto = 0;
     // -- end of product entry --------------------------------------------------------------------------
 

@@ -326,13 +326,16 @@ void TF_ImpressaoEtiquetas::confirmaProdutoAninhado() {
         Edit2Exit();
         return;
     }
-    if (produtoConfirmadoAninhado)
+    if (confirmandoAninhado)
         return; // already one level deep
-    produtoConfirmadoAninhado = true;
+    confirmandoAninhado = true;
     confirmandoProduto = false;
     struct Restore {
         TF_ImpressaoEtiquetas& s;
-        ~Restore() { s.confirmandoProduto = true; }
+        ~Restore() {
+            s.confirmandoProduto = true;
+            s.confirmandoAninhado = false;
+        }
     } restore{*this};
     Edit2Exit();
 }
@@ -341,21 +344,19 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
     if (confirmandoProduto)
         return;
     confirmandoProduto = true;
-    ++confirmacoesDoProduto;
-    const bool aninhado = produtoConfirmadoAninhado;
+    const int estaConfirmacao = ++confirmacoesDoProduto;
     // However it ends, the digits of a label typed so far are used up: the next read starts afresh.
     struct Done {
         TF_ImpressaoEtiquetas& s;
-        bool aninhado;
         ~Done() {
             s.confirmandoProduto = false;
-            if (!aninhado)
-                s.produtoConfirmadoAninhado = false;
             s.codigoProtudoEtiquetaInterna.clear();
         }
-    } done{*this, aninhado};
+    } done{*this};
     // The order search may confirm the product it found itself; this run then ends.
-    const auto confirmadoPorDentro = [this, aninhado] { return !aninhado && produtoConfirmadoAninhado; };
+    const auto confirmadoPorDentro = [this, estaConfirmacao] {
+        return confirmacoesDoProduto != estaConfirmacao;
+    };
 
     const auto resetArea = [this](bool limpaOrdem) {
         clearLabel(this, "Label17");
