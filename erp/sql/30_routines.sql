@@ -206,18 +206,27 @@ $$;
 -- Peripherals and layouts
 ------------------------------------------------------------------------------------------------------
 
--- Stores the serial port detected for a scale item, as given.
+-- Stores the serial port detected for a scale item, as given, for a workstation of a company the login
+-- works for (orvex.exige_empresa_do_login, 50_station_rights.sql).
 CREATE OR REPLACE FUNCTION orvex_pcp_pkg_parametro_balanca_item.setar_porta_serial_balanca(
     p_id_parametro_balanca_item numeric, p_porta text)
 RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
+DECLARE
+  estacao orvex_pcp.parametro_balanca%ROWTYPE;
 BEGIN
-  UPDATE orvex_pcp.parametro_balanca_item
-     SET porta = p_porta
-   WHERE id_parametro_balanca_item = p_id_parametro_balanca_item;
+  SELECT b.* INTO estacao
+    FROM orvex_pcp.parametro_balanca_item i
+    JOIN orvex_pcp.parametro_balanca b ON b.id_parametro_balanca = i.id_parametro_balanca
+   WHERE i.id_parametro_balanca_item = p_id_parametro_balanca_item;
   IF NOT FOUND THEN
     RAISE EXCEPTION 'Balança não encontrada nos parâmetros de periféricos (item %).', p_id_parametro_balanca_item;
   END IF;
+  PERFORM orvex.exige_empresa_do_login(estacao.codigo_empresa,
+                                       'a balança da estação de trabalho ' || coalesce(estacao.estacao, ''));
+  UPDATE orvex_pcp.parametro_balanca_item
+     SET porta = p_porta
+   WHERE id_parametro_balanca_item = p_id_parametro_balanca_item;
 END $$;
 
 -- Stamps the layout's last use with the server time; an unknown layout id changes nothing.
@@ -324,15 +333,15 @@ END $$;
 -- (the company of the box's line). Kind 'U', the last weighing only, as far as the server can tell
 -- it: with the motive of the company's production parameters (checked when p_confere_motivo), a box
 -- recorded no longer ago than the parameters' time limit (limite_tempo_estorno_etiqueta, 5 s when
--- null) plus a minute for the time between the station's own check and this call, and not one made
--- from a pre-label. Which workstation calls is not known to the server (the station names itself),
--- so "the newest box of this workstation" is left to the station.
+-- null; counted in whole seconds, as the station counts the label's age, so the fraction of a second
+-- between the station's own check and this call does not refuse a label aged exactly the limit), not
+-- one made from a pre-label, and the newest box of its workstation, order and process (the station's
+-- summary the last label is taken from). Which workstation calls is not known to the server.
 CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.exige_direito_estorno(
     caixa orvex_pcp.lote_entrada, p_id_motivo_estorno numeric, p_confere_motivo boolean)
 RETURNS void LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
-  folga_segundos constant integer := 60;
   empresa bigint;
   tipo text;
   motivo_ultima bigint;
@@ -362,8 +371,13 @@ BEGIN
       USING ERRCODE = 'insufficient_privilege';
   END IF;
   IF caixa.data_etiqueta IS NULL
-     OR EXTRACT(epoch FROM LOCALTIMESTAMP - caixa.data_etiqueta) > limite_segundos + folga_segundos THEN
-    RAISE EXCEPTION 'Estorno não permitido: o usuário % só pode estornar a última etiqueta, dentro de % segundos.',
+     OR floor(EXTRACT(epoch FROM LOCALTIMESTAMP - caixa.data_etiqueta)) > limite_segundos
+     OR EXISTS (SELECT 1 FROM orvex_pcp.lote_entrada n
+                 WHERE n.nome_terminal = caixa.nome_terminal
+                   AND n.id_tabela_pcp = caixa.id_tabela_pcp
+                   AND n.id_processo IS NOT DISTINCT FROM caixa.id_processo
+                   AND n.data_etiqueta > caixa.data_etiqueta) THEN
+    RAISE EXCEPTION 'Estorno não permitido: o usuário % só pode estornar a última etiqueta da estação, dentro de % segundos.',
                     session_user, limite_segundos
       USING ERRCODE = 'insufficient_privilege';
   END IF;
@@ -535,6 +549,9 @@ END $$;
 -- order item it concerns; the product, store, box number, movement date and weight; the document that
 -- causes the movement; the movement type and kind; a remark; 'E' entry or 'S' exit; 1 when the
 -- booking reverses an earlier one (0 or null otherwise).
+-- Only that booking, and only for a box of a company the login works for: the exit of a box marked as
+-- reprocessed (reprocessamento = 1), with the box as the document, the box's own number, product and
+-- weight, and none of the pallet, order and sales-order keys; anything else is refused (42501).
 CREATE OR REPLACE FUNCTION orvex_pcp_pkg_conta_corrente_lote.incluir(
     p_id_lote_entrada     numeric,
     p_id_pallet           numeric,
@@ -555,6 +572,8 @@ CREATE OR REPLACE FUNCTION orvex_pcp_pkg_conta_corrente_lote.incluir(
     p_estorno             numeric)
 RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
+DECLARE
+  caixa orvex_pcp.lote_entrada%ROWTYPE;
 BEGIN
   IF p_id_lote_entrada IS NULL THEN
     RAISE EXCEPTION 'Conta corrente de lote: lote de entrada não informado.';
@@ -562,6 +581,22 @@ BEGIN
   IF p_entrada_saida IS NULL OR upper(p_entrada_saida) NOT IN ('E', 'S') THEN
     RAISE EXCEPTION 'Conta corrente de lote: tipo de lançamento inválido (%); use E (entrada) ou S (saída).',
                     coalesce(p_entrada_saida, '');
+  END IF;
+  SELECT * INTO caixa FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_entrada;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Conta corrente de lote: lote de entrada % não encontrado.', p_id_lote_entrada;
+  END IF;
+  PERFORM orvex.exige_empresa_do_login(orvex_pcp.empresa_da_caixa(p_id_lote_entrada),
+                                       'a conta corrente da Etiqueta ' || coalesce(caixa.numero_caixa, ''));
+  IF upper(p_entrada_saida) <> 'S' OR coalesce(p_estorno, 0) <> 0 OR coalesce(caixa.reprocessamento, 0) <> 1
+     OR p_id_documento IS DISTINCT FROM p_id_lote_entrada
+     OR num_nonnulls(p_id_pallet, p_id_ordem_venda, p_id_item_pedido_lote, p_id_tabela_pcp, p_id_item_tabela_pcp) > 0
+     OR p_numero_caixa IS DISTINCT FROM caixa.numero_caixa
+     OR p_sequencial_produto IS DISTINCT FROM caixa.sequencial_produto
+     OR abs(coalesce(p_peso, 0) - coalesce(caixa.peso, 0)) >= 0.0005 THEN
+    RAISE EXCEPTION 'Operação não permitida! Conta corrente de lote: a estação só lança a saída da Etiqueta % reprocessada.',
+                    coalesce(caixa.numero_caixa, '')
+      USING ERRCODE = 'insufficient_privilege';
   END IF;
 
   INSERT INTO orvex_pcp.conta_corrente_lote
@@ -582,10 +617,15 @@ END $$;
 -- Closes the production order when it is still open (no closing date) and every one of its items is
 -- done (situacao 'C'); an order without items, with an open or paused item, or unknown stays as it is.
 -- Closing sets situacao 'E' (encerrada), the closing date, and ends the order's running hour histories.
+-- Refused (42501) for an order of a company the login does not work for.
 CREATE OR REPLACE FUNCTION orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(p_id_tabela_pcp numeric)
 RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
+  IF EXISTS (SELECT 1 FROM orvex_pcp.tabela_pcp t WHERE t.id_tabela_pcp = p_id_tabela_pcp) THEN
+    PERFORM orvex.exige_empresa_do_login(orvex_pcp.empresa_da_ordem(p_id_tabela_pcp),
+                                         'a Ordem de Produção ' || p_id_tabela_pcp);
+  END IF;
   PERFORM 1 FROM orvex_pcp.tabela_pcp t
    WHERE t.id_tabela_pcp = p_id_tabela_pcp AND t.data_encerramento IS NULL
      FOR UPDATE;

@@ -44,8 +44,19 @@ GRANT UPDATE (porta_impressora_1) ON orvex_pcp.parametro_balanca TO orvex_user;
 -- Order progress: an item closed as complete; the lot made definitive for an item.
 GRANT UPDATE (situacao, id_parametro_lote) ON orvex_pcp.item_tabela_pcp TO orvex_user;
 -- Box record: recorded, deleted again when its label was not printed, marked for a second copy, and a
--- reprocessed box cancelled (and restored by the undo).
-GRANT INSERT, DELETE, UPDATE (segunda_via, reprocessamento, cancelado) ON orvex_pcp.lote_entrada TO orvex_user;
+-- reprocessed box cancelled (and restored by the undo). A box is recorded only in the columns the label
+-- job writes: who and when are the server's, and shipped, reversed, cancelled and second copy start as
+-- their defaults. Which rows a user may write: 50_station_rights.sql.
+GRANT DELETE, UPDATE (segunda_via, reprocessamento, cancelado) ON orvex_pcp.lote_entrada TO orvex_user;
+GRANT INSERT (id_lote_entrada, numero_caixa, data_producao, sequencial_produto, peso, tipo_movimento,
+              especie_movimento, id_parametro_lote, data_validade, quantidade, tipo_embalagem, tara_total,
+              reimpressao, producao, reprocessamento, tara_embalagem, tara_caixa, id_tabela_pcp, id_idioma,
+              id_item_tabela_pcp, data_impressa, data_abate, id_lote_anterior, data_congelamento, sexo,
+              codigo_sif, id_local_producao, id_linha_producao, id_ordem_venda, id_pallet, nome_terminal,
+              peso_padrao_real, id_processo, agruparprocesso, utiliza_processo_producao, qtde_vara,
+              id_recipiente_industrial, tara_total_vara, peso_recipiente, id_recepcao_origem,
+              id_rastreio_origem)
+  ON orvex_pcp.lote_entrada TO orvex_user;
 -- The undo of a reprocessed box removes the lot account booking made today.
 GRANT DELETE ON orvex_pcp.conta_corrente_lote TO orvex_user;
 -- Internal labels and shelf positions taken by a box and released again.
@@ -103,6 +114,19 @@ GRANT EXECUTE ON FUNCTION
     orvex_pcp_pkg_historico_horas_tabela_pcp.situacao_historico(numeric),
     orvex_pcp_pkg_linha_producao.visualizaopturno(numeric, numeric, text),
     orvex_pcp_pkg_pallet.alocar_pallet(numeric, numeric, numeric)
+  TO orvex_user;
+
+-- The checks the row rules of 50_station_rights.sql make while a station user's statement runs.
+GRANT EXECUTE ON FUNCTION
+    orvex.age_como_dono(oid),
+    orvex.empresa_do_login(numeric),
+    orvex.exige_empresa_do_login(numeric, text),
+    orvex.recusa_alteracao(text),
+    orvex_pcp.empresa_da_linha(numeric),
+    orvex_pcp.empresa_da_ordem(numeric),
+    orvex_pcp.empresa_da_caixa(numeric),
+    orvex_pcp.empresa_do_pallet(numeric, numeric),
+    orvex_pcp.ultimo_id_lote_entrada()
   TO orvex_user;
 
 -- Number pictures of old-style label layouts (the separators form of to_char).

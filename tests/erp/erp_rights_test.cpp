@@ -1,6 +1,8 @@
 // What a station user may do in the ERP's database on its own, from any client, and what the server
-// keeps for itself: writes beyond the station's statements are refused and change nothing, who and when
-// of a record are the server's, and a reversal needs the login's reversal right for the box's company.
+// keeps for itself: writes beyond the station's statements, and writes for companies the login does not
+// work for, are refused in the station's words and change nothing; who and when of a record are the
+// server's; a box number is one box's; and a reversal needs the login's reversal right for the box's
+// company.
 
 #include "pg_test.h"
 
@@ -37,6 +39,28 @@ std::string sqlstateOf(PgConnection& connection, const std::string& sql, const s
     return "none";
 }
 
+struct Refusal {
+    std::string sqlstate = "none";
+    std::string message;
+};
+
+Refusal refusalOf(PgConnection& connection, const std::string& sql) {
+    try {
+        connection.exec(sql);
+    } catch (const PgError& e) {
+        return {e.sqlstate(), e.what()};
+    }
+    return {};
+}
+
+// Whether an operator text still reads as the server's English.
+bool soundsLikeTheServer(const std::string& text) {
+    for (const char* english : {"permission denied", "violates", "must be", "does not exist", "new row", "ERROR"})
+        if (text.find(english) != std::string::npos)
+            return true;
+    return false;
+}
+
 class Rights : public ::testing::Test {
 protected:
     Rights()
@@ -46,15 +70,27 @@ protected:
         return database_.connectAs(user, demoUser(user).password);
     }
 
-    // A new box of line 1 (company 1) on the demonstration's order 1001, recorded now unless told.
-    std::string addBox(const std::string& numero, const std::string& recorded = "LOCALTIMESTAMP") {
+    // A new box of line 1 (company 1) on the demonstration's order 1001, recorded now unless told, by
+    // the supervisor at the demonstration's workstation unless told.
+    std::string addBox(const std::string& numero, const std::string& recorded = "LOCALTIMESTAMP",
+                       const std::string& user = "supervisor", const std::string& terminal = "ESTACAO-DEMO") {
         return *admin_.scalar(
             "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
-            "id_linha_producao, id_tabela_pcp, id_item_tabela_pcp, peso, producao, nome_terminal, data_etiqueta) "
+            "id_linha_producao, id_tabela_pcp, id_item_tabela_pcp, peso, producao, nome_terminal, data_etiqueta, "
+            "usuario_criacao) "
             "SELECT nextval('orvex_pcp.sq_lote_entrada'), $1, sequencial_produto, id_linha_producao, "
-            "id_tabela_pcp, id_item_tabela_pcp, 20, 1, nome_terminal, " +
+            "id_tabela_pcp, id_item_tabela_pcp, 20, 1, $3, " +
                 recorded +
-                " FROM orvex_pcp.lote_entrada WHERE numero_caixa = '000000032007' RETURNING id_lote_entrada",
+                ", $2 FROM orvex_pcp.lote_entrada WHERE numero_caixa = '000000032007' RETURNING id_lote_entrada",
+            {numero, user, terminal});
+    }
+
+    // A box of line 6 (company 2).
+    std::string addCompany2Box(const std::string& numero) {
+        return *admin_.scalar(
+            "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, id_linha_producao, "
+            "peso, producao) SELECT nextval('orvex_pcp.sq_lote_entrada'), $1, sequencial_produto, 6, 10, 1 "
+            "FROM orvex_pcp.lote_entrada WHERE numero_caixa = '000000032007' RETURNING id_lote_entrada",
             {numero});
     }
 
@@ -157,9 +193,9 @@ TEST_F(Rights, WhatTheStationWritesStillWorks) {
         {"box recorded",
          "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, id_linha_producao, "
          "id_tabela_pcp, id_item_tabela_pcp, peso, producao, nome_terminal) SELECT " + box +
-             ", 'T0000002', sequencial_produto, id_linha_producao, id_tabela_pcp, id_item_tabela_pcp, 20, 1, "
+             ", '900000002', sequencial_produto, id_linha_producao, id_tabela_pcp, id_item_tabela_pcp, 20, 1, "
              "'ESTACAO-DEMO' FROM orvex_pcp.lote_entrada WHERE numero_caixa = '000000032007'"},
-        {"second copy marked", "update orvex_pcp.lote_entrada set segunda_via = 1 where numero_caixa = 'T0000002'"},
+        {"second copy marked", "update orvex_pcp.lote_entrada set segunda_via = 1 where numero_caixa = '900000002'"},
         {"second copy logged", "INSERT INTO orvex_pcp.segunda_via (id_lote_entrada, id_motivo_segunda_via, estacao) "
                                "VALUES (" + box + ", 1, 'ESTACAO-DEMO')"},
         {"slaughter-lot link", "INSERT INTO orvex_pcp.lote_entrada_lote_abate (quantidade_peca, id_lote_entrada_lote_abate, "
@@ -182,7 +218,8 @@ TEST_F(Rights, WhatTheStationWritesStillWorks) {
         {"reprocessed box cancelled", "UPDATE orvex_pcp.lote_entrada SET REPROCESSAMENTO = 1, CANCELADO = 1 "
                                       "WHERE id_lote_entrada = " + box},
         {"lot account booking", "SELECT orvex_pcp_pkg_conta_corrente_lote.incluir(" + box +
-                                    ", NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'T0000002', LOCALTIMESTAMP, 20, " + box +
+                                    ", NULL, NULL, NULL, NULL, NULL, (SELECT sequencial_produto FROM orvex_pcp.lote_entrada "
+                                    "WHERE id_lote_entrada = " + box + "), NULL, '900000002', LOCALTIMESTAMP, 20, " + box +
                                     ", NULL, 'REP', NULL, 'S', 0)"},
         {"lot account booking undone", "DELETE FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = " + box},
         {"slaughter registration", "UPDATE orvex_pec.registro_abate SET SEGUNDA_VIA = 1, USUARIO_SEGUNDA_VIA = TRIM(USER) "
@@ -247,14 +284,20 @@ TEST_F(Rights, TheServerChecksTheReversalRightOfTheLogin) {
     admin_.exec("INSERT INTO orvex_pcp.parametro_usuario_estorno VALUES ('embutidos', 1, 'T', '')");
     const std::string recent = addBox("T0000011");
     const std::string old = addBox("T0000012", "LOCALTIMESTAMP - interval '1 day'");
-    const std::string preLabel = addBox("T0000013");
+    const std::string preLabel = addBox("T0000013", "LOCALTIMESTAMP", "supervisor", "ESTACAO-PRE");
     admin_.exec("INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_lote_entrada) "
                 "VALUES (nextval('orvex_pcp.sq_producao_automatica'), $1)",
                 {preLabel});
-    const std::string company2 = *admin_.scalar(
-        "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, id_linha_producao, "
-        "peso, producao) SELECT nextval('orvex_pcp.sq_lote_entrada'), 'T0000014', sequencial_produto, 6, 10, 1 "
-        "FROM orvex_pcp.lote_entrada WHERE numero_caixa = '000000032007' RETURNING id_lote_entrada");
+    const std::string company2 = addCompany2Box("T0000014");
+    // The company's limit is 300 s: a box a little past it, which a minute's grace used to let through.
+    const std::string pastTheLimit = addBox("T0000015", "LOCALTIMESTAMP - interval '330 seconds'", "estorno",
+                                            "ESTACAO-LIMITE");
+    // A recent box with a newer one after it at its workstation, for its order and process.
+    const std::string notTheLast = addBox("T0000016", "LOCALTIMESTAMP - interval '2 seconds'", "estorno",
+                                          "ESTACAO-DUAS");
+    addBox("T0000017", "LOCALTIMESTAMP", "estorno", "ESTACAO-DUAS");
+    // Yesterday's box of another user.
+    const std::string othersOld = addBox("T0000018", "LOCALTIMESTAMP - interval '1 day'", "operador");
 
     const struct {
         const char* why;
@@ -270,8 +313,11 @@ TEST_F(Rights, TheServerChecksTheReversalRightOfTheLogin) {
         {"last label only: an old box", "estorno", old, "1", "42501", false},
         {"last label only: a box of a pre-label", "estorno", preLabel, "1", "42501", false},
         {"last label only: no right in the box's company", "estorno", company2, "1", "42501", false},
+        {"last label only: past the company's limit, within a minute", "estorno", pastTheLimit, "1", "42501", false},
+        {"last label only: not the newest of its workstation", "estorno", notTheLast, "1", "42501", false},
         {"last label only: the recent box with the parameters' motive", "estorno", recent, "1", "none", true},
         {"any box: an old one", "supervisor", old, "3", "none", true},
+        {"any box: another user's box of yesterday", "supervisor", othersOld, "2", "none", true},
         {"any box: in the other company", "supervisor", company2, "2", "none", true},
     };
     for (const auto& c : cases) {
@@ -295,6 +341,187 @@ TEST_F(Rights, TheServerChecksTheReversalRightOfTheLogin) {
             EXPECT_EQ(contentDigest(admin_), before);
         }
     }
+}
+
+// Rewriting production from a station user's own client: each statement is refused, in the station's
+// words (what the error presenter shows, through orvex_pkg_erro.mensagem_erro), and changes nothing.
+TEST_F(Rights, AStationUserCannotRewriteProduction) {
+    // Rows of company 2, which the station users below do not work for, and of company 1.
+    const std::string company2Box = addCompany2Box("900000101");
+    const std::string ownBox = addBox("900000102");
+    const std::string reversedBox = addBox("900000103");
+    admin_.exec("UPDATE orvex_pcp.lote_entrada SET estorno = 1, cancelado = 1, producao = 0 WHERE id_lote_entrada = $1",
+                {reversedBox});
+    admin_.exec("INSERT INTO orvex_pcp.pallet (id_pallet, id_item_tabela_pcp, situacao, origem, nome_terminal) "
+                "VALUES (9001, 100701, 'I', 'P', 'ESTACAO-FILIAL')");
+    admin_.exec("INSERT INTO orvex_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, "
+                "estacao_trabalho, data_hora_inicio, operador, origem_parada) VALUES "
+                "(9001, 6, 'ESTACAO-FILIAL', LOCALTIMESTAMP, 'supervisor', 1)");
+    admin_.exec("INSERT INTO orvex_pec.registro_abate (id_registro_abate, codigo_empresa, cracha, data_abate, "
+                "imprimiu, segunda_via) VALUES (9001, 2, '99990001', date_trunc('day', LOCALTIMESTAMP), 1, 0)");
+    admin_.exec("UPDATE orvex_pcp.etiqueta_interna SET id_lote_entrada = $1 WHERE id_etiqueta_interna = 9",
+                {company2Box});
+    admin_.exec("UPDATE orvex_pcp.item_prateleira SET id_lote_entrada = $1 WHERE id_item_prateleira = "
+                "(SELECT min(id_item_prateleira) FROM orvex_pcp.item_prateleira WHERE id_lote_entrada IS NULL)",
+                {company2Box});
+    admin_.exec("INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
+                "id_pre_etiqueta, id_lote_entrada) VALUES (9001, 6, 9001, $1)",
+                {company2Box});
+
+    const std::string boxColumns = "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, "
+                                   "sequencial_produto, id_linha_producao, peso, producao";
+    // Ids are drawn before, so that a refused statement leaves every sequence where it was.
+    const std::string drawn = *admin_.scalar("SELECT nextval('orvex_pcp.sq_lote_entrada')");
+    const std::string boxValues = " SELECT " + drawn + ", ";
+    const std::string fromTheModel = " FROM orvex_pcp.lote_entrada WHERE numero_caixa = '000000032007'";
+    const std::string booking = "SELECT orvex_pcp_pkg_conta_corrente_lote.incluir(l.id_lote_entrada, NULL, NULL, "
+                                "NULL, NULL, NULL, l.sequencial_produto, NULL, l.numero_caixa, LOCALTIMESTAMP, "
+                                "l.peso, l.id_lote_entrada, NULL, 'REP', NULL, ";
+    const struct {
+        const char* what;
+        const char* user;
+        std::string sql;
+        const char* sqlstate;
+    } refused[] = {
+        // Boxes recorded.
+        {"a box on company 2's line", "operador",
+         boxColumns + ")" + boxValues + "'900000201', sequencial_produto, 6, 20, 1" + fromTheModel, "42501"},
+        {"a box recorded as shipped", "operador",
+         boxColumns + ", expedido)" + boxValues + "'900000202', sequencial_produto, 1, 20, 1, 1" + fromTheModel,
+         "42501"},
+        {"a box recorded as reversed", "operador",
+         boxColumns + ", estorno, cancelado)" + boxValues + "'900000203', sequencial_produto, 1, 20, 1, 1, 1" +
+             fromTheModel,
+         "42501"},
+        {"a box with a recording time of its own", "operador",
+         boxColumns + ", data_etiqueta)" + boxValues + "'900000204', sequencial_produto, 1, 20, 1, LOCALTIMESTAMP" +
+             fromTheModel,
+         "42501"},
+        {"a box in another user's name", "embutidos",
+         boxColumns + ", usuario_criacao)" + boxValues + "'900000205', sequencial_produto, 1, 20, 1, 'supervisor'" +
+             fromTheModel,
+         "42501"},
+        {"a box under another box's number", "operador",
+         boxColumns + ")" + boxValues + "'000000032007', sequencial_produto, 1, 20, 1" + fromTheModel, "23505"},
+        {"a box without a number", "operador",
+         boxColumns + ")" + boxValues + "'  ', sequencial_produto, 1, 20, 1" + fromTheModel, "22023"},
+        {"a box under an id the sequence never gave", "operador",
+         boxColumns + ") SELECT 999999999, '900000207', sequencial_produto, 1, 20, 1" + fromTheModel, "22023"},
+        // Boxes changed.
+        {"every box cancelled by hand", "operador", "UPDATE orvex_pcp.lote_entrada SET cancelado = 1", "42501"},
+        {"a box cancelled by hand by a user who may reverse the last label", "estorno",
+         "UPDATE orvex_pcp.lote_entrada SET reprocessamento = 1, cancelado = 1 WHERE id_lote_entrada = " + reversedBox,
+         "42501"},
+        {"a reversed box restored by hand", "operador",
+         "UPDATE orvex_pcp.lote_entrada SET reprocessamento = 0, cancelado = 0 WHERE id_lote_entrada = " + reversedBox,
+         "42501"},
+        {"company 2's box marked as copied", "operador",
+         "UPDATE orvex_pcp.lote_entrada SET segunda_via = 1 WHERE id_lote_entrada = " + company2Box, "42501"},
+        {"a second copy of company 2's box logged", "operador",
+         "INSERT INTO orvex_pcp.segunda_via (id_lote_entrada, id_motivo_segunda_via, estacao) VALUES (" + company2Box +
+             ", 1, 'ESTACAO-DEMO')",
+         "42501"},
+        {"slaughter lots added to company 2's box", "operador",
+         "INSERT INTO orvex_pcp.lote_entrada_lote_abate (quantidade_peca, id_lote_entrada_lote_abate, id_lote_entrada, "
+         "id_lote_abate) SELECT 2, 9001, " +
+             company2Box + ", min(id_lote_abate) FROM orvex_pec.lote_abate",
+         "42501"},
+        // The lot account.
+        {"company 2's box booked on the lot account", "operador",
+         booking + "'S', 0) FROM orvex_pcp.lote_entrada l WHERE l.id_lote_entrada = " + company2Box, "42501"},
+        {"an entry booked on the lot account", "operador",
+         booking + "'E', 0) FROM orvex_pcp.lote_entrada l WHERE l.id_lote_entrada = " + ownBox, "42501"},
+        {"an exit of a box that was not reprocessed", "operador",
+         booking + "'S', 0) FROM orvex_pcp.lote_entrada l WHERE l.id_lote_entrada = " + ownBox, "42501"},
+        // Pallets.
+        {"company 2's pallet closed", "operador", "UPDATE orvex_pcp.pallet SET situacao = 'C' WHERE id_pallet = 9001",
+         "42501"},
+        {"company 2's pallet stored", "operador",
+         "SELECT orvex_pcp_pkg_pallet.alocar_pallet(9001, (SELECT min(id_endereco_almoxarifado) "
+         "FROM orvex_mat.endereco_almoxarifado), NULL)",
+         "42501"},
+        {"a pallet opened on company 2's item", "operador",
+         "INSERT INTO orvex_pcp.pallet (id_pallet, situacao, origem, id_item_tabela_pcp, nome_terminal) VALUES "
+         "(9002, 'I', 'P', 100702, 'ESTACAO-DEMO')",
+         "42501"},
+        {"a pallet holding a box discarded", "operador", "UPDATE orvex_pcp.pallet SET situacao = 'E' WHERE id_pallet = 2",
+         "42501"},
+        // Order items and orders.
+        {"company 2's item given another lot", "operador",
+         "UPDATE orvex_pcp.item_tabela_pcp SET id_parametro_lote = 1 WHERE id_tabela_pcp = 1007", "42501"},
+        {"company 2's item closed", "operador",
+         "UPDATE orvex_pcp.item_tabela_pcp SET situacao = 'C' WHERE id_item_tabela_pcp = 100701", "42501"},
+        {"a closed item reopened", "operador",
+         "UPDATE orvex_pcp.item_tabela_pcp SET situacao = 'A' WHERE id_item_tabela_pcp = 100801", "42501"},
+        {"company 2's order 1007 closed", "operador", "SELECT orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(1007)",
+         "42501"},
+        // Stops.
+        {"company 2's stop closed", "embutidos",
+         "UPDATE orvex_pcp.controle_parada_producao SET data_hora_final = LOCALTIMESTAMP "
+         "WHERE id_controle_parada_producao = 9001",
+         "42501"},
+        {"a stop opened on company 2's line", "operador",
+         "INSERT INTO orvex_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, "
+         "estacao_trabalho, data_hora_inicio, origem_parada) VALUES "
+         "(9002, 6, 'ESTACAO-FILIAL', LOCALTIMESTAMP, 1)",
+         "42501"},
+        // Workstations.
+        {"company 2's workstation printing elsewhere", "operador",
+         "UPDATE orvex_pcp.parametro_balanca SET porta_impressora_1 = '/tmp/x' WHERE codigo_empresa = 2", "42501"},
+        {"company 2's scale port", "operador",
+         "SELECT orvex_pcp_pkg_parametro_balanca_item.setar_porta_serial_balanca(i.id_parametro_balanca_item, 'COM9') "
+         "FROM orvex_pcp.parametro_balanca_item i JOIN orvex_pcp.parametro_balanca b USING (id_parametro_balanca) "
+         "WHERE b.codigo_empresa = 2",
+         "42501"},
+        // Slaughter registrations.
+        {"company 2's slaughter registration copied", "embutidos",
+         "UPDATE orvex_pec.registro_abate SET segunda_via = 1 WHERE id_registro_abate = 9001", "42501"},
+        {"a slaughter registration unmarked", "operador", "UPDATE orvex_pec.registro_abate SET imprimiu = 0", "42501"},
+        // Links of boxes.
+        {"company 2's internal label detached", "operador",
+         "UPDATE orvex_pcp.etiqueta_interna SET id_lote_entrada = NULL WHERE id_lote_entrada = " + company2Box, "42501"},
+        {"company 2's shelf position freed", "operador",
+         "UPDATE orvex_pcp.item_prateleira SET id_lote_entrada = NULL WHERE id_lote_entrada = " + company2Box, "42501"},
+        {"a shelf position taken from its box", "operador",
+         "UPDATE orvex_pcp.item_prateleira SET id_lote_entrada = " + ownBox + " WHERE id_lote_entrada = 5023", "42501"},
+        {"company 2's pre-label released", "operador",
+         "UPDATE orvex_pcp.producao_automatica SET id_lote_entrada = NULL WHERE id_producao_automatica = 9001", "42501"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::string(r.what) + " as " + r.user);
+        PgConnection user = connect(r.user);
+        const std::string before = contentDigest(admin_);
+        const Refusal refusal = refusalOf(user, r.sql);
+        EXPECT_EQ(refusal.sqlstate, r.sqlstate) << r.sql << "\n" << refusal.message;
+        EXPECT_EQ(contentDigest(admin_), before) << "changed something: " << r.sql;
+        const std::string shown =
+            admin_.scalar("SELECT orvex_pkg_erro.mensagem_erro($1)", {refusal.message}).value_or("");
+        EXPECT_FALSE(soundsLikeTheServer(shown)) << shown;
+    }
+}
+
+// Two stations recording a box under the same number: the second waits for the first and is refused.
+TEST_F(Rights, ABoxNumberIsOneBoxs) {
+    PgConnection first = connect("operador");
+    PgConnection second = connect("embutidos");
+    const std::string insert = "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
+                               "id_linha_producao, peso, producao) SELECT nextval('orvex_pcp.sq_lote_entrada'), "
+                               "'900000301', sequencial_produto, 1, 20, 1 FROM orvex_pcp.lote_entrada "
+                               "WHERE numero_caixa = '000000032007'";
+    first.exec("BEGIN");
+    first.exec(insert);
+    ASSERT_EQ(PQsendQuery(second.handle(), insert.c_str()), 1);
+    first.exec("COMMIT");
+    std::string sqlstate = "none";
+    while (PGresult* result = PQgetResult(second.handle())) {
+        if (PQresultStatus(result) == PGRES_FATAL_ERROR)
+            sqlstate = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        PQclear(result);
+    }
+    EXPECT_EQ(sqlstate, "23505");
+    EXPECT_EQ(admin_.scalar("SELECT count(*) || ' ' || max(usuario_criacao) FROM orvex_pcp.lote_entrada "
+                            "WHERE numero_caixa = '900000301'"),
+              "1 operador");
 }
 
 } // namespace

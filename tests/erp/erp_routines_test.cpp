@@ -35,7 +35,8 @@ protected:
         , user_(database_.connectAs(stationUser().name, stationUser().password)) {
         admin_.exec("INSERT INTO orvex_fis.empresa (codigo_empresa, razao_social) VALUES (9000001, 'Teste'), "
                     "(9000002, 'Teste 2')");
-        // The station user reverses boxes of the test's company (kind 'T': any box).
+        // The station user works for the test's company and reverses its boxes (kind 'T': any box).
+        admin_.exec("INSERT INTO orvex.usuario_empresa (usuario, codigo_empresa) VALUES ('supervisor', 9000001)");
         admin_.exec("INSERT INTO orvex_pcp.parametro_usuario_estorno VALUES ('supervisor', 9000001, 'T', 'A')");
         admin_.exec(
             "INSERT INTO orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa, "
@@ -242,7 +243,8 @@ TEST_F(Routines, AccountingInconsistenciesAreRecordedPerSession) {
 
 TEST_F(Routines, ScalePortAndLayoutUse) {
     admin_.exec(
-        "INSERT INTO orvex_pcp.parametro_balanca (id_parametro_balanca, estacao) VALUES (9000001, 'EST')");
+        "INSERT INTO orvex_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao) "
+        "VALUES (9000001, 9000001, 'EST')");
     admin_.exec("INSERT INTO orvex_pcp.parametro_balanca_item (id_parametro_balanca_item, "
                 "id_parametro_balanca, porta) "
                 "VALUES (9000001, 9000001, 'COM1'), (9000002, 9000001, 'COM2')");
@@ -514,7 +516,9 @@ TEST_F(Routines, ReversalRemovesOnlyTheBoxsProcessRecords) {
 }
 
 TEST_F(Routines, LotAccountBooking) {
-    addBox(9100001, "000000001");
+    // A box that a reprocessed box replaces.
+    addBox(9100001, "000000001", std::nullopt, 20.5);
+    admin_.exec("UPDATE orvex_pcp.lote_entrada SET reprocessamento = 1, cancelado = 1 WHERE id_lote_entrada = 9100001");
     // The station's call for a reprocessed box: box, five nulls, product, store, box number, production
     // date, weight, box again, movement type and kind, null, 'S', 0.
     const std::string incluir =
