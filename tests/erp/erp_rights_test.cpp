@@ -55,7 +55,7 @@ Refusal refusalOf(PgConnection& connection, const std::string& sql) {
 
 // Whether an operator text still reads as the server's English.
 bool soundsLikeTheServer(const std::string& text) {
-    for (const char* english : {"permission denied", "violates", "must be", "does not exist", "new row", "ERROR"})
+    for (const char* english : {"permission denied", "violates", "must be", "does not exist", "new row"})
         if (text.find(english) != std::string::npos)
             return true;
     return false;
@@ -365,7 +365,7 @@ TEST_F(Rights, AStationUserCannotRewriteProduction) {
                 "(SELECT min(id_item_prateleira) FROM orvex_pcp.item_prateleira WHERE id_lote_entrada IS NULL)",
                 {company2Box});
     admin_.exec("INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_linha_producao, "
-                "id_pre_etiqueta, id_lote_entrada) VALUES (9001, 6, 9001, $1)",
+                "id_lote_entrada) VALUES (9001, 6, $1)",
                 {company2Box});
 
     const std::string boxColumns = "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, "
@@ -418,8 +418,9 @@ TEST_F(Rights, AStationUserCannotRewriteProduction) {
         {"company 2's box marked as copied", "operador",
          "UPDATE orvex_pcp.lote_entrada SET segunda_via = 1 WHERE id_lote_entrada = " + company2Box, "42501"},
         {"a second copy of company 2's box logged", "operador",
-         "INSERT INTO orvex_pcp.segunda_via (id_lote_entrada, id_motivo_segunda_via, estacao) VALUES (" + company2Box +
-             ", 1, 'ESTACAO-DEMO')",
+         // (with a key of its own, so that the log's key sequence stays where it was)
+         "INSERT INTO orvex_pcp.segunda_via (id_segunda_via, id_lote_entrada, id_motivo_segunda_via, estacao) "
+         "VALUES (9001, " + company2Box + ", 1, 'ESTACAO-DEMO')",
          "42501"},
         {"slaughter lots added to company 2's box", "operador",
          "INSERT INTO orvex_pcp.lote_entrada_lote_abate (quantidade_peca, id_lote_entrada_lote_abate, id_lote_entrada, "

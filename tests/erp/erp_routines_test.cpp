@@ -35,8 +35,7 @@ protected:
         , user_(database_.connectAs(stationUser().name, stationUser().password)) {
         admin_.exec("INSERT INTO orvex_fis.empresa (codigo_empresa, razao_social) VALUES (9000001, 'Teste'), "
                     "(9000002, 'Teste 2')");
-        // The station user works for the test's company and reverses its boxes (kind 'T': any box).
-        admin_.exec("INSERT INTO orvex.usuario_empresa (usuario, codigo_empresa) VALUES ('supervisor', 9000001)");
+        // The station user reverses boxes of the test's company (kind 'T': any box).
         admin_.exec("INSERT INTO orvex_pcp.parametro_usuario_estorno VALUES ('supervisor', 9000001, 'T', 'A')");
         admin_.exec(
             "INSERT INTO orvex_pcp.linha_producao (id_linha_producao, codigo_empresa, descricao, ativa, "
@@ -63,6 +62,11 @@ protected:
     }
 
     static DemoUser stationUser() { return demoUser("supervisor"); }
+
+    // The station user works for the test's company too (its own rows name companies 1 and 2 only).
+    void workForTheTestCompany() {
+        admin_.exec("INSERT INTO orvex.usuario_empresa (usuario, codigo_empresa) VALUES ('supervisor', 9000001)");
+    }
 
     // A produced box of the test's order item.
     void addBox(long long id, const std::string& numero, Param pallet = std::nullopt, double peso = 20.0) {
@@ -242,6 +246,7 @@ TEST_F(Routines, AccountingInconsistenciesAreRecordedPerSession) {
 }
 
 TEST_F(Routines, ScalePortAndLayoutUse) {
+    workForTheTestCompany();
     admin_.exec(
         "INSERT INTO orvex_pcp.parametro_balanca (id_parametro_balanca, codigo_empresa, estacao) "
         "VALUES (9000001, 9000001, 'EST')");
@@ -516,6 +521,7 @@ TEST_F(Routines, ReversalRemovesOnlyTheBoxsProcessRecords) {
 }
 
 TEST_F(Routines, LotAccountBooking) {
+    workForTheTestCompany();
     // A box that a reprocessed box replaces.
     addBox(9100001, "000000001", std::nullopt, 20.5);
     admin_.exec("UPDATE orvex_pcp.lote_entrada SET reprocessamento = 1, cancelado = 1 WHERE id_lote_entrada = 9100001");
@@ -567,6 +573,7 @@ TEST_F(Routines, LotAccountBooking) {
 }
 
 TEST_F(Routines, OrderClosesWhenAllItemsAreDone) {
+    workForTheTestCompany();
     const struct {
         const char* why;
         std::vector<const char*> items; // situations of the order's items
