@@ -106,7 +106,8 @@ $$;
 
 -- A box recorded by a station user: on a line of the login's companies, under an id the box sequence
 -- handed out, with a box number that no other box holds. The number is the drawn number written with
--- the company's picture, which may copy other characters than digits, so only a blank one is refused. Two stations recording the same
+-- the company's picture, which may copy other characters than digits, so only a blank one is refused;
+-- "ISENTO" (any case) is the number of every label of a job that draws none, and is no box's own. Two stations recording the same
 -- number wait for each other on the number's lock until the first commits, so the check holds. Who
 -- recorded it and when are the server's (40_server_rules.sql), and the columns a station does not
 -- write (shipped, reversed, cancelled, second copy) keep their defaults, since the grants leave them
@@ -138,6 +139,9 @@ BEGIN
     IF coalesce(btrim(NEW.numero_caixa), '') = '' THEN
       RAISE EXCEPTION 'Número de Etiqueta não informado! A caixa não pode ser registrada sem número.'
         USING ERRCODE = 'invalid_parameter_value';
+    END IF;
+    IF upper(btrim(NEW.numero_caixa)) = 'ISENTO' THEN
+      RETURN NEW;
     END IF;
     PERFORM pg_advisory_xact_lock(hashtext('orvex_pcp.lote_entrada.numero_caixa'), hashtext(NEW.numero_caixa));
     IF EXISTS (SELECT 1 FROM orvex_pcp.lote_entrada le WHERE le.numero_caixa = NEW.numero_caixa) THEN

@@ -523,6 +523,15 @@ TEST_F(Rights, ABoxNumberIsOneBoxs) {
     EXPECT_EQ(admin_.scalar("SELECT count(*) || ' ' || max(usuario_criacao) FROM orvex_pcp.lote_entrada "
                             "WHERE numero_caixa = '900000301'"),
               "1 operador");
+
+    // "ISENTO" is the number of every label of a job that draws none.
+    const std::string isento = "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
+                               "id_linha_producao, peso, producao) SELECT nextval('orvex_pcp.sq_lote_entrada'), "
+                               "'isento', sequencial_produto, 1, 20, 1 FROM orvex_pcp.lote_entrada "
+                               "WHERE numero_caixa = '000000032007'";
+    first.exec(isento);
+    first.exec(isento);
+    EXPECT_EQ(admin_.scalar("SELECT count(*) FROM orvex_pcp.lote_entrada WHERE numero_caixa = 'isento'"), "2");
 }
 
 } // namespace
