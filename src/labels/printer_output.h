@@ -18,8 +18,10 @@
 namespace labels {
 
 // The waits of port output, from the library's settings ([printer] connect_timeout, write_timeout,
-// close_wait, in seconds; a missing, negative or unreadable value keeps its default). Read for each
-// label, so that a technician's change applies to the next one.
+// close_wait, host_status_wait, in seconds; a missing, negative or unreadable value keeps its default),
+// and whether ZPL printers confirm each label with their host status ([printer]
+// confirm_with_host_status: true, 1 or yes; off by default). Read for each label, so that a
+// technician's change applies to the next one.
 platform::printer::PortTimeouts portTimeouts();
 
 // The print-to-file folder ([printer] file_folder of the library's settings; a relative one lies in the
