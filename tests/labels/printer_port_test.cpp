@@ -1,5 +1,7 @@
-// Writing print jobs to ports: a network printer (the printer sink, and small servers of the test that
-// refuse or drop the job), files (only inside the print-to-file folder), devices and named pipes.
+// Writing print jobs to ports: a network printer (the printer sink, playing healthy and failing printers,
+// and small servers of the test that refuse or drop the job), files (only inside the print-to-file
+// folder), devices (a pseudo-terminal playing a printer that answers its status) and named pipes; paths
+// that are no port.
 
 #include "platform/printer/port_output.h"
 #include "printer_sink_process.h"
@@ -15,10 +17,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -27,6 +31,7 @@ using platform::printer::PortOutcome;
 using platform::printer::PortTimeouts;
 using platform::printer::PrinterCondition;
 using platform::printer::writeToPort;
+using platform::printer::ZplHostStatus;
 using station::test::PrinterSinkProcess;
 
 using test_files::contentsOf;
@@ -370,6 +375,84 @@ TEST_F(PortFiles, DevicesAreAskedTheirStatusPipesAreNot) {
     EXPECT_EQ(::read(reader, buffer, sizeof buffer), 8);
     EXPECT_EQ(QByteArray(buffer, 8), QByteArray("^XA^XZ\r\n"));
     ::close(reader);
+}
+
+// A printer on a character device that talks back: a pseudo-terminal whose master side plays the
+// printer, answering every ~HS with `status`.
+class TalkingDevice {
+public:
+    explicit TalkingDevice(const ZplHostStatus& status) {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+            return;
+        path_ = QString::fromLocal8Bit(::ptsname(master_));
+        // Raw: bytes pass unchanged both ways. Held open so that the setting stays.
+        slave_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios raw{};
+        if (slave_ < 0 || ::tcgetattr(slave_, &raw) != 0)
+            return;
+        ::cfmakeraw(&raw);
+        ::tcsetattr(slave_, TCSANOW, &raw);
+        printer_ = std::thread([this, answer = status.answer()] {
+            QByteArray got;
+            while (!stop_) {
+                pollfd entry{master_, POLLIN, 0};
+                if (::poll(&entry, 1, 20) <= 0)
+                    continue;
+                char buffer[4096];
+                const ssize_t n = ::read(master_, buffer, sizeof buffer);
+                if (n <= 0)
+                    continue;
+                got.append(buffer, n);
+                for (qsizetype at; (at = got.indexOf("~HS")) >= 0; got.remove(0, at + 3)) {
+                    received_ += got.left(at + 3);
+                    (void)!::write(master_, answer.constData(), size_t(answer.size()));
+                }
+            }
+            received_ += got;
+        });
+    }
+    ~TalkingDevice() {
+        stop_ = true;
+        if (printer_.joinable())
+            printer_.join();
+        for (const int fd : {slave_, master_})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    const QString& path() const { return path_; }
+    // What the printer read; call once the writing is over.
+    QByteArray received() {
+        stop_ = true;
+        if (printer_.joinable())
+            printer_.join();
+        return received_;
+    }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    QString path_;
+    std::atomic<bool> stop_{false};
+    std::thread printer_;
+    QByteArray received_;
+};
+
+TEST(PortDevices, ADeviceThatAnswersConfirmsTheLabel) {
+    ZplHostStatus paused;
+    paused.paused = true;
+    const struct {
+        ZplHostStatus status;
+        PortOutcome::Stage stage;
+    } cases[] = {{ZplHostStatus{}, PortOutcome::none}, {paused, PortOutcome::confirm}};
+    for (const auto& c : cases) {
+        TalkingDevice device(c.status);
+        ASSERT_FALSE(device.path().isEmpty());
+        const PortOutcome outcome = writeToPort(device.path(), "^XA^FDX^FS^XZ\r\n", confirming({}, 300));
+        EXPECT_EQ(outcome.failedAt, c.stage) << outcome.reason.toStdString();
+        EXPECT_EQ(outcome.condition, c.status.condition());
+        EXPECT_TRUE(device.received().startsWith("^XA^FDX^FS^XZ\r\n~HS"));
+    }
 }
 
 } // namespace
