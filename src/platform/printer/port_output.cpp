@@ -268,10 +268,10 @@ PortOutcome writeToNetwork(const Endpoint& endpoint, const QByteArray& bytes, co
             return failure(PortOutcome::close, systemReason(waited));
         char buffer[4096];
         const ssize_t n = ::recv(socket.get(), buffer, sizeof buffer, 0);
-        if (n == 0)
+        if (n == 0) {
             printerClosed = true;
-        if (n == 0)
             continue;
+        }
         if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         if (n < 0)
@@ -320,10 +320,7 @@ PortOutcome::Cause refusedKind(mode_t mode) {
 
 PortOutcome refusal(const QString& path, PortOutcome::Cause cause) {
     return failure(PortOutcome::open,
-                   QStringLiteral("%1 is no printer port (no character device, named pipe or "
-                                  "file)")
-                       .arg(path),
-                   cause);
+                   QStringLiteral("%1 is no character device, named pipe or file").arg(path), cause);
 }
 
 // Opens `path` without creating it; when it is missing and its folder lies inside the print-to-file
