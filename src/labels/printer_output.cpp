@@ -291,18 +291,24 @@ void enviarTextoPorta(const QString& texto, const QString& porta, bool) {
     if (texto.trimmed().isEmpty())
         return;
     bool enviado = false;
-    if (isGeneric(porta))
+    QString why; // what the port knows of a failure, on a line of its own
+    if (isGeneric(porta)) {
         enviado = sendRawDocument(QStringLiteral("Generic"), texto);
-    else if (porta == QLatin1String("TSPRN"))
+    } else if (porta == QLatin1String("TSPRN")) {
         enviado = printOnLinePrinter(texto).ok();
-    else if (isPrinterDevice(porta))
+    } else if (isPrinterDevice(porta)) {
         enviado = printOnPrinterDevice((texto + kFimDeLinha).toUtf8()).ok();
-    else
-        enviado = platform::printer::writeToPort(portTarget(porta), (texto + kFimDeLinha).toUtf8(),
-                                                 portTimeouts(), printToFileFolder())
-                      .ok();
+    } else {
+        const PortOutcome saida = platform::printer::writeToPort(
+            portTarget(porta), (texto + kFimDeLinha).toUtf8(), portTimeouts(), printToFileFolder());
+        enviado = saida.ok();
+        why = causeText(saida);
+        if (!why.isEmpty() && saida.failedAt == PortOutcome::confirm)
+            why += QStringLiteral(" !");
+    }
     if (!enviado)
-        throw std::runtime_error(anyOtherFailure(porta).toStdString());
+        throw std::runtime_error(
+            (why.isEmpty() ? anyOtherFailure(porta) : anyOtherFailure(porta) + u'\r' + why).toStdString());
 }
 
 void imprimirRawSpooler(const QString& busca, const QString& texto) {

@@ -38,8 +38,9 @@ bool imprimirPorta(LabelJobContext& job, const QString& arquivo, const QString& 
 int imprimirSpool(LabelJobContext& job, const QString& arquivo, const QString& impressora);
 
 // Writes the text in UTF-8 followed by a line end to the port. Throws std::runtime_error
-// "Problemas ao abrir conexão com a porta " + porta + " da impressora !" on any failure. The flag is
-// accepted and not used.
+// "Problemas ao abrir conexão com a porta " + porta + " da impressora !" on any failure, followed on a
+// line of its own by why, where the port knows it (a port that is no printer, a printer that stopped
+// reading or did not confirm the label). The flag is accepted and not used.
 void enviarTextoPorta(const QString& texto, const QString& porta, bool naoUsado = false);
 
 // Sends the text as a raw spooler job to the first installed printer whose name contains `busca` (any

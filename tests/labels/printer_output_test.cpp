@@ -290,6 +290,29 @@ TEST_F(PrinterOutputTest, WhyALabelDidNotPrintIsTold) {
             EXPECT_EQ(job_.tamanhoFonteMsg, 20);
         }
     }
+
+    // The text output says the same on its message's second line.
+    PrinterSinkProcess paused({QStringLiteral("--status"), QStringLiteral("paused")});
+    QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat)
+        .setValue(confirmation, QStringLiteral("true"));
+    const struct {
+        QString port;
+        QString why;
+    } textCases[] = {
+        {paused.address(), QStringLiteral("Impressora em pausa !")},
+        {path("a-folder"), QStringLiteral("A porta é uma pasta, não uma impressora.")},
+    };
+    for (const auto& c : textCases) {
+        try {
+            labels::enviarTextoPorta(QStringLiteral("^XA^FDX^FS^XZ"), c.port);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(
+                QString::fromUtf8(error.what()),
+                QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !\r").arg(c.port) +
+                    c.why);
+        }
+    }
     QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat).remove(QStringLiteral("printer"));
 }
 
