@@ -30,7 +30,10 @@ platform::printer::PortTimeouts portTimeouts();
 QString printToFileFolder();
 
 // Copies the print file to the port, its lines joined and followed by one CR LF. True when it FAILED
-// (job.disparaSomErro); a missing file fails silently. Shows the failure messages through the job.
+// (job.disparaSomErro); a missing file fails silently. Shows the failure messages through the job: the
+// step's message, and on a line of its own why, where the port knows it (a port that is no printer, a
+// printer that stopped reading); a printer that did not confirm the label (see portTimeouts) shows why
+// first ("Impressora sem papel !") and then "A impressora não confirmou a impressão da etiqueta !".
 bool imprimirPorta(LabelJobContext& job, const QString& arquivo, const QString& porta);
 
 // Hands the print file's bytes unchanged to the spooler as a raw job for `impressora` (the default
