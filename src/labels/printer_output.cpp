@@ -102,6 +102,53 @@ PrintFile readPrintFile(const QString& arquivo) {
     return lido;
 }
 
+// What the port knows beyond the step that failed, for the operator; empty when nothing.
+QString causeText(const PortOutcome& saida) {
+    using platform::printer::PrinterCondition;
+    switch (saida.cause) {
+    case PortOutcome::unspecified:
+        return {};
+    case PortOutcome::blockDevice:
+        return QStringLiteral("A porta é um dispositivo de bloco (um disco), não uma impressora.");
+    case PortOutcome::folder:
+        return QStringLiteral("A porta é uma pasta, não uma impressora.");
+    case PortOutcome::socketFile:
+        return QStringLiteral("A porta é um socket local, não uma impressora.");
+    case PortOutcome::otherKind:
+        return QStringLiteral("A porta não é um dispositivo de impressora, um pipe nomeado nem um arquivo da "
+                              "pasta de impressão.");
+    case PortOutcome::unacknowledged:
+        return QStringLiteral("A impressora parou de receber a etiqueta: ela não foi impressa.");
+    case PortOutcome::noStatusAnswer:
+        return QStringLiteral("Impressora não respondeu ao status");
+    case PortOutcome::unreadableStatus:
+        return QStringLiteral("Impressora respondeu ao status com um texto que não é o status");
+    case PortOutcome::printerNotReady:
+        break;
+    }
+    switch (saida.condition) {
+    case PrinterCondition::ready:
+        break;
+    case PrinterCondition::paperOut:
+        return QStringLiteral("Impressora sem papel");
+    case PrinterCondition::ribbonOut:
+        return QStringLiteral("Impressora sem fita");
+    case PrinterCondition::headUp:
+        return QStringLiteral("Impressora com a cabeça aberta");
+    case PrinterCondition::paused:
+        return QStringLiteral("Impressora em pausa");
+    case PrinterCondition::bufferFull:
+        return QStringLiteral("Impressora com a memória de recepção cheia");
+    case PrinterCondition::corruptRam:
+        return QStringLiteral("Impressora perdeu a configuração (memória corrompida)");
+    case PrinterCondition::temperature:
+        return QStringLiteral("Impressora com a temperatura da cabeça fora da faixa");
+    case PrinterCondition::busy:
+        return QStringLiteral("Impressora não terminou de imprimir a etiqueta");
+    }
+    return {};
+}
+
 QString stageMessage(PortOutcome::Stage stage, const QString& porta) {
     switch (stage) {
     case PortOutcome::open:
@@ -110,10 +157,22 @@ QString stageMessage(PortOutcome::Stage stage, const QString& porta) {
         return QStringLiteral("Problemas ao enviar dados para a impressora !");
     case PortOutcome::close:
         return QStringLiteral("Problemas ao fechar a conexão com a impressora !");
+    case PortOutcome::confirm:
+        return QStringLiteral("A impressora não confirmou a impressão da etiqueta !");
     case PortOutcome::none:
         break;
     }
     return {};
+}
+
+// The step's message, and on a line of its own what the port knows of why.
+QString failureMessage(const PortOutcome& saida, const QString& porta) {
+    const QString why = causeText(saida);
+    const QString message = stageMessage(saida.failedAt, porta);
+    if (why.isEmpty())
+        return message;
+    return saida.failedAt == PortOutcome::confirm ? why + QStringLiteral(" !\r") + message
+                                                  : message + u'\r' + why;
 }
 
 QString anyOtherFailure(const QString& porta) {
@@ -155,6 +214,11 @@ platform::printer::PortTimeouts portTimeouts() {
     timeouts.connectMs = milliseconds("printer/connect_timeout", timeouts.connectMs);
     timeouts.writeMs = milliseconds("printer/write_timeout", timeouts.writeMs);
     timeouts.closeWaitMs = milliseconds("printer/close_wait", timeouts.closeWaitMs);
+    const QVariant confirm = core::LibrarySettings::value(QStringLiteral("printer/confirm_with_host_status"));
+    const QString answer = confirm.toString().trimmed().toLower();
+    timeouts.confirmWithHostStatus =
+        answer == QLatin1String("true") || answer == QLatin1String("1") || answer == QLatin1String("yes");
+    timeouts.hostStatusWaitMs = milliseconds("printer/host_status_wait", timeouts.hostStatusWaitMs);
     return timeouts;
 }
 
@@ -187,7 +251,7 @@ bool imprimirPorta(LabelJobContext& job, const QString& arquivo, const QString& 
     if (!saida)
         job.mostraMensagem(anyOtherFailure(porta), kFontePorta, true);
     else if (!saida->ok())
-        job.mostraMensagem(stageMessage(saida->failedAt, porta), kFontePorta, true);
+        job.mostraMensagem(failureMessage(*saida, porta), kFontePorta, true);
     return job.disparaSomErro;
 }
 
@@ -227,18 +291,24 @@ void enviarTextoPorta(const QString& texto, const QString& porta, bool) {
     if (texto.trimmed().isEmpty())
         return;
     bool enviado = false;
-    if (isGeneric(porta))
+    QString why; // what the port knows of a failure, on a line of its own
+    if (isGeneric(porta)) {
         enviado = sendRawDocument(QStringLiteral("Generic"), texto);
-    else if (porta == QLatin1String("TSPRN"))
+    } else if (porta == QLatin1String("TSPRN")) {
         enviado = printOnLinePrinter(texto).ok();
-    else if (isPrinterDevice(porta))
+    } else if (isPrinterDevice(porta)) {
         enviado = printOnPrinterDevice((texto + kFimDeLinha).toUtf8()).ok();
-    else
-        enviado = platform::printer::writeToPort(portTarget(porta), (texto + kFimDeLinha).toUtf8(),
-                                                 portTimeouts(), printToFileFolder())
-                      .ok();
+    } else {
+        const PortOutcome saida = platform::printer::writeToPort(
+            portTarget(porta), (texto + kFimDeLinha).toUtf8(), portTimeouts(), printToFileFolder());
+        enviado = saida.ok();
+        why = causeText(saida);
+        if (!why.isEmpty() && saida.failedAt == PortOutcome::confirm)
+            why += QStringLiteral(" !");
+    }
     if (!enviado)
-        throw std::runtime_error(anyOtherFailure(porta).toStdString());
+        throw std::runtime_error(
+            (why.isEmpty() ? anyOtherFailure(porta) : anyOtherFailure(porta) + u'\r' + why).toStdString());
 }
 
 void imprimirRawSpooler(const QString& busca, const QString& texto) {

@@ -18,8 +18,10 @@
 namespace labels {
 
 // The waits of port output, from the library's settings ([printer] connect_timeout, write_timeout,
-// close_wait, in seconds; a missing, negative or unreadable value keeps its default). Read for each
-// label, so that a technician's change applies to the next one.
+// close_wait, host_status_wait, in seconds; a missing, negative or unreadable value keeps its default),
+// and whether ZPL printers confirm each label with their host status ([printer]
+// confirm_with_host_status: true, 1 or yes; off by default). Read for each label, so that a
+// technician's change applies to the next one.
 platform::printer::PortTimeouts portTimeouts();
 
 // The print-to-file folder ([printer] file_folder of the library's settings; a relative one lies in the
@@ -28,7 +30,10 @@ platform::printer::PortTimeouts portTimeouts();
 QString printToFileFolder();
 
 // Copies the print file to the port, its lines joined and followed by one CR LF. True when it FAILED
-// (job.disparaSomErro); a missing file fails silently. Shows the failure messages through the job.
+// (job.disparaSomErro); a missing file fails silently. Shows the failure messages through the job: the
+// step's message, and on a line of its own why, where the port knows it (a port that is no printer, a
+// printer that stopped reading); a printer that did not confirm the label (see portTimeouts) shows why
+// first ("Impressora sem papel !") and then "A impressora não confirmou a impressão da etiqueta !".
 bool imprimirPorta(LabelJobContext& job, const QString& arquivo, const QString& porta);
 
 // Hands the print file's bytes unchanged to the spooler as a raw job for `impressora` (the default
@@ -36,8 +41,9 @@ bool imprimirPorta(LabelJobContext& job, const QString& arquivo, const QString& 
 int imprimirSpool(LabelJobContext& job, const QString& arquivo, const QString& impressora);
 
 // Writes the text in UTF-8 followed by a line end to the port. Throws std::runtime_error
-// "Problemas ao abrir conexão com a porta " + porta + " da impressora !" on any failure. The flag is
-// accepted and not used.
+// "Problemas ao abrir conexão com a porta " + porta + " da impressora !" on any failure, followed on a
+// line of its own by why, where the port knows it (a port that is no printer, a printer that stopped
+// reading or did not confirm the label). The flag is accepted and not used.
 void enviarTextoPorta(const QString& texto, const QString& porta, bool naoUsado = false);
 
 // Sends the text as a raw spooler job to the first installed printer whose name contains `busca` (any

@@ -18,6 +18,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -214,6 +215,107 @@ TEST_F(PrinterOutputTest, PrinterFailuresAreToldAndCountAsNotPrinted) {
     EXPECT_EQ(contentsOf(outside.filePath("label.txt")), QByteArray("somebody's text"));
 }
 
+// Printers that take the connection but do not print, and ports that are no printer: the operator is
+// told why, and the label counts as not printed.
+TEST_F(PrinterOutputTest, WhyALabelDidNotPrintIsTold) {
+    const QString confirmation = QStringLiteral("printer/confirm_with_host_status");
+    QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat)
+        .setValue(QStringLiteral("printer/host_status_wait"), QStringLiteral("0.5"));
+    QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat)
+        .setValue(QStringLiteral("printer/close_wait"), QStringLiteral("0.5"));
+    QByteArray typical = "^XA\r\n";
+    while (typical.size() < (16 << 10))
+        typical += "^FO10,10^GB100,100,3^FS\r\n";
+    writeFile(path("typical.prn"), typical + "^XZ\r\n");
+    ASSERT_TRUE(QDir().mkpath(path("a-folder")));
+
+    const QString notConfirmed = QStringLiteral(" !\rA impressora não confirmou a impressão da etiqueta !");
+    const struct {
+        const char* confirm; // the setting
+        QStringList printer; // the sink's behaviour; empty with a port
+        QString port;
+        QString file;
+        QString message; // empty: printed
+    } cases[] = {
+        {"true", {}, {}, path("label.prn"), {}},
+        {"true",
+         {QStringLiteral("--status"), QStringLiteral("paper-out")},
+         {},
+         path("label.prn"),
+         QStringLiteral("Impressora sem papel") + notConfirmed},
+        {"true",
+         {QStringLiteral("--status"), QStringLiteral("paused")},
+         {},
+         path("label.prn"),
+         QStringLiteral("Impressora em pausa") + notConfirmed},
+        {"true",
+         {QStringLiteral("--status"), QStringLiteral("busy")},
+         {},
+         path("label.prn"),
+         QStringLiteral("Impressora não terminou de imprimir a etiqueta") + notConfirmed},
+        {"true",
+         {QStringLiteral("--silent")},
+         {},
+         path("label.prn"),
+         QStringLiteral("Impressora não respondeu ao status") + notConfirmed},
+        // Without the setting, what the printer's system never acknowledged.
+        {"false",
+         {QStringLiteral("--silent")},
+         {},
+         path("typical.prn"),
+         QStringLiteral(
+             "Problemas ao enviar dados para a impressora !\rA impressora parou de receber a etiqueta: "
+             "ela não foi impressa.")},
+        {"false",
+         {},
+         path("a-folder"),
+         path("label.prn"),
+         QStringLiteral(
+             "Problemas ao abrir a porta %1 da impressora !\rA porta é uma pasta, não uma impressora.")
+             .arg(path("a-folder"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printer.join(u' ').toStdString() + " " + c.confirm);
+        QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat)
+            .setValue(confirmation, QString::fromLatin1(c.confirm));
+        std::optional<PrinterSinkProcess> sink;
+        if (c.port.isEmpty())
+            sink.emplace(c.printer);
+        job_.mensagemSincronizada.clear();
+        const bool failed = labels::imprimirPorta(job_, c.file, sink ? sink->address() : c.port);
+        EXPECT_EQ(failed, !c.message.isEmpty());
+        EXPECT_EQ(job_.disparaSomErro, !c.message.isEmpty());
+        EXPECT_EQ(job_.mensagemSincronizada, c.message);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(job_.tamanhoFonteMsg, 20);
+        }
+    }
+
+    // The text output says the same on its message's second line.
+    PrinterSinkProcess paused({QStringLiteral("--status"), QStringLiteral("paused")});
+    QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat)
+        .setValue(confirmation, QStringLiteral("true"));
+    const struct {
+        QString port;
+        QString why;
+    } textCases[] = {
+        {paused.address(), QStringLiteral("Impressora em pausa !")},
+        {path("a-folder"), QStringLiteral("A porta é uma pasta, não uma impressora.")},
+    };
+    for (const auto& c : textCases) {
+        try {
+            labels::enviarTextoPorta(QStringLiteral("^XA^FDX^FS^XZ"), c.port);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(
+                QString::fromUtf8(error.what()),
+                QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !\r").arg(c.port) +
+                    c.why);
+        }
+    }
+    QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat).remove(QStringLiteral("printer"));
+}
+
 TEST_F(PrinterOutputTest, SpoolerJobsCarryTheFileUnchanged) {
     PrinterSinkProcess office;
     PrinterSinkProcess zebra;
@@ -365,6 +467,39 @@ TEST(PrinterPortWaits, ComeFromTheLibrarySettings) {
         EXPECT_EQ(timeouts.closeWaitMs, c.closeWaitMs) << (c.value ? c.value : "missing");
         EXPECT_EQ(timeouts.connectMs, 1500);
         EXPECT_EQ(timeouts.writeMs, defaults.writeMs);
+    }
+    QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat).remove(QStringLiteral("printer"));
+}
+
+TEST(PrinterPortWaits, ConfirmationComesFromTheLibrarySettings) {
+    const platform::printer::PortTimeouts defaults;
+    EXPECT_FALSE(defaults.confirmWithHostStatus);
+    const struct {
+        const char* confirm; // nullptr: the key is missing
+        const char* wait;
+        bool confirmed;
+        int waitMs;
+    } cases[] = {
+        {nullptr, nullptr, false, defaults.hostStatusWaitMs},
+        {"true", nullptr, true, defaults.hostStatusWaitMs},
+        {"1", "2.5", true, 2500},
+        {"Yes", "-3", true, defaults.hostStatusWaitMs},
+        {"false", "4", false, 4000},
+        {"no", nullptr, false, defaults.hostStatusWaitMs},
+    };
+    for (const auto& c : cases) {
+        {
+            QSettings settings(core::LibrarySettings::fileName(), QSettings::IniFormat);
+            settings.remove(QStringLiteral("printer"));
+            if (c.confirm)
+                settings.setValue(QStringLiteral("printer/confirm_with_host_status"),
+                                  QString::fromLatin1(c.confirm));
+            if (c.wait)
+                settings.setValue(QStringLiteral("printer/host_status_wait"), QString::fromLatin1(c.wait));
+        }
+        const platform::printer::PortTimeouts timeouts = labels::portTimeouts();
+        EXPECT_EQ(timeouts.confirmWithHostStatus, c.confirmed) << (c.confirm ? c.confirm : "missing");
+        EXPECT_EQ(timeouts.hostStatusWaitMs, c.waitMs) << (c.wait ? c.wait : "missing");
     }
     QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat).remove(QStringLiteral("printer"));
 }

@@ -1,5 +1,7 @@
-// Writing print jobs to ports: a network printer (the printer sink, and small servers of the test that
-// refuse or drop the job), files (only inside the print-to-file folder), devices and named pipes.
+// Writing print jobs to ports: a network printer (the printer sink, playing healthy and failing printers,
+// and small servers of the test that refuse or drop the job), files (only inside the print-to-file
+// folder), devices (a pseudo-terminal playing a printer that answers its status) and named pipes; paths
+// that are no port.
 
 #include "platform/printer/port_output.h"
 #include "printer_sink_process.h"
@@ -11,17 +13,25 @@
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <atomic>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
 using platform::printer::isNetworkAddress;
 using platform::printer::PortOutcome;
+using platform::printer::PortTimeouts;
+using platform::printer::PrinterCondition;
 using platform::printer::writeToPort;
+using platform::printer::ZplHostStatus;
 using station::test::PrinterSinkProcess;
 
 using test_files::contentsOf;
@@ -95,6 +105,78 @@ TEST(PortOutput, PrinterThatRefusesOrDropsTheJobFails) {
     Listener silent;
     const PortOutcome unanswered = writeToPort(silent.address(), label(100), {1000, 1000, 200});
     EXPECT_TRUE(unanswered.ok()) << unanswered.reason.toStdString();
+}
+
+PortTimeouts confirming(PortTimeouts timeouts, int waitMs) {
+    timeouts.confirmWithHostStatus = true;
+    timeouts.hostStatusWaitMs = waitMs;
+    return timeouts;
+}
+
+// Printers that take the connection but not the label (TCP alone cannot tell: the printer's system
+// acknowledges what fits in its buffer before the printer reads it), and printers whose host status
+// tells they did not print it. Each a sink playing that printer.
+TEST(PortOutput, PrintersThatDoNotPrintTheLabelFailIt) {
+    const PortTimeouts quick{5000, 2000, 500}; // connect, write, close wait
+    const PortTimeouts asking = confirming(quick, 1000);
+    // A few kilobytes, as a label with a logo: more than a silent printer's system takes in for it.
+    const QByteArray typical = label(16 << 10);
+    const QStringList silent{QStringLiteral("--silent")};
+    const QStringList frozen{QStringLiteral("--freeze-after"), QStringLiteral("4096")};
+    const auto status = [](const char* state) { return QStringList{QStringLiteral("--status"), state}; };
+    const struct {
+        const char* name;
+        QStringList printer;
+        QByteArray bytes;
+        PortTimeouts timeouts;
+        PortOutcome::Stage stage;
+        PortOutcome::Cause cause;
+        PrinterCondition condition = PrinterCondition::ready;
+    } cases[] = {
+        {"silent: the bytes stay in the send queue", silent, typical, quick, PortOutcome::write,
+         PortOutcome::unacknowledged},
+        {"silent, a label larger than every buffer: the write times out", silent, label(8 << 20), quick,
+         PortOutcome::write, PortOutcome::unspecified},
+        {"silent, asked: no status", silent, label(200), asking, PortOutcome::confirm,
+         PortOutcome::noStatusAnswer},
+        {"frozen mid-job", frozen, typical, quick, PortOutcome::write, PortOutcome::unacknowledged},
+        {"frozen mid-job, asked", frozen, typical, asking, PortOutcome::confirm, PortOutcome::noStatusAnswer},
+        {"a format that never ends printing", status("busy"), label(200), asking, PortOutcome::confirm,
+         PortOutcome::printerNotReady, PrinterCondition::busy},
+        {"paused", status("paused"), label(200), asking, PortOutcome::confirm, PortOutcome::printerNotReady,
+         PrinterCondition::paused},
+        {"paper out", status("paper-out"), label(200), asking, PortOutcome::confirm,
+         PortOutcome::printerNotReady, PrinterCondition::paperOut},
+        {"head up", status("head-up"), label(200), asking, PortOutcome::confirm, PortOutcome::printerNotReady,
+         PrinterCondition::headUp},
+        {"no answer to ~HS", status("none"), label(200), asking, PortOutcome::confirm,
+         PortOutcome::noStatusAnswer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrinterSinkProcess sink(c.printer);
+        const PortOutcome outcome = writeToPort(sink.address(), c.bytes, c.timeouts);
+        EXPECT_EQ(outcome.failedAt, c.stage) << outcome.reason.toStdString();
+        EXPECT_EQ(outcome.cause, c.cause) << outcome.reason.toStdString();
+        EXPECT_EQ(outcome.condition, c.condition);
+    }
+}
+
+TEST(PortOutput, AHealthyPrinterConfirmsEveryLabel) {
+    PrinterSinkProcess sink;
+    const PortTimeouts asking = confirming({}, 5000);
+    const QByteArray small = label(200);
+    const QByteArray large = label(4 << 20);
+    EXPECT_TRUE(writeToPort(sink.address(), small, asking).ok());
+    EXPECT_TRUE(writeToPort(sink.address(), large, asking).ok());
+    // A job that is no ZPL format is not asked (the printer may not speak ZPL).
+    EXPECT_TRUE(writeToPort(sink.address(), "plain text\r\n", asking).ok());
+    ASSERT_TRUE(sink.waitForJobs(3)) << sink.transcript().toStdString();
+    const QList<QByteArray> jobs = sink.jobs();
+    ASSERT_EQ(jobs.size(), 3);
+    EXPECT_EQ(jobs[0], small + "~HS");
+    EXPECT_TRUE(jobs[1] == large + "~HS") << "the large job arrived with " << jobs[1].size() << " bytes";
+    EXPECT_EQ(jobs[2], QByteArray("plain text\r\n"));
 }
 
 // The print-to-file folder `files`, the current folder `here` and a folder `elsewhere`: regular files
@@ -196,6 +278,181 @@ TEST_F(PortFiles, DevicesAndPipesAreWrittenWhereverTheyAre) {
     EXPECT_EQ(::read(reader, buffer, sizeof buffer), 7);
     EXPECT_EQ(QByteArray(buffer, 7), QByteArray("label\r\n"));
     ::close(reader);
+}
+
+} // namespace
+
+namespace {
+
+// A local socket bound at `path` (a printer port mistyped as a program's socket); closed with the object.
+class LocalSocketFile {
+public:
+    explicit LocalSocketFile(const QString& path) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (fd_ < 0 || size_t(name.size()) >= sizeof address.sun_path)
+            return;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        bound_ =
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd_, 1) == 0;
+    }
+    ~LocalSocketFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool bound() const { return bound_; }
+
+private:
+    int fd_ = -1;
+    bool bound_ = false;
+};
+
+TEST_F(PortFiles, FoldersAndSocketsAreNoPorts) {
+    const QString socketPath = elsewhere.filePath(QStringLiteral("printer.sock"));
+    LocalSocketFile socket(socketPath);
+    ASSERT_TRUE(socket.bound());
+    ASSERT_TRUE(QFile::link(socketPath, files.filePath(QStringLiteral("to-socket"))));
+    const struct {
+        const char* name;
+        QString target;
+        PortOutcome::Cause cause;
+    } cases[] = {
+        {"a folder", elsewhere.path(), PortOutcome::folder},
+        {"the print-to-file folder itself", files.path(), PortOutcome::folder},
+        {"a local socket", socketPath, PortOutcome::socketFile},
+        {"a link in the folder to a socket", files.filePath(QStringLiteral("to-socket")),
+         PortOutcome::socketFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PortOutcome outcome = writeToPort(c.target, "label\r\n", {}, files.path());
+        EXPECT_EQ(outcome.failedAt, PortOutcome::open) << outcome.reason.toStdString();
+        EXPECT_EQ(outcome.cause, c.cause) << outcome.reason.toStdString();
+    }
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList{QStringLiteral("printer.sock")});
+}
+
+// A block device is a disk, never a printer: refused before it is opened, however it is named. Made
+// with a device number no driver has, so that even a mistaken write would reach nothing.
+TEST_F(PortFiles, BlockDevicesAreRefusedUntouched) {
+    const QString disk = elsewhere.filePath(QStringLiteral("sdz"));
+    const dev_t number = makedev(240, 77);
+    if (::mknod(QFile::encodeName(disk).constData(), S_IFBLK | 0600, number) != 0)
+        GTEST_SKIP() << "cannot make a block device here (needs root): " << std::strerror(errno);
+    ASSERT_TRUE(QFile::link(disk, files.filePath(QStringLiteral("lp0"))));
+    for (const QString& target : {disk, files.filePath(QStringLiteral("lp0"))}) {
+        SCOPED_TRACE(target.toStdString());
+        for (const PortTimeouts& timeouts : {PortTimeouts{}, confirming({}, 200)}) {
+            const PortOutcome outcome = writeToPort(target, "^XA^XZ\r\n", timeouts, files.path());
+            EXPECT_EQ(outcome.failedAt, PortOutcome::open) << outcome.reason.toStdString();
+            EXPECT_EQ(outcome.cause, PortOutcome::blockDevice) << outcome.reason.toStdString();
+        }
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(disk).constData(), &info), 0);
+    EXPECT_TRUE(S_ISBLK(info.st_mode));
+    EXPECT_EQ(info.st_rdev, number);
+}
+
+// A device is asked its status when the setting says so; a named pipe is one-way and is not.
+TEST_F(PortFiles, DevicesAreAskedTheirStatusPipesAreNot) {
+    const PortTimeouts asking = confirming({}, 300);
+    // /dev/null takes the label and never answers.
+    const PortOutcome unanswered = writeToPort(QStringLiteral("/dev/null"), "^XA^XZ\r\n", asking);
+    EXPECT_EQ(unanswered.failedAt, PortOutcome::confirm) << unanswered.reason.toStdString();
+    EXPECT_EQ(unanswered.cause, PortOutcome::noStatusAnswer);
+    EXPECT_TRUE(writeToPort(QStringLiteral("/dev/null"), "plain text\r\n", asking).ok());
+
+    const QString pipe = elsewhere.filePath(QStringLiteral("lp1"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(writeToPort(pipe, "^XA^XZ\r\n", asking).ok());
+    char buffer[32] = {};
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 8);
+    EXPECT_EQ(QByteArray(buffer, 8), QByteArray("^XA^XZ\r\n"));
+    ::close(reader);
+}
+
+// A printer on a character device that talks back: a pseudo-terminal whose master side plays the
+// printer, answering every ~HS with `status`.
+class TalkingDevice {
+public:
+    explicit TalkingDevice(const ZplHostStatus& status) {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+            return;
+        path_ = QString::fromLocal8Bit(::ptsname(master_));
+        // Raw: bytes pass unchanged both ways. Held open so that the setting stays.
+        slave_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios raw{};
+        if (slave_ < 0 || ::tcgetattr(slave_, &raw) != 0)
+            return;
+        ::cfmakeraw(&raw);
+        ::tcsetattr(slave_, TCSANOW, &raw);
+        printer_ = std::thread([this, answer = status.answer()] {
+            QByteArray got;
+            while (!stop_) {
+                pollfd entry{master_, POLLIN, 0};
+                if (::poll(&entry, 1, 20) <= 0)
+                    continue;
+                char buffer[4096];
+                const ssize_t n = ::read(master_, buffer, sizeof buffer);
+                if (n <= 0)
+                    continue;
+                got.append(buffer, n);
+                for (qsizetype at; (at = got.indexOf("~HS")) >= 0; got.remove(0, at + 3)) {
+                    received_ += got.left(at + 3);
+                    (void)!::write(master_, answer.constData(), size_t(answer.size()));
+                }
+            }
+            received_ += got;
+        });
+    }
+    ~TalkingDevice() {
+        stop_ = true;
+        if (printer_.joinable())
+            printer_.join();
+        for (const int fd : {slave_, master_})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    const QString& path() const { return path_; }
+    // What the printer read; call once the writing is over.
+    QByteArray received() {
+        stop_ = true;
+        if (printer_.joinable())
+            printer_.join();
+        return received_;
+    }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    QString path_;
+    std::atomic<bool> stop_{false};
+    std::thread printer_;
+    QByteArray received_;
+};
+
+TEST(PortDevices, ADeviceThatAnswersConfirmsTheLabel) {
+    ZplHostStatus paused;
+    paused.paused = true;
+    const struct {
+        ZplHostStatus status;
+        PortOutcome::Stage stage;
+    } cases[] = {{ZplHostStatus{}, PortOutcome::none}, {paused, PortOutcome::confirm}};
+    for (const auto& c : cases) {
+        TalkingDevice device(c.status);
+        ASSERT_FALSE(device.path().isEmpty());
+        const PortOutcome outcome = writeToPort(device.path(), "^XA^FDX^FS^XZ\r\n", confirming({}, 300));
+        EXPECT_EQ(outcome.failedAt, c.stage) << outcome.reason.toStdString();
+        EXPECT_EQ(outcome.condition, c.status.condition());
+        EXPECT_TRUE(device.received().startsWith("^XA^FDX^FS^XZ\r\n~HS"));
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // workstation's printer. A box is what the database holds afterwards (the box row and its links) and
 // what arrived at the sink.
 
+#include "core/settings.h"
 #include "core/texts.h"
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -335,6 +337,33 @@ TEST_F(WeighAndPrintTest, WithThePrinterDownTheBoxIsUndoneAndNothingCountsAsPrin
     EXPECT_FALSE(told.isEmpty()) << "the operator is told the label did not print";
     EXPECT_FALSE(station->v_gera_etiqueta->contexto().etiquetaImpressa);
     EXPECT_EQ(newBoxes().rows(), 0) << joined(told);
+}
+
+// A printer that takes the connection and never reads it: where the printers confirm each label with
+// their host status, the label does not count as printed and the box is undone as for a printer that is
+// down; the operator reads why.
+TEST_F(WeighAndPrintTest, WithAPrinterThatNeverReadsTheLabelTheBoxIsUndone) {
+    {
+        QSettings settings(core::LibrarySettings::fileName(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("printer/confirm_with_host_status"), QStringLiteral("true"));
+        settings.setValue(QStringLiteral("printer/host_status_wait"), QStringLiteral("0.5"));
+    }
+    PrinterSinkProcess silent({QStringLiteral("--silent")});
+    setPrinter(silent.address());
+    ASSERT_NO_FATAL_FAILURE(startWithAcem(false));
+    ASSERT_TRUE(scale.streamUntil(genericFrame(20.345), [&] { return station->BitBtn3->isEnabled(); }));
+    pressConfirm();
+    ASSERT_TRUE(station->v_gera_etiqueta) << joined(told);
+    ASSERT_TRUE(jobsEnded());
+    // The message's second line is why.
+    EXPECT_EQ(joined(told),
+              ("message: " + QStringLiteral("Problemas ao abrir conexão com a porta %1 da "
+                                            "impressora !\nImpressora não respondeu ao status !")
+                                 .arg(silent.address()))
+                  .toStdString());
+    EXPECT_FALSE(station->v_gera_etiqueta->contexto().etiquetaImpressa);
+    EXPECT_EQ(newBoxes().rows(), 0) << joined(told);
+    QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat).remove(QStringLiteral("printer"));
 }
 
 TEST_F(WeighAndPrintTest, TheJobsConnectionLostWhileRecordingLeavesNoHalfBox) {

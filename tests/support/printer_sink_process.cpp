@@ -32,7 +32,10 @@ void pause() {
 
 } // namespace
 
-PrinterSinkProcess::PrinterSinkProcess() {
+PrinterSinkProcess::PrinterSinkProcess()
+    : PrinterSinkProcess(QStringList()) {}
+
+PrinterSinkProcess::PrinterSinkProcess(const QStringList& behaviour) {
     if (!dir_.isValid())
         throw std::runtime_error("printer sink: cannot create a temporary folder");
     // The sink's output goes to files, not pipes: a pipe nobody reads would stop a sink that prints one
@@ -40,7 +43,9 @@ PrinterSinkProcess::PrinterSinkProcess() {
     process_.setStandardOutputFile(dir_.filePath(QStringLiteral("sink.out")));
     process_.setStandardErrorFile(dir_.filePath(QStringLiteral("sink.err")));
     process_.setProgram(QStringLiteral(PRINTER_SINK_PROGRAM));
-    process_.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--out"), folder()});
+    process_.setArguments(
+        QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--out"), folder()} +
+        behaviour);
     process_.start();
     if (!process_.waitForStarted(30000))
         throw std::runtime_error("printer sink: cannot start " PRINTER_SINK_PROGRAM ": " +

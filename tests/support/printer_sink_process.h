@@ -8,6 +8,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace station::test {
@@ -17,6 +18,9 @@ public:
     // Starts the sink and waits (up to 30 s) until it listens. Throws std::runtime_error, with what the
     // sink said, when it could not start.
     PrinterSinkProcess();
+    // The same, playing the printer the sink's options describe: {"--silent"} (never reads),
+    // {"--freeze-after", "4096"} (stops reading mid-job), {"--status", "paused"} (what ~HS answers).
+    explicit PrinterSinkProcess(const QStringList& behaviour);
     // Stops the sink and removes its folder.
     ~PrinterSinkProcess();
 

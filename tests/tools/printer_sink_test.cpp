@@ -2,6 +2,7 @@
 // byte, one file per job, numbered in arrival order.
 
 #include "job_store.h"
+#include "platform/printer/zpl_host_status.h"
 #include "running_tool.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+using platform::printer::PrinterCondition;
+using platform::printer::ZplHostStatus;
 using tools::printer_sink::JobStore;
 using tools::test::RunningTool;
 
@@ -101,6 +104,56 @@ TEST(PrinterSink, StoresEveryJobByteForByte) {
     sink.process().terminate();
     ASSERT_TRUE(sink.process().waitForFinished(10000));
     EXPECT_FALSE(QFile::exists(pipe));
+}
+
+// ~HS is answered at once, on the job's connection, with the state the sink plays; the job is still
+// stored as received.
+TEST(PrinterSink, AnswersTheHostStatusOfThePrinterItPlays) {
+    const struct {
+        QStringList options;
+        PrinterCondition condition;
+    } cases[] = {
+        {{}, PrinterCondition::ready},
+        {{QStringLiteral("--status"), QStringLiteral("paused")}, PrinterCondition::paused},
+        {{QStringLiteral("--status"), QStringLiteral("paper-out")}, PrinterCondition::paperOut},
+        {{QStringLiteral("--status"), QStringLiteral("busy")}, PrinterCondition::busy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString out = dir.filePath(QStringLiteral("labels"));
+        RunningTool sink(
+            QStringLiteral(PRINTER_SINK),
+            QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--out"), out} +
+                c.options);
+        const QString listening = sink.waitForLine(QStringLiteral("listening on 127.0.0.1:"));
+        ASSERT_FALSE(listening.isEmpty()) << sink.transcript().toStdString();
+        ASSERT_FALSE(sink.waitForLine(QStringLiteral("storing jobs")).isEmpty());
+
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(listening.section(u':', -1).toUInt()));
+        ASSERT_TRUE(socket.waitForConnected(10000)) << socket.errorString().toStdString();
+        // The request split in two writes, as a network may deliver it.
+        socket.write("^XA^FDX^FS^XZ~H");
+        ASSERT_TRUE(socket.waitForBytesWritten(10000));
+        socket.write("S");
+        QByteArray answer;
+        ZplHostStatus status;
+        while (ZplHostStatus::parse(answer, &status) == ZplHostStatus::Read::incomplete) {
+            ASSERT_TRUE(socket.waitForReadyRead(10000)) << answer.constData();
+            answer += socket.readAll();
+        }
+        ASSERT_EQ(ZplHostStatus::parse(answer, &status), ZplHostStatus::Read::complete) << answer.constData();
+        EXPECT_EQ(status.condition(), c.condition);
+        socket.disconnectFromHost();
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.waitForDisconnected(10000);
+        ASSERT_FALSE(sink.waitForLine(QStringLiteral("job-0001.zpl")).isEmpty())
+            << sink.transcript().toStdString();
+        EXPECT_EQ(contents(QDir(out).filePath(QStringLiteral("job-0001.zpl"))),
+                  QByteArray("^XA^FDX^FS^XZ~HS"));
+    }
 }
 
 TEST(PrinterSink, NumberingContinuesAfterTheJobsAlreadyStored) {
