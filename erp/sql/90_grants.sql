@@ -43,11 +43,10 @@ GRANT SELECT, DELETE ON orvex_fis.inconsistencia_contabilizacao TO orvex_user;
 GRANT UPDATE (porta_impressora_1) ON orvex_pcp.parametro_balanca TO orvex_user;
 -- Order progress: an item closed as complete; the lot made definitive for an item.
 GRANT UPDATE (situacao, id_parametro_lote) ON orvex_pcp.item_tabela_pcp TO orvex_user;
--- Box record: recorded, deleted again when its label was not printed, marked for a second copy, and a
--- reprocessed box cancelled (and restored by the undo).
-GRANT INSERT, DELETE, UPDATE (segunda_via, reprocessamento, cancelado) ON orvex_pcp.lote_entrada TO orvex_user;
--- The undo of a reprocessed box removes the lot account booking made today.
-GRANT DELETE ON orvex_pcp.conta_corrente_lote TO orvex_user;
+-- Box record: recorded, marked for a second copy, and a reprocessed box cancelled. A box whose label was
+-- not printed is undone only through orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa, which checks
+-- the box is the login's own and recent; users delete no box and no lot account booking themselves.
+GRANT INSERT, UPDATE (segunda_via, reprocessamento, cancelado) ON orvex_pcp.lote_entrada TO orvex_user;
 -- Internal labels and shelf positions taken by a box and released again.
 GRANT UPDATE (id_lote_entrada) ON orvex_pcp.etiqueta_interna TO orvex_user;
 GRANT UPDATE (id_lote_entrada) ON orvex_pcp.item_prateleira TO orvex_user;
@@ -95,6 +94,7 @@ GRANT EXECUTE ON FUNCTION
     orvex_pcp_pkg_lote_entrada.apagar_processos_fabricacao(numeric),
     orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(numeric, text, numeric, numeric, numeric, numeric,
                                                                numeric, text, text),
+    orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa(numeric, text),
     orvex_pcp_pkg_conta_corrente_lote.incluir(numeric, numeric, numeric, numeric, numeric, numeric, numeric,
                                               numeric, text, timestamp, numeric, numeric, numeric, text, text,
                                               text, numeric),
