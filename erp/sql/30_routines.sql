@@ -499,7 +499,7 @@ BEGIN
                  AND c.entrada_saida = 'S'
                  AND lower(coalesce(c.usuario_criacao, '')) = usuario_login
                  AND c.data_criacao >= caixa.data_etiqueta
-                 AND c.data_criacao >= trunc(LOCALTIMESTAMP));
+                 AND c.data_criacao >= date_trunc('day', LOCALTIMESTAMP));
     END IF;
   END IF;
 END $$;
