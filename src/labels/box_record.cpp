@@ -9,7 +9,6 @@
 #include "undo_journal.h"
 
 #include <QDateTime>
-
 #include <cmath>
 #include <exception>
 

@@ -327,8 +327,9 @@ bool placeBoxOnShelf(const core::Session& session, const QString& tipoPrateleira
 }
 
 void undoBoxNotPrinted(const core::Session& session, const QVariant& idLoteEntrada, const QString& motivo) {
-    Query q = statement(session, {"SELECT /*PRG #8214*/ orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa(",
-                                  "       :id_lote_entrada, :motivo)"});
+    Query q =
+        statement(session, {"SELECT /*PRG #8214*/ orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa(",
+                            "       :id_lote_entrada, :motivo)"});
     q.setParam("id_lote_entrada", idLoteEntrada);
     q.setParam("motivo", motivo);
     q.exec();

@@ -261,9 +261,10 @@ void TGeraEtiquetaTesteira::desfazCaixaInterrompida(const QString& erro) {
 // here, and counts as printed: when the second label does not print the operator is told to print it
 // with a second copy.
 void TGeraEtiquetaTesteira::imprimirSegundaEtiqueta() {
-    const QString aviso = QStringLiteral("A segunda etiqueta da caixa %1 não foi impressa.\rUse a 2ª via para "
-                                         "imprimi-la.")
-                              .arg(job_.etiqueta.numeroCaixa);
+    const QString aviso =
+        QStringLiteral("A segunda etiqueta da caixa %1 não foi impressa.\rUse a 2ª via para "
+                       "imprimi-la.")
+            .arg(job_.etiqueta.numeroCaixa);
     bool impressa = false;
     try {
         impressa = imprimirLayout(job_, true);

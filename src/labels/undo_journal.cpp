@@ -56,7 +56,8 @@ QString unescaped(const QString& field) {
 
 QString lineOf(const PendingBox& box) {
     return QString::number(box.idLoteEntrada) + u'\t' + escaped(box.numeroCaixa) + u'\t' +
-           escaped(box.motivo) + u'\t' + box.hora.toString(Qt::ISODate) + u'\t' + escaped(box.usuario) + u'\n';
+           escaped(box.motivo) + u'\t' + box.hora.toString(Qt::ISODate) + u'\t' + escaped(box.usuario) +
+           u'\n';
 }
 
 std::vector<PendingBox> readFile(const QString& fileName) {
@@ -131,15 +132,15 @@ std::vector<PendingBox> UndoJournal::pendingBoxes(const core::Session& session) 
     std::vector<PendingBox> boxes = this->boxes();
     if (boxes.empty())
         return boxes;
-    const platform::db::Result standing = session->execute(
-        "SELECT /*PRG #8214*/ l.id_lote_entrada"
-        "  FROM orvex_pcp.lote_entrada l"
-        " WHERE l.id_lote_entrada = ANY (CAST($1 AS bigint[]))"
-        "   AND coalesce(l.estorno, 0) = 0"
-        "   AND coalesce(l.segunda_via, 0) = 0"
-        "   AND NOT EXISTS (SELECT 1 FROM orvex_pcp.cancelamento_impressao c"
-        "                    WHERE c.id_lote_entrada = l.id_lote_entrada)",
-        {idArray(boxes)});
+    const platform::db::Result standing =
+        session->execute("SELECT /*PRG #8214*/ l.id_lote_entrada"
+                         "  FROM orvex_pcp.lote_entrada l"
+                         " WHERE l.id_lote_entrada = ANY (CAST($1 AS bigint[]))"
+                         "   AND coalesce(l.estorno, 0) = 0"
+                         "   AND coalesce(l.segunda_via, 0) = 0"
+                         "   AND NOT EXISTS (SELECT 1 FROM orvex_pcp.cancelamento_impressao c"
+                         "                    WHERE c.id_lote_entrada = l.id_lote_entrada)",
+                         {idArray(boxes)});
     QSet<qlonglong> ids;
     for (int row = 0; row < standing.rowCount(); ++row)
         ids.insert(standing.text(row, 0).toLongLong());
@@ -150,7 +151,9 @@ std::vector<PendingBox> UndoJournal::pendingBoxes(const core::Session& session) 
     QSet<qlonglong> asked;
     for (const PendingBox& box : boxes)
         asked.insert(box.idLoteEntrada);
-    std::erase_if(now, [&](const PendingBox& b) { return asked.contains(b.idLoteEntrada) && !ids.contains(b.idLoteEntrada); });
+    std::erase_if(now, [&](const PendingBox& b) {
+        return asked.contains(b.idLoteEntrada) && !ids.contains(b.idLoteEntrada);
+    });
     write(now);
     std::erase_if(boxes, [&](const PendingBox& b) { return !ids.contains(b.idLoteEntrada); });
     return boxes;

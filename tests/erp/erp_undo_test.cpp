@@ -23,8 +23,8 @@ std::string digest(PgConnection& admin) {
         .value_or("");
 }
 
-std::string sqlstateOf(PgConnection& connection, const std::string& sql, const std::vector<Param>& params = {},
-                       std::string* message = nullptr) {
+std::string sqlstateOf(PgConnection& connection, const std::string& sql,
+                       const std::vector<Param>& params = {}, std::string* message = nullptr) {
     try {
         connection.exec(sql, params);
     } catch (const PgError& e) {
@@ -50,13 +50,16 @@ protected:
                        const std::string& extra = "") {
         const std::string box = *admin_.scalar(
             "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
-            "id_linha_producao, id_tabela_pcp, id_item_tabela_pcp, peso, producao, nome_terminal, data_etiqueta, "
+            "id_linha_producao, id_tabela_pcp, id_item_tabela_pcp, peso, producao, nome_terminal, "
+            "data_etiqueta, "
             "usuario_criacao) SELECT nextval('orvex_pcp.sq_lote_entrada'), $1, sequencial_produto, " +
                 linha + ", id_tabela_pcp, id_item_tabela_pcp, 20, 1, 'ESTACAO-DEMO', " + recorded +
-                ", $2 FROM orvex_pcp.lote_entrada WHERE numero_caixa = '000000032007' RETURNING id_lote_entrada",
+                ", $2 FROM orvex_pcp.lote_entrada WHERE numero_caixa = '000000032007' RETURNING "
+                "id_lote_entrada",
             {numero, usuario});
         if (!extra.empty())
-            admin_.exec("UPDATE orvex_pcp.lote_entrada SET " + extra.substr(2) + " WHERE id_lote_entrada = " + box);
+            admin_.exec("UPDATE orvex_pcp.lote_entrada SET " + extra.substr(2) +
+                        " WHERE id_lote_entrada = " + box);
         admin_.exec("INSERT INTO orvex_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada, "
                     "data_criacao, entrada_saida, usuario_criacao) VALUES "
                     "(nextval('orvex_pcp.sq_conta_corrente_lote'), $1, LOCALTIMESTAMP, 'E', $2)",
@@ -80,7 +83,8 @@ TEST_F(UndoOfABoxNotPrinted, AnythingButTheLoginsOwnRecentBoxIsRefusedAndChanges
     const std::string others = addBox("T0000102", "supervisor");
     const std::string old = addBox("T0000103", "operador", "LOCALTIMESTAMP - interval '31 minutes'");
     const std::string shipped = addBox("T0000104", "operador", "LOCALTIMESTAMP", "1", ", expedido = 1");
-    const std::string reversed = addBox("T0000105", "operador", "LOCALTIMESTAMP", "1", ", estorno = 1, cancelado = 1");
+    const std::string reversed =
+        addBox("T0000105", "operador", "LOCALTIMESTAMP", "1", ", estorno = 1, cancelado = 1");
     const std::string company2 = addBox("T0000106", "operador", "LOCALTIMESTAMP", "6");
     const std::string motivo = "04-Falha na impressão";
 
@@ -95,21 +99,35 @@ TEST_F(UndoOfABoxNotPrinted, AnythingButTheLoginsOwnRecentBoxIsRefusedAndChanges
         {"a box recorded over 30 minutes ago", kDesfaz, {old, motivo}, "42501", "há mais de 30 minutos"},
         {"a shipped box", kDesfaz, {shipped, motivo}, "22023", "já foi expedida"},
         {"a reversed box", kDesfaz, {reversed, motivo}, "22023", "já passou pelo estorno"},
-        {"a box of a company the login does not work for", kDesfaz, {company2, motivo}, "42501",
+        {"a box of a company the login does not work for",
+         kDesfaz,
+         {company2, motivo},
+         "42501",
          "não trabalha na empresa 2"},
         {"a motive without its step code", kDesfaz, {own, "Falha na impressão"}, "22023", "código da etapa"},
         {"a box that does not exist", kDesfaz, {"987654321", motivo}, "22023", "não existe"},
-        {"the box deleted directly", "DELETE FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = $1", {own},
-         "42501", nullptr},
+        {"the box deleted directly",
+         "DELETE FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = $1",
+         {own},
+         "42501",
+         nullptr},
         {"every box deleted", "DELETE FROM orvex_pcp.lote_entrada", {}, "42501", nullptr},
         {"its lot account booking deleted",
-         "DELETE FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = $1", {own}, "42501", nullptr},
+         "DELETE FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = $1",
+         {own},
+         "42501",
+         nullptr},
         {"the old cancellation flag set by hand, then the box deleted",
          "SELECT set_config('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', '1', false), "
          "set_config('orvex_pcp_pkg_lote_entrada.v_motivo_nao_impressao', '04-Falha na impressão', false)",
-         {}, "none", nullptr},
-        {"... and the delete after it", "DELETE FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = $1", {own},
-         "42501", nullptr},
+         {},
+         "none",
+         nullptr},
+        {"... and the delete after it",
+         "DELETE FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = $1",
+         {own},
+         "42501",
+         nullptr},
     };
     const std::string before = digest(admin_);
     for (const auto& r : refused) {
@@ -145,13 +163,15 @@ TEST_F(UndoOfABoxNotPrinted, UndoesTheWholeBoxAndGivesBackTheBoxItReprocessed) {
                 {anterior});
     const std::string box = addBox("T0000202", "operador", "LOCALTIMESTAMP", "1",
                                    ", reprocessamento = 1, id_lote_anterior = " + anterior);
-    admin_.exec("INSERT INTO orvex_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada, data_criacao, "
-                "entrada_saida, usuario_criacao) VALUES (nextval('orvex_pcp.sq_conta_corrente_lote'), $1, "
-                "LOCALTIMESTAMP, 'S', 'operador')",
-                {anterior});
-    admin_.exec("UPDATE orvex_pcp.item_prateleira SET id_lote_entrada = $1 WHERE id_item_prateleira = "
-                "(SELECT min(id_item_prateleira) FROM orvex_pcp.item_prateleira WHERE id_lote_entrada IS NULL)",
-                {box});
+    admin_.exec(
+        "INSERT INTO orvex_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada, data_criacao, "
+        "entrada_saida, usuario_criacao) VALUES (nextval('orvex_pcp.sq_conta_corrente_lote'), $1, "
+        "LOCALTIMESTAMP, 'S', 'operador')",
+        {anterior});
+    admin_.exec(
+        "UPDATE orvex_pcp.item_prateleira SET id_lote_entrada = $1 WHERE id_item_prateleira = "
+        "(SELECT min(id_item_prateleira) FROM orvex_pcp.item_prateleira WHERE id_lote_entrada IS NULL)",
+        {box});
     admin_.exec("UPDATE orvex_pcp.etiqueta_interna SET id_lote_entrada = $1 WHERE id_etiqueta_interna = "
                 "(SELECT min(id_etiqueta_interna) FROM orvex_pcp.etiqueta_interna "
                 "WHERE coalesce(id_lote_entrada, 0) = 0)",
@@ -169,16 +189,22 @@ TEST_F(UndoOfABoxNotPrinted, UndoesTheWholeBoxAndGivesBackTheBoxItReprocessed) {
         long long expected;
     } after[] = {
         {"the box", "SELECT count(*) FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = " + box, 0},
-        {"its bookings", "SELECT count(*) FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = " + box, 0},
-        {"its shelf position", "SELECT count(*) FROM orvex_pcp.item_prateleira WHERE id_lote_entrada = " + box, 0},
-        {"its internal label", "SELECT count(*) FROM orvex_pcp.etiqueta_interna WHERE id_lote_entrada = " + box, 0},
-        {"its process weighing", "SELECT count(*) FROM orvex_pec.pesagem_desossa WHERE id_lote_entrada = " + box, 0},
-        {"its cancellation", "SELECT count(*) FROM orvex_pcp.cancelamento_impressao WHERE id_lote_entrada = " + box +
-                                 " AND motivo = '03-Layout sem linha' AND usuario = 'operador' AND numero_caixa = "
-                                 "'T0000202' AND nome_terminal = 'ESTACAO-DEMO'",
+        {"its bookings", "SELECT count(*) FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = " + box,
+         0},
+        {"its shelf position",
+         "SELECT count(*) FROM orvex_pcp.item_prateleira WHERE id_lote_entrada = " + box, 0},
+        {"its internal label",
+         "SELECT count(*) FROM orvex_pcp.etiqueta_interna WHERE id_lote_entrada = " + box, 0},
+        {"its process weighing",
+         "SELECT count(*) FROM orvex_pec.pesagem_desossa WHERE id_lote_entrada = " + box, 0},
+        {"its cancellation",
+         "SELECT count(*) FROM orvex_pcp.cancelamento_impressao WHERE id_lote_entrada = " + box +
+             " AND motivo = '03-Layout sem linha' AND usuario = 'operador' AND numero_caixa = "
+             "'T0000202' AND nome_terminal = 'ESTACAO-DEMO'",
          1},
-        {"the earlier box given back", "SELECT count(*) FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = " +
-                                           anterior + " AND reprocessamento = 0 AND cancelado = 0",
+        {"the earlier box given back",
+         "SELECT count(*) FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = " + anterior +
+             " AND reprocessamento = 0 AND cancelado = 0",
          1},
         {"the earlier box's older booking only",
          "SELECT count(*) FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = " + anterior, 1},

@@ -3,13 +3,13 @@
 // printer of the test's own where the test must see or hold each connection). What counts is what
 // reaches the database and the printer.
 
+#include "core/session.h"
 #include "core/texts.h"
 #include "demo_box_job.h"
 #include "dialog_answerer.h"
 #include "labels/label_worker.h"
 #include "labels/printer_lock.h"
 #include "labels/undo_journal.h"
-#include "core/session.h"
 #include "pg_test.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -18,8 +18,8 @@
 #include "widget_test.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTcpServer>
@@ -436,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
 // undone (on a new session when the job's own is lost) and its cancellation names the layout step.
 struct InterruptedLabelCase {
     const char* name;
-    bool killed;          // the administrator ends the job's session; else the statement times out
+    bool killed;           // the administrator ends the job's session; else the statement times out
     bool serverRefusesNew; // no new session can reach the database: the box goes to the undo journal
 };
 
@@ -444,7 +444,8 @@ void PrintTo(const InterruptedLabelCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class LabelInterruptedAfterItsBox : public LabelJobTest, public testing::WithParamInterface<InterruptedLabelCase> {
+class LabelInterruptedAfterItsBox : public LabelJobTest,
+                                    public testing::WithParamInterface<InterruptedLabelCase> {
 protected:
     void SetUp() override {
         LabelJobTest::SetUp();
@@ -487,8 +488,8 @@ TEST_P(LabelInterruptedAfterItsBox, LeavesNoBoxWithoutItsLabel) {
     if (c.serverRefusesNew)
         cluster.exec("ALTER DATABASE " + scratch.name() + " ALLOW_CONNECTIONS true");
 
-    const std::string box =
-        *admin.scalar("SELECT last_value FROM orvex_pcp.sq_lote_entrada WHERE last_value > $1", {sequenceBefore});
+    const std::string box = *admin.scalar(
+        "SELECT last_value FROM orvex_pcp.sq_lote_entrada WHERE last_value > $1", {sequenceBefore});
     EXPECT_EQ(printer.connections, 0);
     if (c.killed) {
         EXPECT_EQ(answerer.seen.join('\n').toStdString(),
@@ -525,7 +526,8 @@ TEST_P(LabelInterruptedAfterItsBox, LeavesNoBoxWithoutItsLabel) {
     EXPECT_EQ(journal.boxes().size(), 1u) << "shown again until settled";
 
     // Reversed with the corrections' command: it leaves the journal without a word.
-    admin.exec("UPDATE orvex_pcp.lote_entrada SET estorno = 1, cancelado = 1 WHERE id_lote_entrada = $1", {box});
+    admin.exec("UPDATE orvex_pcp.lote_entrada SET estorno = 1, cancelado = 1 WHERE id_lote_entrada = $1",
+               {box});
     EXPECT_TRUE(journal.pendingBoxes(screen).empty());
     EXPECT_FALSE(QFile::exists(journal.fileName()));
 }
@@ -573,16 +575,19 @@ TEST_F(LabelJobTest, ASecondLabelThatDoesNotPrintKeepsTheBoxAndTellsTheOperator)
 
         const std::vector<std::string> numbers = boxNumbersOfTheJob();
         ASSERT_EQ(numbers.size(), 1u);
-        EXPECT_EQ(admin.scalar("SELECT count(*) FROM orvex_pcp.cancelamento_impressao WHERE id_lote_entrada > $1",
-                               {std::to_string(lastBoxBefore)}),
-                  "0");
+        EXPECT_EQ(
+            admin.scalar("SELECT count(*) FROM orvex_pcp.cancelamento_impressao WHERE id_lote_entrada > $1",
+                         {std::to_string(lastBoxBefore)}),
+            "0");
         ASSERT_TRUE(sink.waitForJobs(++printed)) << sink.transcript().toStdString();
         ASSERT_FALSE(answerer.seen.isEmpty());
         const QString aviso = answerer.seen.last();
-        EXPECT_TRUE(aviso.startsWith(QString::fromUtf8("message: A segunda etiqueta da caixa %1 não foi impressa.")
-                                         .arg(QString::fromStdString(numbers[0]))))
+        EXPECT_TRUE(
+            aviso.startsWith(QString::fromUtf8("message: A segunda etiqueta da caixa %1 não foi impressa.")
+                                 .arg(QString::fromStdString(numbers[0]))))
             << answerer.seen.join('\n').toStdString();
-        EXPECT_TRUE(aviso.endsWith(QString::fromUtf8("Use a 2ª via para imprimi-la."))) << aviso.toStdString();
+        EXPECT_TRUE(aviso.endsWith(QString::fromUtf8("Use a 2ª via para imprimi-la.")))
+            << aviso.toStdString();
         EXPECT_EQ(shown, c.confirmed);
         EXPECT_TRUE(job->contexto().etiquetaImpressa);
     }
