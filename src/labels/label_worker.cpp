@@ -213,7 +213,7 @@ void TGeraEtiquetaTesteira::gerarEtiqueta() {
         // out before a later step failed and the box keeps it.
         job_.caixaSemEtiqueta = false;
         if (impressa)
-            imprimirSegundaEtiqueta();
+            impressa = imprimirSegundaEtiqueta();
         if (!impressa && etiqueta.seta2ViaImpressa)
             registrarSegundaVia(0);
     }
@@ -259,8 +259,8 @@ void TGeraEtiquetaTesteira::desfazCaixaInterrompida(const QString& erro) {
 
 // The secondary layout of a box whose primary label printed. The box keeps its label whatever happens
 // here, and counts as printed: when the second label does not print the operator is told to print it
-// with a second copy.
-void TGeraEtiquetaTesteira::imprimirSegundaEtiqueta() {
+// with a second copy. Returns whether the second label printed.
+bool TGeraEtiquetaTesteira::imprimirSegundaEtiqueta() {
     const QString aviso =
         QStringLiteral("A segunda etiqueta da caixa %1 não foi impressa.\rUse a 2ª via para "
                        "imprimi-la.")
@@ -276,6 +276,7 @@ void TGeraEtiquetaTesteira::imprimirSegundaEtiqueta() {
     job_.etiquetaImpressa = true;
     if (!impressa)
         job_.mostraMensagem(aviso, 20, true);
+    return impressa;
 }
 
 // The box's second-copy mark; a database error ends the job without a message.

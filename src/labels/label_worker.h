@@ -53,7 +53,7 @@ private:
     void prepararExecucao();
     void gerarEtiqueta();
     void desfazCaixaInterrompida(const QString& erro);
-    void imprimirSegundaEtiqueta();
+    bool imprimirSegundaEtiqueta();
     void registrarSegundaVia(int segundaVia);
     void insereSegundaVia();
     void confirmarPesagem();
