@@ -503,7 +503,7 @@ TEST_F(BoxRecordTest, UndoAfterAFailedPrintRestoresTheReprocessedBoxAndDropsOnly
     EXPECT_EQ(cancelamento.text(0, "usuario"), "supervisor");
     EXPECT_EQ(cancelamento.text(0, "nome_terminal"), "ESTACAO-TESTE");
 
-    // The session keeps nothing of the cancellation: a box deleted later is an ordinary delete.
+    // The session keeps nothing of the undo: no setting of the old cancellation flag, no open transaction.
     const platform::db::Result ajuste = job.session->execute(
         "SELECT coalesce(current_setting('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', true), '')");
     EXPECT_NE(ajuste.text(0, 0), "1");
