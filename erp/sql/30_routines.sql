@@ -267,18 +267,11 @@ $$;
 -- Box record: print cancellation, reversal, process records
 ------------------------------------------------------------------------------------------------------
 
--- Package variables (session settings), set by callers with set_config(name, value, false):
---   orvex_pcp_pkg_lote_entrada.v_cancelando_impressao  1 while a box is deleted because its label was
---                                                       not printed; missing, empty or anything else: 0
---   orvex_pcp_pkg_lote_entrada.v_motivo_nao_impressao  why ("04-Falha na impressão", ...)
-
--- True while the session is cancelling a box's print.
-CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.cancelando_impressao()
-RETURNS boolean LANGUAGE sql STABLE
-AS $$
-  SELECT CASE WHEN v ~ '^\s*[+-]?[0-9]+(\.[0-9]*)?\s*$' THEN v::numeric = 1 ELSE false END
-    FROM (SELECT coalesce(current_setting('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', true), '') AS v) s
-$$;
+-- A box is deleted because its label was not printed only through desfaz_caixa_nao_impressa below,
+-- which checks who asks. The package variable the station once set for that
+-- (orvex_pcp_pkg_lote_entrada.v_cancelando_impressao) is a session setting any user can set by hand,
+-- so it no longer means anything to the server.
+DROP FUNCTION IF EXISTS orvex_pcp_pkg_lote_entrada.cancelando_impressao();
 
 -- Removes the box's manufacturing-process records: the deboning weighings that an automatic process
 -- generated from the box (orvex_pec.pesagem_desossa with pesagem_gerada_processo_autom = 1), with their
@@ -405,30 +398,16 @@ BEGIN
   PERFORM orvex_pcp_pkg_lote_entrada.apaga_processos_da_caixa(p_id_lote_entrada);
 END $$;
 
--- Before a box record is deleted. Always: its internal labels are free again (they carry the box id
--- without a key). While the session cancels the box's print (v_cancelando_impressao = 1) also: the
--- box's lot account bookings and process records go, and the cancellation is recorded with its motive,
--- user, server time and the box's workstation. Slaughter-lot links, shelf position, pre-label entry and
--- second-copy log follow the table's keys (removed or released); any other row that points at the box
--- keeps an ordinary delete from happening.
+-- Before a box record is deleted: its internal labels are free again (they carry the box id without a
+-- key). Slaughter-lot links, shelf position, pre-label entry and second-copy log follow the table's keys
+-- (removed or released); any other row that points at the box (a lot account booking, a process record)
+-- keeps an ordinary delete from happening. Station users delete no box themselves: the undo of a box
+-- whose label was not printed is desfaz_caixa_nao_impressa, and other deletes are the owner's.
 CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.tg_lote_entrada_exclusao()
 RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
 BEGIN
   UPDATE orvex_pcp.etiqueta_interna SET id_lote_entrada = NULL WHERE id_lote_entrada = OLD.id_lote_entrada;
-
-  IF orvex_pcp_pkg_lote_entrada.cancelando_impressao() THEN
-    DELETE FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = OLD.id_lote_entrada;
-    PERFORM orvex_pcp_pkg_lote_entrada.apaga_processos_da_caixa(OLD.id_lote_entrada);
-
-    INSERT INTO orvex_pcp.cancelamento_impressao
-           (id_lote_entrada, numero_caixa, sequencial_produto, id_tabela_pcp, id_item_tabela_pcp, peso,
-            motivo, usuario, data, nome_terminal)
-    VALUES (OLD.id_lote_entrada, OLD.numero_caixa, OLD.sequencial_produto, OLD.id_tabela_pcp,
-            OLD.id_item_tabela_pcp, OLD.peso,
-            nullif(current_setting('orvex_pcp_pkg_lote_entrada.v_motivo_nao_impressao', true), ''),
-            session_user, LOCALTIMESTAMP, OLD.nome_terminal);
-  END IF;
   RETURN OLD;
 END $$;
 
@@ -436,6 +415,108 @@ DROP TRIGGER IF EXISTS lote_entrada_exclusao ON orvex_pcp.lote_entrada;
 CREATE TRIGGER lote_entrada_exclusao
   BEFORE DELETE ON orvex_pcp.lote_entrada
   FOR EACH ROW EXECUTE FUNCTION orvex_pcp_pkg_lote_entrada.tg_lote_entrada_exclusao();
+
+-- Undoes a box whose label was not printed, in one call: frees its shelf position and internal labels,
+-- removes its lot account bookings and process records (apaga_processos_da_caixa), records the
+-- cancellation with the motive, the login and the server time (orvex_pcp.cancelamento_impressao),
+-- deletes the box, and, for a box that reprocessed an earlier one (id_lote_anterior, reprocessamento 1),
+-- gives the earlier box back (reprocessamento and cancelado 0) and drops the exit booking this login made
+-- for it with the box. p_motivo is a two-digit step code, a hyphen and a text ("04-Falha na impressão").
+--
+-- Only the undo a label job makes is allowed: the box was recorded by this login (session_user, which
+-- taking on a role does not change), a station user working for the box's company, no more than
+-- 30 minutes ago, and is neither shipped nor reversed. The window is a constant, not a setting: a label
+-- job undoes its box seconds after recording it (a statement timeout and a fresh session included), and
+-- 30 minutes leave room for a slow printer, a job waiting on the printer lock and a reconnect, while
+-- keeping yesterday's boxes out of reach; an older box is a correction (reversal), with its own rights.
+-- A box this login undid already counts as undone (nothing happens). Refusals raise SQLSTATE 42501
+-- (another login's box, another company, an old box) or 22023 (a motive without its step code, a box that
+-- does not exist, is shipped or reversed), with the operator's text.
+CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa(
+    p_id_lote_entrada numeric, p_motivo text)
+RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+AS $$
+DECLARE
+  janela constant interval := interval '30 minutes';
+  usuario_login text := lower(session_user::text);
+  caixa orvex_pcp.lote_entrada%ROWTYPE;
+  empresa bigint;
+BEGIN
+  IF coalesce(p_motivo, '') !~ '^[0-9]{2}-' THEN
+    RAISE EXCEPTION 'Motivo do cancelamento de impressão sem o código da etapa: "%".', coalesce(p_motivo, '')
+      USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+
+  SELECT * INTO caixa FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = p_id_lote_entrada FOR UPDATE;
+  IF NOT FOUND THEN
+    -- Undone already, by this login (a job that lost its session while the undo committed asks again).
+    IF EXISTS (SELECT 1 FROM orvex_pcp.cancelamento_impressao c
+                WHERE c.id_lote_entrada = p_id_lote_entrada AND lower(c.usuario) = usuario_login) THEN
+      RETURN;
+    END IF;
+    RAISE EXCEPTION 'A caixa a desfazer (lote de entrada %) não existe.', coalesce(p_id_lote_entrada::text, '')
+      USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+
+  SELECT l.codigo_empresa INTO empresa FROM orvex_pcp.linha_producao l WHERE l.id_linha_producao = caixa.id_linha_producao;
+  IF NOT pg_has_role(session_user, 'orvex_user', 'MEMBER')
+     OR lower(coalesce(caixa.usuario_criacao, '')) <> usuario_login THEN
+    RAISE EXCEPTION 'Não é permitido desfazer a caixa %: ela não foi gravada pelo usuário %.',
+                    caixa.numero_caixa, session_user
+      USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  IF EXISTS (SELECT 1 FROM orvex.usuario_empresa e WHERE lower(e.usuario) = usuario_login)
+     AND NOT EXISTS (SELECT 1 FROM orvex.usuario_empresa e
+                      WHERE lower(e.usuario) = usuario_login AND e.codigo_empresa = empresa) THEN
+    RAISE EXCEPTION 'Não é permitido desfazer a caixa %: o usuário % não trabalha na empresa %.',
+                    caixa.numero_caixa, session_user, coalesce(empresa::text, '')
+      USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  IF caixa.data_etiqueta IS NULL OR caixa.data_etiqueta < LOCALTIMESTAMP - janela THEN
+    RAISE EXCEPTION 'Não é permitido desfazer a caixa %: ela foi gravada há mais de 30 minutos. Use o estorno.',
+                    caixa.numero_caixa
+      USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  IF coalesce(caixa.expedido, 0) <> 0 THEN
+    RAISE EXCEPTION 'A caixa % já foi expedida e não pode ser desfeita.', caixa.numero_caixa
+      USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+  IF coalesce(caixa.estorno, 0) <> 0 THEN
+    RAISE EXCEPTION 'A caixa % já passou pelo estorno e não pode ser desfeita.', caixa.numero_caixa
+      USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+
+  UPDATE orvex_pcp.item_prateleira SET id_lote_entrada = NULL WHERE id_lote_entrada = caixa.id_lote_entrada;
+  UPDATE orvex_pcp.etiqueta_interna SET id_lote_entrada = NULL WHERE id_lote_entrada = caixa.id_lote_entrada;
+  DELETE FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = caixa.id_lote_entrada;
+  PERFORM orvex_pcp_pkg_lote_entrada.apaga_processos_da_caixa(caixa.id_lote_entrada);
+
+  INSERT INTO orvex_pcp.cancelamento_impressao
+         (id_lote_entrada, numero_caixa, sequencial_produto, id_tabela_pcp, id_item_tabela_pcp, peso,
+          motivo, usuario, data, nome_terminal)
+  VALUES (caixa.id_lote_entrada, caixa.numero_caixa, caixa.sequencial_produto, caixa.id_tabela_pcp,
+          caixa.id_item_tabela_pcp, caixa.peso, p_motivo, session_user, LOCALTIMESTAMP, caixa.nome_terminal);
+
+  DELETE FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = caixa.id_lote_entrada;
+
+  IF coalesce(caixa.reprocessamento, 0) = 1 AND caixa.id_lote_anterior IS NOT NULL THEN
+    UPDATE orvex_pcp.lote_entrada
+       SET reprocessamento = 0, cancelado = 0
+     WHERE id_lote_entrada = caixa.id_lote_anterior
+       AND reprocessamento = 1;
+    IF FOUND THEN
+      DELETE FROM orvex_pcp.conta_corrente_lote
+       WHERE id_conta_corrente_lote =
+             (SELECT max(c.id_conta_corrente_lote)
+                FROM orvex_pcp.conta_corrente_lote c
+               WHERE c.id_lote_entrada = caixa.id_lote_anterior
+                 AND c.entrada_saida = 'S'
+                 AND lower(coalesce(c.usuario_criacao, '')) = usuario_login
+                 AND c.data_criacao >= caixa.data_etiqueta
+                 AND c.data_criacao >= date_trunc('day', LOCALTIMESTAMP));
+    END IF;
+  END IF;
+END $$;
 
 -- Records why a box that was never kept had no label. The label job draws the box's id and number and
 -- writes the box in one transaction; when that fails the box is rolled back, so no delete (and no

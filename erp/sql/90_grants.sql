@@ -43,11 +43,13 @@ GRANT SELECT, DELETE ON orvex_fis.inconsistencia_contabilizacao TO orvex_user;
 GRANT UPDATE (porta_impressora_1) ON orvex_pcp.parametro_balanca TO orvex_user;
 -- Order progress: an item closed as complete; the lot made definitive for an item.
 GRANT UPDATE (situacao, id_parametro_lote) ON orvex_pcp.item_tabela_pcp TO orvex_user;
--- Box record: recorded, deleted again when its label was not printed, marked for a second copy, and a
--- reprocessed box cancelled (and restored by the undo). A box is recorded only in the columns the label
--- job writes: who and when are the server's, and shipped, reversed, cancelled and second copy start as
--- their defaults. Which rows a user may write: 50_station_rights.sql.
-GRANT DELETE, UPDATE (segunda_via, reprocessamento, cancelado) ON orvex_pcp.lote_entrada TO orvex_user;
+-- Box record: recorded, marked for a second copy, and a reprocessed box cancelled. A box is recorded only
+-- in the columns the label job writes: who and when are the server's, and shipped, reversed, cancelled and
+-- second copy start as their defaults. Which rows a user may write: 50_station_rights.sql. A box whose
+-- label was not printed is undone only through orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa,
+-- which checks the box is the login's own and recent; users delete no box and no lot account booking
+-- themselves.
+GRANT UPDATE (segunda_via, reprocessamento, cancelado) ON orvex_pcp.lote_entrada TO orvex_user;
 GRANT INSERT (id_lote_entrada, numero_caixa, data_producao, sequencial_produto, peso, tipo_movimento,
               especie_movimento, id_parametro_lote, data_validade, quantidade, tipo_embalagem, tara_total,
               reimpressao, producao, reprocessamento, tara_embalagem, tara_caixa, id_tabela_pcp, id_idioma,
@@ -57,8 +59,6 @@ GRANT INSERT (id_lote_entrada, numero_caixa, data_producao, sequencial_produto, 
               id_recipiente_industrial, tara_total_vara, peso_recipiente, id_recepcao_origem,
               id_rastreio_origem)
   ON orvex_pcp.lote_entrada TO orvex_user;
--- The undo of a reprocessed box removes the lot account booking made today.
-GRANT DELETE ON orvex_pcp.conta_corrente_lote TO orvex_user;
 -- Internal labels and shelf positions taken by a box and released again.
 GRANT UPDATE (id_lote_entrada) ON orvex_pcp.etiqueta_interna TO orvex_user;
 GRANT UPDATE (id_lote_entrada) ON orvex_pcp.item_prateleira TO orvex_user;
@@ -106,6 +106,7 @@ GRANT EXECUTE ON FUNCTION
     orvex_pcp_pkg_lote_entrada.apagar_processos_fabricacao(numeric),
     orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(numeric, text, numeric, numeric, numeric, numeric,
                                                                numeric, text, text),
+    orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa(numeric, text),
     orvex_pcp_pkg_conta_corrente_lote.incluir(numeric, numeric, numeric, numeric, numeric, numeric, numeric,
                                               numeric, text, timestamp, numeric, numeric, numeric, text, text,
                                               text, numeric),

@@ -4,8 +4,11 @@
 #include "box_record_queries.h"
 #include "core/shared_routines.h"
 #include "core/silent_abort.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "undo_journal.h"
 
+#include <QDateTime>
 #include <cmath>
 #include <exception>
 
@@ -38,6 +41,26 @@ void rollback(const core::Session& session) {
         session->execute("ROLLBACK");
     } catch (const DbError&) {
         // The session broke just now: the server rolls the transaction back by itself.
+    }
+}
+
+// Keeps a box that could not be undone (the server out of reach, or refusing) for the station's next
+// start, which shows it to the operator.
+void journalBox(const LabelJobContext& job, const QString& motivo) {
+    const TEtiqueta& e = job.etiqueta;
+    PendingBox box;
+    box.idLoteEntrada = e.idLoteEntradaGerado.toLongLong();
+    box.numeroCaixa = e.numeroCaixa;
+    box.motivo = motivo;
+    box.hora = QDateTime::currentDateTime();
+    // The login is known from the session also once the server dropped it.
+    if (job.session && job.session->handle())
+        box.usuario = QString::fromUtf8(PQuser(job.session->handle()));
+    try {
+        UndoJournal().add(box);
+    } catch (const std::exception& error) {
+        qWarning("label job: box %s not undone and not journaled: %s", qUtf8Printable(e.numeroCaixa),
+                 error.what());
     }
 }
 
@@ -152,6 +175,7 @@ RecordOutcome recordLabel(LabelJobContext& job) {
     const bool gravaCaixa = job.validouEtq && e.geraLoteEntrada;
     const bool gravaLotes = job.validouEtq && e.atualizaLoteAbate == 1;
     const bool alocaPrateleira = job.validouEtq && e.atualizaPrateleira;
+    job.caixaSemEtiqueta = false;
     if (!gravaCaixa && !gravaLotes && !alocaPrateleira)
         return RecordOutcome::recorded;
 
@@ -193,6 +217,8 @@ RecordOutcome recordLabel(LabelJobContext& job) {
         refuseLabel(job, QStringLiteral("05-") + refusalText(errorText(error)), errorText(error));
         core::abortSilently();
     }
+    // From here until its label is confirmed a failure undoes the box (desfazerEtiqueta).
+    job.caixaSemEtiqueta = gravaCaixa && !e.idLoteEntradaGerado.isNull();
     if (semPosicaoLivre)
         job.mostraMensagem(shelvesFullText(e.numeroCaixa), 20, true);
     return RecordOutcome::recorded;
@@ -200,25 +226,34 @@ RecordOutcome recordLabel(LabelJobContext& job) {
 
 void desfazerEtiqueta(LabelJobContext& job, const QString& motivo) {
     const TEtiqueta& e = job.etiqueta;
-    // Only what this label wrote is undone: without a box of its own (none recorded, or rolled back)
-    // the reprocessed box was never touched, and today's newest booking of it is someone else's.
-    if (e.idLoteEntradaGerado.isNull())
+    // Only a box this label recorded and that has no label yet: without one (none recorded, rolled back,
+    // undone already) the reprocessed box was never touched by it, and once the primary label printed
+    // the box keeps it.
+    if (!job.caixaSemEtiqueta || e.idLoteEntradaGerado.isNull())
         return;
-    if (!e.atualizaPrateleira && !e.geraLoteEntrada && e.reprocessamento != 1)
-        return;
-    job.session->execute("BEGIN");
+    job.caixaSemEtiqueta = false;
     try {
-        if (e.atualizaPrateleira)
-            box_queries::freeShelfPosition(job.session, e.idLoteEntradaGerado);
-        if (e.geraLoteEntrada)
-            box_queries::deleteBoxNotPrinted(job.session, e.idLoteEntradaGerado, motivo);
-        if (e.reprocessamento == 1) {
-            box_queries::restoreReprocessedBox(job.session, e.idLoteAnteriorRep);
-            box_queries::dropTodaysLotBooking(job.session, e.idLoteAnteriorRep);
+        if (job.session && job.session->isOk()) {
+            try {
+                // A statement of the label that failed inside a transaction leaves it to be ended first.
+                if (PQtransactionStatus(job.session->handle()) == PQTRANS_INERROR)
+                    job.session->execute("ROLLBACK");
+                box_queries::undoBoxNotPrinted(job.session, e.idLoteEntradaGerado, motivo);
+                return;
+            } catch (const DbError& error) {
+                if (job.session->isOk() && !error.connectionLost())
+                    throw;
+            }
         }
-        job.session->execute("COMMIT");
+        // The job's session is lost (also while it undid the box: the undo is one statement, whole or
+        // not at all, and a box already undone counts as undone). The job keeps its dead session, so the
+        // operator is still told the connection was lost; the undo runs on a session of its own.
+        if (!job.session)
+            throw DbError("no connection to the server", "08003");
+        const core::Session fresh = job.session->reconnect();
+        box_queries::undoBoxNotPrinted(fresh, e.idLoteEntradaGerado, motivo);
     } catch (...) {
-        rollback(job.session);
+        journalBox(job, motivo);
         throw;
     }
 }

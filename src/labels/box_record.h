@@ -43,11 +43,15 @@ void gerarLoteEntrada(LabelJobContext& job);
 void gravarLotesAbate(LabelJobContext& job);
 bool alocarPrateleira(LabelJobContext& job);
 
-// Undoes the current label's records after its print failed, in a transaction of its own: frees the
-// shelf position, deletes the box telling the server why (`motivo`, a two-digit step code, a hyphen and
-// a text: "04-Falha na impressão"), restores a reprocessed box and drops its lot account booking of
-// today. Nothing when the label has no box of its own (idLoteEntradaGerado Null). Throws
-// platform::db::DbError when the undo itself fails.
+// Undoes the current label's box after its print failed, in one server call that commits by itself:
+// frees the shelf position and internal labels, records why (`motivo`, a two-digit step code, a hyphen
+// and a text: "04-Falha na impressão"), deletes the box, and restores a reprocessed box and drops its lot
+// account booking of today. Only while the box waits for its label (job.caixaSemEtiqueta, set by
+// recordLabel): nothing when the label has no box of its own or its primary label printed, and nothing
+// the second time. When the job's session is lost the undo runs on a new session of the same login;
+// job.session stays the dead one. A box that cannot be undone (the server out of reach, or refusing) is
+// written to the undo journal (undo_journal.h) for the station's next start, and the error is thrown
+// (platform::db::DbError, or std::runtime_error).
 void desfazerEtiqueta(LabelJobContext& job, const QString& motivo);
 
 // Marks the slaughter registration of `etiqueta.cracha` as printed (or as copied, for a second copy).

@@ -326,33 +326,13 @@ bool placeBoxOnShelf(const core::Session& session, const QString& tipoPrateleira
     return q.rowsAffected() > 0;
 }
 
-void freeShelfPosition(const core::Session& session, const QVariant& idLoteEntrada) {
+void undoBoxNotPrinted(const core::Session& session, const QVariant& idLoteEntrada, const QString& motivo) {
     Query q =
-        statement(session, {"UPDATE /*PRG #8214*/ orvex_pcp.item_prateleira", "   SET id_lote_entrada = null",
-                            " WHERE id_lote_entrada = :id_lote_entrada"});
+        statement(session, {"SELECT /*PRG #8214*/ orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa(",
+                            "       :id_lote_entrada, :motivo)"});
     q.setParam("id_lote_entrada", idLoteEntrada);
+    q.setParam("motivo", motivo);
     q.exec();
-}
-
-void deleteBoxNotPrinted(const core::Session& session, const QVariant& idLoteEntrada, const QString& motivo) {
-    // The package variables live as long as the transaction: the delete trigger reads them, and a
-    // session that goes back to a pool keeps nothing of them.
-    Query marca = statement(
-        session, {"SELECT /*PRG #8214*/",
-                  "       set_config('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', '1', true),",
-                  "       set_config('orvex_pcp_pkg_lote_entrada.v_motivo_nao_impressao', :motivo, true)"});
-    marca.setParam("motivo", motivo);
-    marca.exec();
-
-    Query apaga = statement(session, {"DELETE FROM /*PRG #8214*/ orvex_pcp.lote_entrada",
-                                      " WHERE id_lote_entrada = :id_lote_entrada"});
-    apaga.setParam("id_lote_entrada", idLoteEntrada);
-    apaga.exec();
-
-    statement(
-        session,
-        {"SELECT /*PRG #8214*/ set_config('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', '0', true)"})
-        .exec();
 }
 
 void recordPrintCancellation(const core::Session& session, const TEtiqueta& e, const QString& motivo) {
@@ -369,26 +349,6 @@ void recordPrintCancellation(const core::Session& session, const TEtiqueta& e, c
     q.setParam("peso", e.pesoLiquido);
     q.setParam("motivo", motivo);
     q.setParam("nome_terminal", e.nomeTerminal);
-    q.exec();
-}
-
-void restoreReprocessedBox(const core::Session& session, const QVariant& idLoteEntrada) {
-    Query q =
-        statement(session, {"UPDATE /*PRG #8214*/ orvex_pcp.lote_entrada", "   SET REPROCESSAMENTO = 0,",
-                            "       CANCELADO = 0", " WHERE id_lote_entrada = :id_lote_entrada"});
-    q.setParam("id_lote_entrada", idLoteEntrada);
-    q.exec();
-}
-
-void dropTodaysLotBooking(const core::Session& session, const QVariant& idLoteEntrada) {
-    Query q =
-        statement(session, {"DELETE FROM /*PRG #8214*/ orvex_pcp.conta_corrente_lote",
-                            " WHERE id_conta_corrente_lote =", "       (SELECT max(c.id_conta_corrente_lote)",
-                            "          FROM orvex_pcp.conta_corrente_lote c",
-                            "         WHERE c.id_lote_entrada = :id_lote_entrada",
-                            "           AND c.data_criacao BETWEEN trunc(LOCALTIMESTAMP)",
-                            "                                  AND trunc(LOCALTIMESTAMP) + 0.99999)"});
-    q.setParam("id_lote_entrada", idLoteEntrada);
     q.exec();
 }
 

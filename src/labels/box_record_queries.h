@@ -74,17 +74,16 @@ bool placeBoxOnShelf(const core::Session& session, const QString& tipoPrateleira
 
 // --- Undo -------------------------------------------------------------------------------------------
 
-void freeShelfPosition(const core::Session& session, const QVariant& idLoteEntrada);
-// Deletes the box telling the server that its label was not printed and why; inside a transaction (the
-// package variables are set for the transaction only).
-void deleteBoxNotPrinted(const core::Session& session, const QVariant& idLoteEntrada, const QString& motivo);
+// Undoes the box whose label was not printed, telling the server why, in one statement that commits by
+// itself (orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa): frees its shelf position and internal
+// labels, removes its lot account bookings and process records, records the cancellation, deletes the
+// box and gives back the box it reprocessed. The server takes only the login's own recent box, not
+// shipped or reversed; a box whose cancellation is recorded already counts as undone.
+void undoBoxNotPrinted(const core::Session& session, const QVariant& idLoteEntrada, const QString& motivo);
 // Records why the label's box, drawn and then rolled back with its transaction, was never kept
 // (orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao, which checks the login's line and
 // company). Outside the label's transaction: it commits by itself.
 void recordPrintCancellation(const core::Session& session, const TEtiqueta& etiqueta, const QString& motivo);
-void restoreReprocessedBox(const core::Session& session, const QVariant& idLoteEntrada);
-// Removes the box's newest lot account booking of the server's current day.
-void dropTodaysLotBooking(const core::Session& session, const QVariant& idLoteEntrada);
 
 // --- Slaughter registration -------------------------------------------------------------------------
 

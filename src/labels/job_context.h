@@ -32,6 +32,10 @@ struct LabelJobContext {
     bool validouEtq = true;
     // The last layout print of the current label reached the printer.
     bool etiquetaImpressa = false;
+    // The current label's box is recorded and committed and its primary label not yet printed: a
+    // failure now undoes the box (desfazerEtiqueta). Cleared once the label printed, or the box was
+    // undone or left to the undo journal.
+    bool caixaSemEtiqueta = false;
     // The current old-style layout is built in memory and sent in one piece; reset after each print.
     bool Impressaodll = false;
     // For an internal-label job, the label count passed in.

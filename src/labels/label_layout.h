@@ -27,7 +27,9 @@ struct LayoutOutput {
 // Prints the primary layout, or the secondary one when `secundaria`. True when the label reached the
 // printer, and when the secondary layout was asked for and the job has none. Sets job.etiquetaImpressa
 // (not in the no-secondary case). Shows its own messages; throws core::SilentAbort when the job must
-// end (missing layout, failure recording the layout's use or the slaughter registration).
+// end (missing layout, failure recording the layout's use or the slaughter registration). A label that
+// cannot be made or sent undoes its box (desfazerEtiqueta), unless the box's primary label printed
+// already: a secondary layout never takes the box away.
 bool imprimirLayout(LabelJobContext& job, bool secundaria);
 bool imprimirLayout(LabelJobContext& job, bool secundaria, const LayoutOutput& saida);
 

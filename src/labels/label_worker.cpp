@@ -195,14 +195,30 @@ void TGeraEtiquetaTesteira::gerarEtiqueta() {
     const bool registrada = recordLabel(job_) == RecordOutcome::recorded;
 
     if (job_.validouEtq && etiqueta.imprimeTesteira && registrada) {
-        if (etiqueta.seta2ViaImpressa) {
-            registrarSegundaVia(1);
-            insereSegundaVia();
+        bool impressa = false;
+        try {
+            if (etiqueta.seta2ViaImpressa) {
+                registrarSegundaVia(1);
+                insereSegundaVia();
+            }
+            impressa = imprimirLayout(job_, false);
+        } catch (const core::SilentAbort&) {
+            desfazCaixaInterrompida(QString());
+            throw;
+        } catch (const std::exception& erro) {
+            desfazCaixaInterrompida(QString::fromUtf8(erro.what()));
+            throw;
         }
-        const bool impressa = imprimirLayout(job_, false) && imprimirLayout(job_, true);
+        // The primary print has ended: its label printed, or the layout undid the box, or the label went
+        // out before a later step failed and the box keeps it.
+        job_.caixaSemEtiqueta = false;
+        if (impressa)
+            impressa = imprimirSegundaEtiqueta();
         if (!impressa && etiqueta.seta2ViaImpressa)
             registrarSegundaVia(0);
     }
+    // A label that is not printed leaves its box as recorded.
+    job_.caixaSemEtiqueta = false;
 
     etiqueta.retornoValidacaoTesteira = job_.validouEtq;
 
@@ -219,6 +235,48 @@ void TGeraEtiquetaTesteira::gerarEtiqueta() {
         confirmarPesagem();
     else
         etiqueta.retornoValidacaoTesteira = job_.etiquetaImpressa;
+}
+
+// A failure between the box's commit and the end of its primary print (a lost connection, a statement
+// timeout, a layout that cannot be found) leaves no box without its label: the box is undone with the
+// failure as its motive, on a new session when the job's own is lost, or left to the undo journal. The
+// failure itself still ends the job.
+void TGeraEtiquetaTesteira::desfazCaixaInterrompida(const QString& erro) {
+    if (!job_.caixaSemEtiqueta)
+        return;
+    QString texto = erro;
+    if (texto.isEmpty())
+        texto = job_.mensagemTecnica.isEmpty() ? job_.mensagemSincronizada : job_.mensagemTecnica;
+    if (texto.isEmpty())
+        texto = QStringLiteral("Etiqueta não impressa.");
+    try {
+        desfazerEtiqueta(job_, QStringLiteral("03-") + texto);
+    } catch (const std::exception& falha) {
+        // Kept in the undo journal; the operator is told about the failure that stopped the label.
+        qWarning("label job: box %s not undone: %s", qUtf8Printable(job_.etiqueta.numeroCaixa), falha.what());
+    }
+}
+
+// The secondary layout of a box whose primary label printed. The box keeps its label whatever happens
+// here, and counts as printed: when the second label does not print the operator is told to print it
+// with a second copy. Returns whether the second label printed.
+bool TGeraEtiquetaTesteira::imprimirSegundaEtiqueta() {
+    const QString aviso =
+        QStringLiteral("A segunda etiqueta da caixa %1 não foi impressa.\rUse a 2ª via para "
+                       "imprimi-la.")
+            .arg(job_.etiqueta.numeroCaixa);
+    bool impressa = false;
+    try {
+        impressa = imprimirLayout(job_, true);
+    } catch (...) {
+        job_.etiquetaImpressa = true;
+        job_.mostraMensagem(aviso, 20, true);
+        throw;
+    }
+    job_.etiquetaImpressa = true;
+    if (!impressa)
+        job_.mostraMensagem(aviso, 20, true);
+    return impressa;
 }
 
 // The box's second-copy mark; a database error ends the job without a message.

@@ -52,6 +52,8 @@ private:
     void Execute();
     void prepararExecucao();
     void gerarEtiqueta();
+    void desfazCaixaInterrompida(const QString& erro);
+    bool imprimirSegundaEtiqueta();
     void registrarSegundaVia(int segundaVia);
     void insereSegundaVia();
     void confirmarPesagem();

@@ -1,6 +1,7 @@
 #include "station_form.h"
 
 #include "core/guard.h"
+#include "core/session.h"
 #include "core/shared_routines.h"
 #include "core/silent_abort.h"
 #include "devices/peripheral_ports.h"
@@ -9,6 +10,7 @@
 #include "frame/num_edit.h"
 #include "frame/num_edit_rules.h"
 #include "frame/station_prompt.h"
+#include "labels/undo_journal.h"
 #include "login/login_form.h"
 #include "platform/db/database.h"
 #include "platform/serial/packet_framer.h"
@@ -329,6 +331,18 @@ void TF_ImpressaoEtiquetas::FormShow() {
     SugereRecipienteAnterior();
     CalculaTaraRecipiente();
     AtualizaLeituraPreEtiqueta();
+
+    // Boxes an earlier run left without their label and could not undo (the server was out of reach):
+    // the operator reprints or reverses them with the corrections' commands. A journal that cannot be
+    // read against the server now stays for the next start.
+    try {
+        const QString caixas =
+            labels::UndoJournal::operatorText(labels::UndoJournal().pendingBoxes(core::currentSession()));
+        if (!caixas.isEmpty())
+            frame::MostraMensagem(caixas, 15, true);
+    } catch (const std::exception& erro) {
+        qWarning("station: boxes without label not read: %s", erro.what());
+    }
 
     // 26. nothing the start-up read stays in an open transaction
     if (platform::db::Database* database =

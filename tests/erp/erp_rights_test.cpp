@@ -221,13 +221,8 @@ TEST_F(Rights, WhatTheStationWritesStillWorks) {
                                     ", NULL, NULL, NULL, NULL, NULL, (SELECT sequencial_produto FROM orvex_pcp.lote_entrada "
                                     "WHERE id_lote_entrada = " + box + "), NULL, '900000002', LOCALTIMESTAMP, 20, " + box +
                                     ", NULL, 'REP', NULL, 'S', 0)"},
-        {"lot account booking undone", "DELETE FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = " + box},
-        {"slaughter registration", "UPDATE orvex_pec.registro_abate SET SEGUNDA_VIA = 1, USUARIO_SEGUNDA_VIA = TRIM(USER) "
-                                   "WHERE IMPRIMIU = 1"},
-        {"print cancelled", "SELECT set_config('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', '1', false), "
-                            "set_config('orvex_pcp_pkg_lote_entrada.v_motivo_nao_impressao', '04-Falha na impressão', false)"},
-        {"box deleted", "DELETE FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = " + box},
-        {"print cancellation over", "SELECT set_config('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', '0', false)"},
+        {"box undone, its label not printed", "SELECT orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa(" + box +
+                                                   ", '04-Falha na impressão')"},
         {"a rolled-back box not kept", "SELECT orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(" +
                                            rolledBack + ", 'T0000003', 1, 101, 1001, 100101, 20, '05-Problemas', "
                                            "'ESTACAO-DEMO')"},

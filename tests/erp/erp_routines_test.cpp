@@ -325,12 +325,11 @@ TEST_F(Routines, CancelledPrintRecordsWhyAndReleasesTheBox) {
                 "pesagem_gerada_processo_autom) VALUES (9000001, 9100001, 1)");
     admin_.exec("INSERT INTO orvex_pcp.saida_producao_processos VALUES (9000001, 9000001, 9000001)");
 
-    // The station's undo: flag and motive, delete, flag back.
-    user_.exec("SELECT set_config('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', '1', false), "
-               "set_config('orvex_pcp_pkg_lote_entrada.v_motivo_nao_impressao', $1, false)",
-               {"04-Falha na impressão"});
-    user_.exec("DELETE FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = $1", {"9100001"});
-    user_.exec("SELECT set_config('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', '0', false)");
+    // The station's undo, for the box the station user recorded just now in a company of the user's.
+    admin_.exec("UPDATE orvex_pcp.lote_entrada SET usuario_criacao = 'supervisor' WHERE id_lote_entrada = 9100001");
+    admin_.exec("INSERT INTO orvex.usuario_empresa VALUES ('supervisor', 9000001)");
+    user_.exec("SELECT orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa($1, $2)",
+               {"9100001", "04-Falha na impressão"});
 
     const auto record =
         admin_.exec("SELECT * FROM orvex_pcp.cancelamento_impressao WHERE id_lote_entrada = 9100001");
@@ -369,13 +368,13 @@ TEST_F(Routines, CancelledPrintRecordsWhyAndReleasesTheBox) {
         << "the internal label itself stays, free";
 }
 
-TEST_F(Routines, OnlyAFlaggedDeleteIsAPrintCancellation) {
+// The package variable the station once set around its delete is a session setting anyone can set:
+// whatever its value, a station user's delete of a box is refused and records nothing.
+TEST_F(Routines, TheOldCancellationFlagSetByHandMakesNothingHappen) {
     const struct {
         Param flag; // nullopt: never set in the session
-        bool recorded;
     } cases[] = {
-        {std::nullopt, false}, {"0", false}, {"", false},   {"x", false},
-        {"2", false},          {"1", true},  {"1.0", true},
+        {std::nullopt}, {"0"}, {"1"}, {"1.0"},
     };
     long long id = 9100100;
     for (const auto& c : cases) {
@@ -383,21 +382,19 @@ TEST_F(Routines, OnlyAFlaggedDeleteIsAPrintCancellation) {
         PgConnection session = database_.connectAs(stationUser().name, stationUser().password);
         ++id;
         addBox(id, "N" + std::to_string(id));
+        admin_.exec("UPDATE orvex_pcp.lote_entrada SET usuario_criacao = 'supervisor' WHERE id_lote_entrada = $1",
+                    {std::to_string(id)});
         if (c.flag)
             session.exec("SELECT set_config('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', $1, false)",
                          {c.flag});
-        session.exec("DELETE FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = $1", {std::to_string(id)});
+        failure(session, "DELETE FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = $1", {std::to_string(id)});
+        EXPECT_EQ(count("SELECT count(*) FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = $1",
+                        {std::to_string(id)}),
+                  1);
         EXPECT_EQ(count("SELECT count(*) FROM orvex_pcp.cancelamento_impressao WHERE id_lote_entrada = $1",
                         {std::to_string(id)}),
-                  c.recorded ? 1 : 0);
+                  0);
     }
-
-    // An ordinary delete keeps the lot account history: a booked box cannot go.
-    addBox(9100200, "B1");
-    admin_.exec(
-        "INSERT INTO orvex_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada, data_criacao) "
-        "VALUES (9000002, 9100200, LOCALTIMESTAMP)");
-    failure(user_, "DELETE FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = 9100200");
 }
 
 // A box rolled back with its label's transaction is recorded apart: once, for an id the box sequence

@@ -4,10 +4,13 @@
 #include "core/silent_abort.h"
 #include "core/texts.h"
 #include "labels/box_record.h"
+#include "labels/undo_journal.h"
 #include "pg_test.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
@@ -500,7 +503,7 @@ TEST_F(BoxRecordTest, UndoAfterAFailedPrintRestoresTheReprocessedBoxAndDropsOnly
     EXPECT_EQ(cancelamento.text(0, "usuario"), "supervisor");
     EXPECT_EQ(cancelamento.text(0, "nome_terminal"), "ESTACAO-TESTE");
 
-    // The session keeps nothing of the cancellation: a box deleted later is an ordinary delete.
+    // The session keeps nothing of the undo: no setting of the old cancellation flag, no open transaction.
     const platform::db::Result ajuste = job.session->execute(
         "SELECT coalesce(current_setting('orvex_pcp_pkg_lote_entrada.v_cancelando_impressao', true), '')");
     EXPECT_NE(ajuste.text(0, 0), "1");
@@ -666,6 +669,59 @@ TEST_F(BoxRecordTest, MarksTheSlaughterRegistrationsOfTheBadge) {
         labels::marcarRegistroAbate(job, e);
         EXPECT_EQ(estado(), c.depois) << c.cracha;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The journal of boxes that could not be undone, in a folder of the test's own: what is written comes
+// back whole (a motive with tabs and line breaks included, the newest entry of an id replacing the
+// older), and against the server only the boxes still standing stay; the rest leave without a word.
+TEST_F(BoxRecordTest, TheUndoJournalKeepsOnlyTheBoxesStillStanding) {
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    labels::UndoJournal journal(folder.filePath("cfg/caixas_sem_etiqueta.txt"));
+    EXPECT_TRUE(journal.boxes().empty());
+
+    job.etiqueta = boxLabel("CX-DIARIO-1");
+    ASSERT_EQ(labels::recordLabel(job), RecordOutcome::recorded);
+    const qlonglong standing = boxId();
+    job.etiqueta = boxLabel("CX-DIARIO-2");
+    ASSERT_EQ(labels::recordLabel(job), RecordOutcome::recorded);
+    const qlonglong reversed = boxId();
+    admin.exec("UPDATE orvex_pcp.lote_entrada SET estorno = 1 WHERE id_lote_entrada = $1",
+               {std::to_string(reversed)});
+    job.etiqueta = boxLabel("CX-DIARIO-3");
+    ASSERT_EQ(labels::recordLabel(job), RecordOutcome::recorded);
+    const qlonglong undone = boxId();
+    labels::desfazerEtiqueta(job, "04-Falha na impressão");
+
+    const QDateTime hora = QDateTime::currentDateTime().addSecs(-60);
+    const QString motivo = QString::fromUtf8("03-Erro ao Imprimir Etiqueta.\r1 - Layout\tA\\B\nfim");
+    journal.add({standing, "CX-DIARIO-1", "04-velho", hora, "supervisor"});
+    journal.add({reversed, "CX-DIARIO-2", "04-Falha na impressão", hora, "supervisor"});
+    journal.add({undone, "CX-DIARIO-3", "04-Falha na impressão", hora, "supervisor"});
+    journal.add({987654321, "CX-SUMIDA", "04-Falha na impressão", hora, "supervisor"});
+    journal.add({standing, "CX-DIARIO-1", motivo, hora, "supervisor"});
+
+    const std::vector<labels::PendingBox> written = journal.boxes();
+    ASSERT_EQ(written.size(), 4u);
+    EXPECT_EQ(written.back().idLoteEntrada, standing);
+    EXPECT_EQ(written.back().motivo, motivo);
+    EXPECT_EQ(written.back().hora.toSecsSinceEpoch(), hora.toSecsSinceEpoch());
+    EXPECT_EQ(written.back().usuario, "supervisor");
+    EXPECT_EQ(QDir(folder.filePath("cfg")).entryList(QDir::Files), QStringList{"caixas_sem_etiqueta.txt"})
+        << "written whole and put in place, nothing left beside it";
+
+    const std::vector<labels::PendingBox> pending = journal.pendingBoxes(job.session);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].numeroCaixa, "CX-DIARIO-1");
+    ASSERT_EQ(journal.boxes().size(), 1u);
+    EXPECT_EQ(labels::UndoJournal::operatorText(pending),
+              QString::fromUtf8("A etiqueta da caixa CX-DIARIO-1 não foi impressa e a caixa não pôde ser "
+                                "desfeita.\rImprima-a pela 2ª via ou faça o estorno da caixa."));
+    EXPECT_TRUE(labels::UndoJournal::operatorText({}).isEmpty());
 }
 
 } // namespace

@@ -486,8 +486,11 @@ TEST_F(LabelLayoutTest, NumberPicturesWithTheLabelsSeparatorsForEveryNumberType)
 
 TEST_F(LabelLayoutTest, ALabelThatCannotPrintIsUndoneOnceWithItsReason) {
     // Boxes of this job's own, each undone for one reason; the undo is the box record's. Layouts 3 and 6
-    // are old-style, layout 1 new-style.
+    // are old-style, layout 1 new-style. The server undoes only a box the login recorded minutes ago.
     job.etiqueta.geraLoteEntrada = true;
+    admin.exec(
+        "UPDATE orvex_pcp.lote_entrada SET usuario_criacao = 'supervisor', data_etiqueta = LOCALTIMESTAMP "
+        "WHERE id_lote_entrada BETWEEN 5016 AND 5021");
     const struct {
         const char* id;
         double layout;
@@ -512,6 +515,7 @@ TEST_F(LabelLayoutTest, ALabelThatCannotPrintIsUndoneOnceWithItsReason) {
             std::string("SELECT numero_caixa FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = ") + c.id);
         ASSERT_NE(caixa, "");
         job.etiqueta.idLoteEntradaGerado = QString(c.id).toLongLong();
+        job.caixaSemEtiqueta = true; // recorded, waiting for its label
         job.etiqueta.numeroCaixa = c.semLinha ? QString("000000999999") : QString::fromStdString(caixa);
         job.etiqueta.sqlFixaImpressao = c.sqlFixa ? QString::fromUtf8(c.sqlFixa) : QString();
         impressora.falhar = c.falha;

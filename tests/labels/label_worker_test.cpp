@@ -3,11 +3,13 @@
 // printer of the test's own where the test must see or hold each connection). What counts is what
 // reaches the database and the printer.
 
+#include "core/session.h"
 #include "core/texts.h"
 #include "demo_box_job.h"
 #include "dialog_answerer.h"
 #include "labels/label_worker.h"
 #include "labels/printer_lock.h"
+#include "labels/undo_journal.h"
 #include "pg_test.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTcpServer>
@@ -427,5 +430,167 @@ INSTANTIATE_TEST_SUITE_P(
                            "SELECT 1 FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = 5001 FOR UPDATE", 0,
                            false}),
     [](const testing::TestParamInfo<LostConnectionCase>& info) { return std::string(info.param.name); });
+
+// After the box's COMMIT the label's own query waits (the layouts held by the administrator) and then
+// fails: its session is ended, or its statement runs out of time. No box stays without its label: it is
+// undone (on a new session when the job's own is lost) and its cancellation names the layout step.
+struct InterruptedLabelCase {
+    const char* name;
+    bool killed;           // the administrator ends the job's session; else the statement times out
+    bool serverRefusesNew; // no new session can reach the database: the box goes to the undo journal
+};
+
+void PrintTo(const InterruptedLabelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LabelInterruptedAfterItsBox : public LabelJobTest,
+                                    public testing::WithParamInterface<InterruptedLabelCase> {
+protected:
+    void SetUp() override {
+        LabelJobTest::SetUp();
+        QFile::remove(labels::UndoJournal::defaultFileName());
+    }
+    void TearDown() override { QFile::remove(labels::UndoJournal::defaultFileName()); }
+
+    void terminate(const std::string& pidQuery) {
+        admin.exec("SELECT pg_terminate_backend(pid, 10000) FROM (" + pidQuery + ") s");
+    }
+};
+
+TEST_P(LabelInterruptedAfterItsBox, LeavesNoBoxWithoutItsLabel) {
+    const InterruptedLabelCase& c = GetParam();
+    if (!c.killed) {
+        platform::db::Query limite;
+        limite.add("SET statement_timeout = '2s'"); // the job's session is opened like the screen's
+        limite.exec();
+    }
+    TestPrinter printer;
+    TEtiqueta etiqueta = caixaAcem(printer.address());
+    PgConnection holder = scratch.connectAsAdmin();
+    holder.exec("BEGIN");
+    holder.exec("LOCK TABLE orvex_ven.layout_exp IN ACCESS EXCLUSIVE MODE");
+    const std::string sequenceBefore = *admin.scalar("SELECT last_value FROM orvex_pcp.sq_lote_entrada");
+    auto job = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+    const std::string waiting = "SELECT l.pid FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                "WHERE NOT l.granted AND a.datname = current_database()";
+    ASSERT_TRUE(waitLong([&] { return admin.scalar("SELECT count(*) FROM (" + waiting + ") w") != "0"; }));
+    // The box is in before its label is asked for.
+    EXPECT_EQ(boxNumbersOfTheJob().size(), 1u);
+    // A database is closed to new sessions from outside it.
+    PgConnection cluster(station::test::PrivateCluster::instance().adminConnInfo("postgres"));
+    if (c.serverRefusesNew)
+        cluster.exec("ALTER DATABASE " + scratch.name() + " ALLOW_CONNECTIONS false");
+    if (c.killed)
+        terminate(waiting);
+    waitForEnd(job);
+    holder.exec("ROLLBACK");
+    if (c.serverRefusesNew)
+        cluster.exec("ALTER DATABASE " + scratch.name() + " ALLOW_CONNECTIONS true");
+
+    const std::string box = *admin.scalar(
+        "SELECT last_value FROM orvex_pcp.sq_lote_entrada WHERE last_value > $1", {sequenceBefore});
+    EXPECT_EQ(printer.connections, 0);
+    if (c.killed) {
+        EXPECT_EQ(answerer.seen.join('\n').toStdString(),
+                  ("message: " + core::ConnectionLostText()).toStdString());
+    } else {
+        EXPECT_EQ(answerer.seen.size(), 1) << answerer.seen.join('\n').toStdString();
+    }
+
+    labels::UndoJournal journal;
+    if (!c.serverRefusesNew) {
+        EXPECT_TRUE(boxNumbersOfTheJob().empty());
+        EXPECT_EQ(admin.scalar("SELECT motivo LIKE '03-%' FROM orvex_pcp.cancelamento_impressao "
+                               "WHERE id_lote_entrada = $1",
+                               {box}),
+                  "t");
+        EXPECT_TRUE(journal.boxes().empty());
+        return;
+    }
+
+    // The box stands, written down for the station's next start, which shows it to the operator until
+    // the server shows it settled.
+    const std::vector<std::string> numbers = boxNumbersOfTheJob();
+    ASSERT_EQ(numbers.size(), 1u);
+    const std::vector<labels::PendingBox> kept = journal.boxes();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].idLoteEntrada, std::stoll(box));
+    EXPECT_EQ(kept[0].numeroCaixa.toStdString(), numbers[0]);
+    EXPECT_TRUE(kept[0].motivo.startsWith("03-")) << kept[0].motivo.toStdString();
+    EXPECT_EQ(kept[0].usuario.toStdString(), station::test::demoUser("supervisor").name);
+    const core::Session screen = core::currentSession();
+    const QString texto = labels::UndoJournal::operatorText(journal.pendingBoxes(screen));
+    EXPECT_TRUE(texto.contains(QString::fromStdString(numbers[0]))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("2ª via"))) << texto.toStdString();
+    EXPECT_EQ(journal.boxes().size(), 1u) << "shown again until settled";
+
+    // Reversed with the corrections' command: it leaves the journal without a word.
+    admin.exec("UPDATE orvex_pcp.lote_entrada SET estorno = 1, cancelado = 1 WHERE id_lote_entrada = $1",
+               {box});
+    EXPECT_TRUE(journal.pendingBoxes(screen).empty());
+    EXPECT_FALSE(QFile::exists(journal.fileName()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabelInterruptedAfterItsBox,
+    testing::Values(InterruptedLabelCase{"SessionEnded", true, false},
+                    InterruptedLabelCase{"StatementTimedOut", false, false},
+                    InterruptedLabelCase{"SessionEndedAndTheServerOutOfReach", true, true}),
+    [](const testing::TestParamInfo<InterruptedLabelCase>& info) { return std::string(info.param.name); });
+
+// The primary label printed and the secondary did not: the box keeps its label, the operator learns
+// that its second label is missing and that a second copy prints it, and the weighing counts as done.
+TEST_F(LabelJobTest, ASecondLabelThatDoesNotPrintKeepsTheBoxAndTellsTheOperator) {
+    admin.exec("INSERT INTO orvex_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, "
+               "layout_etiqueta) SELECT 901, 'Sem linha', 1, 1, 'SELECT 1 AS X WHERE 1 = 0', layout_etiqueta "
+               "FROM orvex_ven.layout_exp WHERE id_layout_exp = 1");
+    const struct {
+        const char* why;
+        double layout;
+        bool confirmed; // the job went on to the weighing's confirmation
+    } cases[] = {
+        {"a layout whose query gives no row", 901, true},
+        {"a layout that does not exist", 999999, false},
+    };
+    PrinterSinkProcess sink;
+    int printed = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        answerer.seen.clear();
+        lastBoxBefore = std::stoll(
+            admin.scalar("SELECT coalesce(max(id_lote_entrada), 0) FROM orvex_pcp.lote_entrada").value());
+        TEtiqueta etiqueta = caixaAcem(sink.address());
+        etiqueta.idLayoutImpressaoSecundaria = c.layout;
+        QWidget panel;
+        panel.hide();
+        bool shown = false;
+        etiqueta.pnlConfirmaPesagem = &panel;
+        auto job = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+        ASSERT_TRUE(waitLong([&] {
+            shown = shown || panel.isVisible();
+            return job->processoTerminado();
+        }));
+        job->WaitFor();
+
+        const std::vector<std::string> numbers = boxNumbersOfTheJob();
+        ASSERT_EQ(numbers.size(), 1u);
+        EXPECT_EQ(
+            admin.scalar("SELECT count(*) FROM orvex_pcp.cancelamento_impressao WHERE id_lote_entrada > $1",
+                         {std::to_string(lastBoxBefore)}),
+            "0");
+        ASSERT_TRUE(sink.waitForJobs(++printed)) << sink.transcript().toStdString();
+        ASSERT_FALSE(answerer.seen.isEmpty());
+        const QString aviso = answerer.seen.last();
+        EXPECT_TRUE(
+            aviso.startsWith(QString::fromUtf8("message: A segunda etiqueta da caixa %1 não foi impressa.")
+                                 .arg(QString::fromStdString(numbers[0]))))
+            << answerer.seen.join('\n').toStdString();
+        EXPECT_TRUE(aviso.endsWith(QString::fromUtf8("Use a 2ª via para imprimi-la.")))
+            << aviso.toStdString();
+        EXPECT_EQ(shown, c.confirmed);
+        EXPECT_TRUE(job->contexto().etiquetaImpressa);
+    }
+}
 
 } // namespace

@@ -3,11 +3,13 @@
 
 #include "core/shared_routines.h"
 #include "frame/num_edit.h"
+#include "labels/undo_journal.h"
 #include "station/station_widgets.h"
 #include "station_fixture.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +46,23 @@ TEST_F(StationFormTest, ABoningLineStartsAsDeboningWithTheSupervisorsRights) {
     EXPECT_EQ(station->Label17->text(), "Lote Abate");
     EXPECT_EQ(station->gbRastreabilidadePc->title(), "Rastreabilidade Peças");
     EXPECT_EQ(station->btnEtqPallet->toolTip(), "Segunda via etiqueta pallet");
+}
+
+// Boxes an earlier run left without their label and could not undo are shown at the next start, until
+// the server shows them settled; one already gone leaves the journal without a word.
+TEST_F(StationFormTest, StartUpShowsTheBoxesAnEarlierRunCouldNotUndo) {
+    labels::UndoJournal journal;
+    QFile::remove(journal.fileName());
+    admin("UPDATE orvex_pcp.lote_entrada SET segunda_via = 0, estorno = 0 WHERE id_lote_entrada = 5001");
+    journal.add({5001, "000000001007", "03-Falha", QDateTime::currentDateTime(), "supervisor"});
+    journal.add({987654321, "CX-SUMIDA", "03-Falha", QDateTime::currentDateTime(), "supervisor"});
+
+    const QStringList told = openStation("supervisor", kDesossa);
+    QFile::remove(journal.fileName());
+    ASSERT_EQ(told.size(), 1) << joined(told);
+    EXPECT_TRUE(
+        told[0].startsWith(QString::fromUtf8("message: A etiqueta da caixa 000000001007 não foi impressa")))
+        << joined(told);
 }
 
 // -- start-up by the line's process type ------------------------------------------------------------

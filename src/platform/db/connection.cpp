@@ -224,6 +224,22 @@ std::shared_ptr<Connection> Connection::openAs(const std::string& user, const st
     return nullptr;
 }
 
+std::shared_ptr<Connection> Connection::reconnect() const {
+    if (!handle_)
+        throw DbError("no connection to the server", "08003");
+    auto options = optionsOf(handle_);
+    if (const char* password = PQpass(handle_); password && *password)
+        setOption(options, "password", password);
+    setOption(options, "connect_timeout", "10");
+    PGconn* handle = connectWith(options);
+    if (!handle || PQstatus(handle) != CONNECTION_OK) {
+        DbError error = DbError::fromConnection(handle);
+        PQfinish(handle);
+        throw error;
+    }
+    return adoptWithLimits(handle);
+}
+
 std::shared_ptr<Connection> Connection::adoptWithLimits(PGconn* handle) const {
     auto session = std::shared_ptr<Connection>(new Connection(handle, true));
     if (limits_)

@@ -44,6 +44,10 @@ public:
     // settings this session changed (date style, role, ...) and the named custom settings (package
     // variables such as the session's company, which the server cannot list) set again.
     std::shared_ptr<Connection> openLike(const std::vector<std::string>& customSettings = {});
+    // A new session to the same server and database, as the same user with the same password, with this
+    // one's limits but none of its settings. Works on a session the server has dropped (what it was
+    // opened with stays known) and asks nothing of it; waits at most 10 s for the server. Throws DbError.
+    std::shared_ptr<Connection> reconnect() const;
 
     // Whether the server accepts this user and password: a short second session to the same server and
     // database with only these credentials (no password file, no environment password). A server that
