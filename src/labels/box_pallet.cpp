@@ -108,8 +108,8 @@ void encerra(LabelJobContext& job, const PalletAberto& pallet) {
         job.etiqueta.palletsEncerrados.push_back(pallet.idPallet);
 }
 
-// The closed pallet `modelo` of the item, this workstation's when the item keeps a pallet per
-// workstation: the next pallet may be opened like it. The statement's condition is `filtro`.
+// FROM and WHERE of the closed pallet :modelo of the item, this workstation's when the item keeps a
+// pallet per workstation: the next pallet may be opened like it.
 const char* const modeloDoItem =
     "  FROM orvex_pcp.pallet m"
     "  JOIN orvex_pcp.item_tabela_pcp i ON i.id_item_tabela_pcp = m.id_item_tabela_pcp"
@@ -166,7 +166,8 @@ qlonglong escolherPalletDaCaixa(LabelJobContext& job) {
     const QVariant nomeado = e.idPallet;
     // Each turn takes a pallet with room, or closes a full one, or opens the next (or finds it opened by
     // another station); a turn that finds nothing open means other stations filled and closed the
-    // pallet meanwhile. The turns are bounded all the same: the box then stays on the named pallet.
+    // pallet meanwhile. The turns are bounded all the same: the box then keeps the pallet it last saw,
+    // which the server refuses when it is closed.
     for (int volta = 0; volta < 64; ++volta) {
         const std::optional<PalletAberto> aberto = travaPalletAberto(job.session, e);
         if (!aberto) {
