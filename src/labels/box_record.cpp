@@ -1,6 +1,7 @@
 #include "box_record.h"
 
 #include "box_number.h"
+#include "box_pallet.h"
 #include "box_record_queries.h"
 #include "core/shared_routines.h"
 #include "core/silent_abort.h"
@@ -66,6 +67,8 @@ void journalBox(const LabelJobContext& job, const QString& motivo) {
 
 void forgetBox(LabelJobContext& job) {
     job.etiqueta.idLoteEntradaGerado = QVariant();
+    // A pallet closed in the rolled-back transaction is open again.
+    job.etiqueta.palletsEncerrados.clear();
 }
 
 // A box rolled back with its label's transaction leaves no delete behind to say why it was not kept:
@@ -113,14 +116,12 @@ void gerarLoteEntrada(LabelJobContext& job) {
     e.idLoteEntradaGerado = QVariant();
     e.idLoteEntradaGerado =
         core::ProximoValorSequencia(job.session, QStringLiteral("orvex_pcp.sq_lote_entrada"));
-    // The pallet the station named when it prepared the job may have closed since (a refresh of this
-    // job, or of the job before it, closes a full pallet and opens the next): the box goes on the
-    // item's pallet open now. With none open the named one stays, and the server refuses it if closed.
-    if (e.idPallet.toLongLong() > 0) {
-        if (const auto aberto = box_queries::openPalletOfItem(job.session, e.idItemTabelaPcp, e.nomeTerminal))
-            e.idPallet = *aberto;
-    }
+    // The pallet the station named when it prepared the job may have closed or filled since (another
+    // station's box, or an earlier label of this job): the box goes on the item's pallet open now and
+    // with room, held until the box commits, and closes it when it fills it.
+    const qlonglong pallet = escolherPalletDaCaixa(job);
     box_queries::insertBox(job.session, e);
+    encerrarPalletCompleto(job, pallet);
 
     if (e.reprocessamento == 1) {
         if (const auto anterior = box_queries::reprocessedBox(job.session, e.idLoteAnteriorRep)) {
@@ -172,6 +173,8 @@ bool alocarPrateleira(LabelJobContext& job) {
 
 RecordOutcome recordLabel(LabelJobContext& job) {
     TEtiqueta& e = job.etiqueta;
+    // Only the label whose box closed a pallet reports it.
+    e.palletsEncerrados.clear();
     const bool gravaCaixa = job.validouEtq && e.geraLoteEntrada;
     const bool gravaLotes = job.validouEtq && e.atualizaLoteAbate == 1;
     const bool alocaPrateleira = job.validouEtq && e.atualizaPrateleira;

@@ -70,23 +70,6 @@ NumberParameters numberParameters(const core::Session& session, const QVariant& 
     return parameters;
 }
 
-std::optional<qlonglong> openPalletOfItem(const core::Session& session, const QVariant& idItemTabelaPcp,
-                                          const QString& nomeTerminal) {
-    Query q = statement(session,
-                        {"SELECT /*PRG #8214*/ p.id_pallet", "  FROM orvex_pcp.pallet p",
-                         "  JOIN orvex_pcp.item_tabela_pcp i ON i.id_item_tabela_pcp = p.id_item_tabela_pcp",
-                         " WHERE p.id_item_tabela_pcp = :id_item_tabela_pcp", "   AND p.situacao = 'I'",
-                         "   AND p.origem = 'P'",
-                         "   AND (nvl(i.pallet_distinto, 0) <> 1 OR p.nome_terminal = :nome_terminal)",
-                         " ORDER BY p.id_pallet", " LIMIT 1", "   FOR SHARE OF p"});
-    q.setParam("id_item_tabela_pcp", idItemTabelaPcp);
-    q.setParam("nome_terminal", nomeTerminal);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return q.field("id_pallet").asInteger();
-}
-
 void insertBox(const core::Session& session, const TEtiqueta& e) {
     Query q = statement(
         session,

@@ -29,12 +29,6 @@ NumberParameters numberParameters(const core::Session& session, const QVariant& 
 
 // --- Box record -------------------------------------------------------------------------------------
 
-// The item's pallet open now, for the workstation when the item keeps a pallet per workstation (as the
-// station's open-pallet query finds it); none when the item has no open pallet. Inside the label's
-// transaction the pallet is held FOR SHARE: it cannot close before the box is on it.
-std::optional<qlonglong> openPalletOfItem(const core::Session& session, const QVariant& idItemTabelaPcp,
-                                          const QString& nomeTerminal);
-
 // The box row of the label (key etiqueta.idLoteEntradaGerado), its 41 columns as the label gives them.
 void insertBox(const core::Session& session, const TEtiqueta& etiqueta);
 

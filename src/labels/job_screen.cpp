@@ -112,6 +112,9 @@ void atualizarResumo(const TEtiqueta& etiqueta) {
 
 void atualizarPallet(const TEtiqueta& etiqueta) {
     try {
+        if (etiqueta.palletEncerrado)
+            for (const qlonglong idPallet : etiqueta.palletsEncerrados)
+                etiqueta.palletEncerrado(idPallet);
         reopen(etiqueta.Q_BuscaPallet);
     } catch (const std::exception&) {
         frame::MostraMensagem(QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"), 20, true);

@@ -44,7 +44,8 @@ void avancarProgresso(const TEtiqueta& etiqueta);
 void atualizarStatusImpressao(const TEtiqueta& etiqueta);
 void atualizarRastreabilidade(const TEtiqueta& etiqueta);
 void atualizarResumo(const TEtiqueta& etiqueta);
-// Shows "Problemas com a impressão da Etiqueta Pallet!" when the pallet query cannot be reopened.
+// Has the station print the label of each pallet the label's box closed (palletEncerrado), then
+// reopens the pallet query. Shows "Problemas com a impressão da Etiqueta Pallet!" when either fails.
 void atualizarPallet(const TEtiqueta& etiqueta);
 void atualizarSaldoProducao(const TEtiqueta& etiqueta);
 // Also (re)starts the station's TimerConfirmaPesagem, which hides the panel when the job's own

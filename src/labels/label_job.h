@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 class QProgressBar;
@@ -146,6 +147,13 @@ struct TEtiqueta {
     bool etiquetaRetornoMateriaPrima = false;
     double pesoRetornoMateriaPrima = 0;
     double qtdeEtiquetaRetorno = 0;
+    // The pallets the current label's box closed, each because it was full when the box came or because
+    // the box filled it (box_pallet.h); empty when the box closed none or was not kept. The station
+    // prints their labels.
+    std::vector<qlonglong> palletsEncerrados;
+    // The station's: prints the label of a pallet a box of the job closed and takes the next pallet.
+    // Called on the user-interface thread by the pallet refresh after each label.
+    std::function<void(qlonglong idPallet)> palletEncerrado;
 };
 
 } // namespace labels

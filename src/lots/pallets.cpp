@@ -1,6 +1,9 @@
 // The pallets of the station: the panel PnlPallet and its commands (TF_ImpressaoEtiquetas' pallet
 // section). The statements are pallet_queries.h; what keeps two stations on one item from splitting a
-// pallet is the database's (erp/sql/45_pallet_rules.sql).
+// pallet is the database's (erp/sql/45_pallet_rules.sql) and the box record's: each box takes its
+// pallet under the pallet's lock, and the box that fills it closes it (labels/box_pallet.h). The
+// station prints that pallet's label when its job reports it; a pallet still found full here (reopened,
+// or programmed for less) is closed by the refresh, once.
 
 #include "core/guard.h"
 #include "core/shared_routines.h"
@@ -334,6 +337,12 @@ void TF_ImpressaoEtiquetas::Q_BuscaPalletAfterOpen() {
     const double produzido = Q_BuscaPallet.field(QStringLiteral("QUANTIDADE_PRODUZIDA")).asFloat();
     const double saldo = Q_BuscaPallet.field(QStringLiteral("SALDO")).asFloat();
     const qlonglong idPallet = Q_BuscaPallet.field(QStringLiteral("ID_PALLET")).asInteger();
+    // Another station's box may have closed the pallet in use and opened the next: the pallet in use is
+    // the item's open one.
+    if (idPallet != nId_Pallet) {
+        nId_Pallet = idPallet;
+        lb_Pallet->setText(QString::number(nId_Pallet));
+    }
     lb_PalletProduzido->setText(quantidade(produzido, caixas));
     lb_PalletSaldo->setText(quantidade(saldo, caixas));
 
@@ -360,6 +369,12 @@ void TF_ImpressaoEtiquetas::Q_BuscaPalletAfterOpen() {
     habilitarPallet(true);
 }
 
+void TF_ImpressaoEtiquetas::palletEncerradoPelaCaixa(qlonglong idPallet) {
+    preparaPainel(*this);
+    ImprimeEtiquetaPallet(idPallet);
+    habilitarPallet(true);
+}
+
 bool TF_ImpressaoEtiquetas::encerraPalletCompleto() {
     if (!lb_Pallet || PnlPallet->isHidden() || !Q_BuscaPallet.isOpen())
         return false;
@@ -380,6 +395,9 @@ void installPalletCommands() {
     c.b_palletClick = [](TF_ImpressaoEtiquetas& s) { s.b_palletClick(); };
     c.b_reabrirpalletClick = [](TF_ImpressaoEtiquetas& s) { s.b_reabrirpalletClick(); };
     c.encerraPalletCompleto = [](TF_ImpressaoEtiquetas& s) { return s.encerraPalletCompleto(); };
+    c.palletEncerradoPelaCaixa = [](TF_ImpressaoEtiquetas& s, qlonglong idPallet) {
+        s.palletEncerradoPelaCaixa(idPallet);
+    };
 }
 
 } // namespace lots

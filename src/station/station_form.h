@@ -108,6 +108,8 @@ struct StationCommands {
     std::function<void(TF_ImpressaoEtiquetas&, const QVariant& idLoteEntrada)> resumoLote;
     // Before a box of a pallet item: a full pallet is closed, labelled and followed by the next one.
     std::function<bool(TF_ImpressaoEtiquetas&)> encerraPalletCompleto;
+    // A box of the station's label job closed the pallet: its label is printed and the next one taken.
+    std::function<void(TF_ImpressaoEtiquetas&, qlonglong idPallet)> palletEncerradoPelaCaixa;
     // The multiple-label quantity dialog, shown modally; it prints the copies.
     Command abreQuantidadeEtiquetas;
 };
@@ -577,6 +579,10 @@ public:
     // For the weigh-and-print command, before it weighs a box of a pallet item: a pallet whose balance
     // is at or below 0 is closed (and labelled, and the next opened) first. True when it closed one.
     bool encerraPalletCompleto();
+    // For the label job's pallet refresh: a box of this station closed the pallet in its own
+    // transaction (it filled it, or found it full), already stored at the item's address. Prints the
+    // pallet's label, once, and takes the next pallet (habilitarPallet with true).
+    void palletEncerradoPelaCaixa(qlonglong idPallet);
 
     platform::db::Query Q_BuscaPallet;
     platform::db::Query Q_BuscaPalletAnterior;

@@ -334,6 +334,11 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
         etiqueta.Q_BuscaPallet = &Q_BuscaPallet;
         if (nId_Pallet > 0)
             etiqueta.idPallet = nId_Pallet;
+        // The box that fills its pallet closes it as it is recorded; this station prints the label.
+        if (commands().palletEncerradoPelaCaixa)
+            etiqueta.palletEncerrado = [this](qlonglong idPallet) {
+                commands().palletEncerradoPelaCaixa(*this, idPallet);
+            };
     }
     // A multiple-label run shows its progress in the quantity dialog that started it.
     if (replicar == 1) {

@@ -6,8 +6,11 @@
 #include "core/guard.h"
 #include "demo_box_job.h"
 #include "frame/station_prompt.h"
+#include "labels/box_record.h"
 #include "labels/label_worker.h"
 #include "labels/printer_lock.h"
+#include "lots/pallet_queries.h"
+#include "platform/db/connection.h"
 #include "printer_sink_process.h"
 #include "station_fixture.h"
 
@@ -18,6 +21,10 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 
 using namespace station::test;
@@ -102,6 +109,7 @@ protected:
         e.codigoProduto = "1002";
         e.idPallet = station->nId_Pallet;
         e.Q_BuscaPallet = &station->Q_BuscaPallet;
+        e.palletEncerrado = [s = station](qlonglong idPallet) { s->palletEncerradoPelaCaixa(idPallet); };
         return e;
     }
 
@@ -277,6 +285,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, PalletJobs,
                          testing::Values(JobsCase{"one job of four labels", {4}},
                                          JobsCase{"a job of two and one of two prepared while it waits",
                                                   {2, 2}}));
+
+// Another station's box filled and closed the shared pallet this station had in use: that station
+// prints its label, this one does not; this station's next box opens the next pallet and the panel
+// follows it.
+TEST_F(PalletTest, APalletClosedByAnotherStationsBoxIsLabelledThereAndTheNextBoxHereOpensTheNext) {
+    admin("UPDATE orvex_pcp.item_tabela_pcp SET pallet_distinto = 0 WHERE id_item_tabela_pcp = 100102");
+    printToSink();
+    openStation("supervisor", "DESOSSA BOVINA");
+    enterProduct("1002");
+    // Pallet 2 of the demonstration holds 1 box of 4.
+    ASSERT_EQ(station->nId_Pallet, 2);
+
+    labels::LabelJobContext outra;
+    const DemoUser operador = demoUser("operador");
+    outra.session = platform::db::Connection::open(
+        PrivateCluster::instance().userConnInfo(scratch.name(), operador.name, operador.password));
+    std::vector<qlonglong> fechadosPelaOutra;
+    for (int n = 1; n <= 3; ++n) {
+        outra.etiqueta = demoBoxJob({}, "ESTACAO-2");
+        outra.etiqueta.idItemTabelaPcp = 100102;
+        outra.etiqueta.sequencialProduto = 102;
+        outra.etiqueta.numeroCaixa = QString::number(881000000 + n);
+        outra.etiqueta.idPallet = 2;
+        ASSERT_EQ(labels::recordLabel(outra), labels::RecordOutcome::recorded);
+        EXPECT_EQ(outra.etiqueta.idPallet.toLongLong(), 2);
+        fechadosPelaOutra.insert(fechadosPelaOutra.end(), outra.etiqueta.palletsEncerrados.begin(),
+                                 outra.etiqueta.palletsEncerrados.end());
+    }
+    EXPECT_EQ(fechadosPelaOutra, std::vector<qlonglong>{2}) << "the box that filled it closed it";
+    EXPECT_EQ(situation(2), "C");
+    EXPECT_EQ(scratch.connectAsAdmin().scalar(
+                  "SELECT id_endereco_almoxarifado FROM orvex_pcp.pallet WHERE id_pallet = 2"),
+              "1")
+        << "stored at the item's address as it closed";
+
+    // This station still has pallet 2 in use.
+    labelBoxOnThePallet();
+    ASSERT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();
+    EXPECT_EQ(sink.jobs().size(), 1) << sink.transcript().toStdString();
+    EXPECT_FALSE(sink.jobs().first().contains("PALLET")) << "pallet 2's label is the other station's";
+    const long long proximo = station->nId_Pallet;
+    ASSERT_GT(proximo, 2);
+    EXPECT_EQ(situation(proximo), "I");
+    EXPECT_EQ(openPallets(100102), 1);
+    EXPECT_EQ(station->lb_Pallet->text().toLongLong(), proximo);
+    EXPECT_EQ(station->lb_PalletProduzido->text(), "1");
+    EXPECT_EQ(
+        scratch.connectAsAdmin().scalar("SELECT count(*) FROM orvex_pcp.lote_entrada WHERE id_pallet = 2"),
+        "4");
+}
 
 // The weigh-and-print command's check before a box: a pallet still full (its closing failed or another
 // session filled it meanwhile) is closed first.
@@ -598,5 +656,193 @@ TEST_F(PalletRaceTest, ABoxWaitingForTheClosingIsRefusedAndNoBoxEverJoinsAClosed
     EXPECT_THROW(caixa.exec(caixaNoPallet2), PgError);
     EXPECT_EQ(racedBoxesOnPallet2(), 0);
 }
+
+// Four stations fill the shared pallets of one item at once, each box recorded by its own session as a
+// demonstration user, and after each box each station refreshes its pallet as the screen does (a full
+// pallet closed and labelled, the next one opened). Every pallet that closes holds what it was
+// programmed for, counted in boxes or reached by weight, and is closed, stored and labelled once.
+struct SharedPalletCase {
+    const char* why;
+    const char* unidade; // unidade_produzida_pallet
+    int programado;      // quantidade_produzida_pallet
+    double pesoCaixa;    // net weight of each box
+    long long caixasPorPallet;
+};
+
+void PrintTo(const SharedPalletCase& c, std::ostream* os) {
+    *os << c.why;
+}
+
+class SharedPallets : public PalletRaceTest, public testing::WithParamInterface<SharedPalletCase> {};
+
+TEST_P(SharedPallets, FourStationsCloseEachPalletOnceHoldingExactlyWhatItWasProgrammedFor) {
+    const SharedPalletCase& c = GetParam();
+    constexpr int estacoes = 4;
+    constexpr int caixasPorEstacao = 6;
+    // Item 100102's stations share one pallet; the demonstration's open pallet 2 is closed first, so
+    // every pallet of the race is opened in it.
+    admin("UPDATE orvex_pcp.item_tabela_pcp SET pallet_distinto = 0, unidade_produzida_pallet = $1, "
+          "quantidade_produzida_pallet = $2 WHERE id_item_tabela_pcp = 100102",
+          {std::string(c.unidade), std::to_string(c.programado)});
+    admin("UPDATE orvex_pcp.pallet SET situacao = 'C' WHERE id_pallet = 2");
+    // Every closing and every storing of a pallet, as the server sees it.
+    admin("CREATE TABLE public.pallet_evento (id_pallet bigint, evento text)");
+    admin("CREATE FUNCTION public.registra_pallet() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$ "
+          "BEGIN IF NEW.situacao = 'C' AND OLD.situacao IS DISTINCT FROM 'C' THEN "
+          "INSERT INTO public.pallet_evento VALUES (NEW.id_pallet, 'fechado'); END IF; "
+          "IF NEW.data_alocacao IS DISTINCT FROM OLD.data_alocacao THEN "
+          "INSERT INTO public.pallet_evento VALUES (NEW.id_pallet, 'armazenado'); END IF; "
+          "RETURN NEW; END $$");
+    admin("CREATE TRIGGER registra_pallet AFTER UPDATE ON orvex_pcp.pallet FOR EACH ROW "
+          "EXECUTE FUNCTION public.registra_pallet()");
+
+    namespace pq = lots::pallet_queries;
+    const char* const usuarios[estacoes] = {"supervisor", "operador", "supervisor", "operador"};
+    std::mutex rotulosMutex;
+    std::vector<long long> rotulados; // the pallets whose label some station printed
+    std::vector<std::string> falhas(estacoes);
+    std::vector<std::thread> estacao;
+    for (int i = 0; i < estacoes; ++i)
+        estacao.emplace_back([&, i] {
+            try {
+                const DemoUser usuario = demoUser(usuarios[i]);
+                labels::LabelJobContext job;
+                job.session = platform::db::Connection::open(
+                    PrivateCluster::instance().userConnInfo(scratch.name(), usuario.name, usuario.password));
+                const core::CurrentSessionScope sessao(job.session);
+                const QString terminal = QString("ESTACAO-%1").arg(i + 1);
+                // The station's refresh of its pallet, on this station's session: a full one is closed
+                // (stored at the item's address first) and labelled by the station that finds it still
+                // open under its lock; then the item's open pallet, opened when there is none. Returns
+                // the pallet in use.
+                const auto sql = [&](const char* texto, long long idPallet) {
+                    platform::db::Query q(job.session);
+                    q.add(QString::fromUtf8(texto));
+                    if (idPallet != 0)
+                        q.setParam("id_pallet", idPallet);
+                    if (q.sql().join(' ').startsWith("SELECT"))
+                        q.open();
+                    else
+                        q.exec();
+                    return q;
+                };
+                const auto atualizaPallet = [&](long long emUso) {
+                    platform::db::Query aberto(job.session);
+                    pq::prepareOpenPallet(aberto);
+                    aberto.setParam("id_item_tabela_pcp", 100102);
+                    aberto.setParam("nome_terminal", terminal);
+                    aberto.open();
+                    if (!aberto.isEmpty() && aberto.field("SALDO").asFloat() <= 0 &&
+                        aberto.field("QUANTIDADE_PRODUZIDA").asFloat() > 0) {
+                        const long long cheio = aberto.field("ID_PALLET").asInteger();
+                        sql("BEGIN", 0);
+                        const char* const trava =
+                            "SELECT situacao FROM orvex_pcp.pallet WHERE id_pallet = :id_pallet FOR UPDATE";
+                        if (sql(trava, cheio).field("SITUACAO").asString() == "I") {
+                            sql("SELECT orvex_pcp_pkg_pallet.alocar_pallet(:id_pallet, 1, 1)", cheio);
+                            sql("UPDATE orvex_pcp.pallet SET situacao = 'C' WHERE id_pallet = :id_pallet",
+                                cheio);
+                            const std::lock_guard lock(rotulosMutex);
+                            rotulados.push_back(cheio);
+                        }
+                        sql("COMMIT", 0);
+                        aberto.close();
+                        aberto.open();
+                    }
+                    if (aberto.isEmpty()) {
+                        sql("INSERT INTO orvex_pcp.pallet (id_pallet, sequencial_produto, situacao, tipo, "
+                            "id_item_tabela_pcp, origem, nome_terminal, codigo_almoxarifado) "
+                            "SELECT nextval('orvex_pcp.sq_pallet'), 102, 'I', 'N', 100102, 'P', 'ESTACAO', 2 "
+                            "ON CONFLICT (id_item_tabela_pcp, terminal_pallet_aberto) "
+                            "WHERE situacao = 'I' AND origem = 'P' DO NOTHING",
+                            0);
+                        aberto.close();
+                        aberto.open();
+                    }
+                    return aberto.isEmpty() ? emUso : aberto.field("ID_PALLET").asInteger();
+                };
+                long long pallet = 2;
+                for (int n = 1; n <= caixasPorEstacao; ++n) {
+                    pallet = atualizaPallet(pallet);
+                    job.etiqueta = demoBoxJob({}, terminal);
+                    job.etiqueta.idItemTabelaPcp = 100102;
+                    job.etiqueta.sequencialProduto = 102;
+                    job.etiqueta.codigoProduto = "1002";
+                    job.etiqueta.pesoLiquido = c.pesoCaixa;
+                    job.etiqueta.numeroCaixa = QString::number(880000000LL + (i + 1) * 1000 + n);
+                    job.etiqueta.idPallet = pallet;
+                    job.validouEtq = true;
+                    try {
+                        if (labels::recordLabel(job) != labels::RecordOutcome::recorded)
+                            falhas[i] += "box " + std::to_string(n) + " not recorded; ";
+                    } catch (const core::SilentAbort&) {
+                        falhas[i] += "box " + std::to_string(n) + " refused: ";
+                    }
+                    if (!job.mensagemSincronizada.isEmpty())
+                        falhas[i] += job.mensagemSincronizada.toStdString() + "; ";
+                    job.mensagemSincronizada.clear();
+                    // The station prints the label of each pallet its box closed.
+                    const std::lock_guard lock(rotulosMutex);
+                    rotulados.insert(rotulados.end(), job.etiqueta.palletsEncerrados.begin(),
+                                     job.etiqueta.palletsEncerrados.end());
+                }
+                atualizaPallet(pallet);
+            } catch (const std::exception& e) {
+                falhas[i] += e.what();
+            }
+        });
+    for (std::thread& t : estacao)
+        t.join();
+    for (int i = 0; i < estacoes; ++i)
+        EXPECT_EQ(falhas[i], "") << "station " << i + 1;
+
+    PgConnection leitor = scratch.connectAsAdmin();
+    // Pallet, situation and boxes of every pallet of the race.
+    const PgResult pallets = leitor.exec(
+        "SELECT p.id_pallet, p.situacao, count(le.id_lote_entrada), p.id_endereco_almoxarifado "
+        "FROM orvex_pcp.pallet p LEFT JOIN orvex_pcp.lote_entrada le ON le.id_pallet = p.id_pallet "
+        "WHERE p.id_item_tabela_pcp = 100102 AND p.id_pallet > 2 GROUP BY p.id_pallet ORDER BY 1");
+    const auto celula = [](const PgResult& r, int linha, int coluna) {
+        return r.value(linha, coluna).value_or("null");
+    };
+    std::string tabela;
+    std::map<long long, long long> caixasDoFechado;
+    long long caixasNosPallets = 0;
+    for (int r = 0; r < pallets.rows(); ++r) {
+        const long long id = std::stoll(celula(pallets, r, 0));
+        const long long caixas = std::stoll(celula(pallets, r, 2));
+        tabela += celula(pallets, r, 0) + " " + celula(pallets, r, 1) + " " + celula(pallets, r, 2) + "\n";
+        caixasNosPallets += caixas;
+        if (celula(pallets, r, 1) == "C") {
+            caixasDoFechado[id] = caixas;
+            EXPECT_EQ(celula(pallets, r, 3), "1") << "pallet " << id << " stored at the item's address";
+        } else {
+            EXPECT_LT(caixas, c.caixasPorPallet) << "pallet " << id << " is full but open";
+        }
+    }
+    RecordProperty("pallets", tabela);
+    std::cout << "pallet situation boxes\n" << tabela;
+    EXPECT_EQ(caixasNosPallets, estacoes * caixasPorEstacao);
+    EXPECT_EQ(static_cast<long long>(caixasDoFechado.size()),
+              estacoes * caixasPorEstacao / c.caixasPorPallet);
+    for (const auto& [id, caixas] : caixasDoFechado)
+        EXPECT_EQ(caixas, c.caixasPorPallet) << "pallet " << id;
+    // Closed once, stored once, labelled once.
+    const PgResult eventos = leitor.exec("SELECT evento, count(*), count(DISTINCT id_pallet) FROM "
+                                         "public.pallet_evento GROUP BY evento ORDER BY 1");
+    for (int r = 0; r < eventos.rows(); ++r)
+        EXPECT_EQ(celula(eventos, r, 1), celula(eventos, r, 2)) << celula(eventos, r, 0) << " more than once";
+    const std::set<long long> rotuladosUmaVez(rotulados.begin(), rotulados.end());
+    EXPECT_EQ(rotulados.size(), rotuladosUmaVez.size()) << "a pallet labelled twice";
+    std::set<long long> fechados;
+    for (const auto& [id, caixas] : caixasDoFechado)
+        fechados.insert(id);
+    EXPECT_EQ(rotuladosUmaVez, fechados);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharedPallets,
+                         testing::Values(SharedPalletCase{"4 boxes", "C", 4, 20.0, 4},
+                                         SharedPalletCase{"100 kg, reached by the 4th box of 30 kg", "K", 100,
+                                                          30.0, 4}));
 
 } // namespace
