@@ -150,6 +150,9 @@ QString formatWeight(double kg) {
 }
 
 QString formatLiderWeight(double kg) {
+    // A weight that is no finite number has no point to pad up to.
+    if (!std::isfinite(kg))
+        return formatWeight(kg);
     QString text = QString::number(std::abs(kg), 'f', 3);
     // At least three integer digits: "012.345".
     while (text.indexOf(u'.') < 3)
