@@ -62,7 +62,8 @@ ON CONFLICT DO NOTHING;
 --   1004 line 3  carcass rail
 --   1005 line 4  sausages
 --   1006 line 5  processed food
---   1007 line 6  company 2
+--   1007 line 6  company 2, programmed for the company's production day (it starts at 06:00, so
+--                before six it is still yesterday's)
 --   1008 line 1  yesterday's order, closed: its boxes cannot be reversed any more
 -- Screens: login (active order check), station order combo "Ordem Produção", product entry.
 -- ---------------------------------------------------------------------------------------------------
@@ -82,7 +83,8 @@ INSERT INTO orvex_pcp.tabela_pcp (id_tabela_pcp, descricao, id_linha_producao, i
     (1006, 'INDUSTRIALIZADOS CONGELADOS', 5, NULL, NULL, 'A', 'P', 'I', 1,
         date_trunc('day', LOCALTIMESTAMP), NULL, NULL, 0),
     (1007, 'DESOSSA SUÍNA', 6, NULL, NULL, 'A', 'P', 'P', 1,
-        date_trunc('day', LOCALTIMESTAMP), date_trunc('day', LOCALTIMESTAMP) - interval '1 day', NULL, 0),
+        date_trunc('day', LOCALTIMESTAMP - interval '6 hours'),
+        date_trunc('day', LOCALTIMESTAMP - interval '6 hours') - interval '1 day', NULL, 0),
     (1008, 'DESOSSA DE ONTEM (ENCERRADA)', 1, 9001, NULL, 'E', 'P', 'P', 3,
         date_trunc('day', LOCALTIMESTAMP) - interval '1 day', date_trunc('day', LOCALTIMESTAMP) - interval '2 days',
         date_trunc('day', LOCALTIMESTAMP) - interval '6 hours', 0)
