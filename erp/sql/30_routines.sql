@@ -540,11 +540,16 @@ BEGIN
      AND p.situacao = 'C'
      AND p.origem = 'P'
      FOR UPDATE;
+  -- Another open pallet as the station finds the item's open pallet (any of the item's, or the
+  -- workstation's for an item with a pallet per workstation), or one holding the key the pallet would take.
   IF FOUND AND NOT EXISTS (SELECT 1 FROM orvex_pcp.pallet o
+                             JOIN orvex_pcp.item_tabela_pcp i ON i.id_item_tabela_pcp = o.id_item_tabela_pcp
                             WHERE o.id_item_tabela_pcp = pallet.id_item_tabela_pcp
-                              AND o.terminal_pallet_aberto IS NOT DISTINCT FROM pallet.terminal_pallet_aberto
                               AND o.situacao = 'I'
-                              AND o.origem = 'P') THEN
+                              AND o.origem = 'P'
+                              AND (coalesce(i.pallet_distinto, 0) <> 1
+                                   OR o.nome_terminal IS NOT DISTINCT FROM pallet.nome_terminal
+                                   OR o.terminal_pallet_aberto IS NOT DISTINCT FROM pallet.terminal_pallet_aberto)) THEN
     BEGIN
       UPDATE orvex_pcp.pallet p
          SET situacao = 'I'
