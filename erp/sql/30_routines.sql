@@ -432,15 +432,27 @@ CREATE TRIGGER lote_entrada_exclusao
 -- A box this login undid already counts as undone (nothing happens). Refusals raise SQLSTATE 42501
 -- (another login's box, another company, an old box) or 22023 (a motive without its step code, a box that
 -- does not exist, is shipped or reversed), with the operator's text.
+--
+-- p_pallets_encerrados are the pallets the box's own transaction closed (the label job's list). The
+-- pallet the box filled, and closed with it, is opened again one box short, so that the next box fills
+-- it: when it is the box's pallet, of the box's order item, still closed, and no other pallet of the
+-- item (and workstation, for an item with a pallet per workstation) was opened meanwhile. Its storing at
+-- the item's address is undone with it when the same transaction wrote it (the login's, at the box's
+-- time); otherwise the address stays. When another pallet is open already, the pallet stays closed one
+-- box short, as a pallet closed by hand. A full pallet the box closed on its way to the next one is not
+-- the box's and stays closed. Returns those of p_pallets_encerrados that are closed after the undo (also
+-- when the box was undone already): the pallets whose labels are still to be printed.
+DROP FUNCTION IF EXISTS orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa(numeric, text);
 CREATE OR REPLACE FUNCTION orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa(
-    p_id_lote_entrada numeric, p_motivo text)
-RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+    p_id_lote_entrada numeric, p_motivo text, p_pallets_encerrados numeric[] DEFAULT '{}')
+RETURNS SETOF bigint LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp
 AS $$
 DECLARE
   janela constant interval := interval '30 minutes';
   usuario_login text := lower(session_user::text);
   caixa orvex_pcp.lote_entrada%ROWTYPE;
   empresa bigint;
+  pallet orvex_pcp.pallet%ROWTYPE;
 BEGIN
   IF coalesce(p_motivo, '') !~ '^[0-9]{2}-' THEN
     RAISE EXCEPTION 'Motivo do cancelamento de impressão sem o código da etapa: "%".', coalesce(p_motivo, '')
@@ -452,6 +464,9 @@ BEGIN
     -- Undone already, by this login (a job that lost its session while the undo committed asks again).
     IF EXISTS (SELECT 1 FROM orvex_pcp.cancelamento_impressao c
                 WHERE c.id_lote_entrada = p_id_lote_entrada AND lower(c.usuario) = usuario_login) THEN
+      RETURN QUERY SELECT p.id_pallet FROM orvex_pcp.pallet p
+                    WHERE p.id_pallet = ANY (p_pallets_encerrados) AND p.situacao = 'C'
+                    ORDER BY p.id_pallet;
       RETURN;
     END IF;
     RAISE EXCEPTION 'A caixa a desfazer (lote de entrada %) não existe.', coalesce(p_id_lote_entrada::text, '')
@@ -516,6 +531,43 @@ BEGIN
                  AND c.data_criacao >= date_trunc('day', LOCALTIMESTAMP));
     END IF;
   END IF;
+
+  SELECT p.* INTO pallet
+    FROM orvex_pcp.pallet p
+   WHERE p.id_pallet = caixa.id_pallet
+     AND p.id_pallet = ANY (p_pallets_encerrados)
+     AND p.id_item_tabela_pcp = caixa.id_item_tabela_pcp
+     AND p.situacao = 'C'
+     AND p.origem = 'P'
+     FOR UPDATE;
+  -- Another open pallet as the station finds the item's open pallet (any of the item's, or the
+  -- workstation's for an item with a pallet per workstation), or one holding the key the pallet would take.
+  IF FOUND AND NOT EXISTS (SELECT 1 FROM orvex_pcp.pallet o
+                             JOIN orvex_pcp.item_tabela_pcp i ON i.id_item_tabela_pcp = o.id_item_tabela_pcp
+                            WHERE o.id_item_tabela_pcp = pallet.id_item_tabela_pcp
+                              AND o.situacao = 'I'
+                              AND o.origem = 'P'
+                              AND (coalesce(i.pallet_distinto, 0) <> 1
+                                   OR o.nome_terminal IS NOT DISTINCT FROM pallet.nome_terminal
+                                   OR o.terminal_pallet_aberto IS NOT DISTINCT FROM pallet.terminal_pallet_aberto)) THEN
+    BEGIN
+      UPDATE orvex_pcp.pallet p
+         SET situacao = 'I'
+       WHERE p.id_pallet = pallet.id_pallet;
+      IF pallet.data_alocacao = caixa.data_etiqueta AND lower(coalesce(pallet.usuario_alocacao, '')) = usuario_login THEN
+        UPDATE orvex_pcp.pallet p
+           SET id_endereco_almoxarifado = NULL, id_camara = NULL, data_alocacao = NULL, usuario_alocacao = NULL
+         WHERE p.id_pallet = pallet.id_pallet;
+      END IF;
+    EXCEPTION WHEN unique_violation THEN
+      -- Another station opened the item's next pallet just now: this one stays closed.
+      NULL;
+    END;
+  END IF;
+
+  RETURN QUERY SELECT p.id_pallet FROM orvex_pcp.pallet p
+                WHERE p.id_pallet = ANY (p_pallets_encerrados) AND p.situacao = 'C'
+                ORDER BY p.id_pallet;
 END $$;
 
 -- Records why a box that was never kept had no label. The label job draws the box's id and number and

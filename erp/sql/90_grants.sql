@@ -106,7 +106,7 @@ GRANT EXECUTE ON FUNCTION
     orvex_pcp_pkg_lote_entrada.apagar_processos_fabricacao(numeric),
     orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(numeric, text, numeric, numeric, numeric, numeric,
                                                                numeric, text, text),
-    orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa(numeric, text),
+    orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa(numeric, text, numeric[]),
     orvex_pcp_pkg_conta_corrente_lote.incluir(numeric, numeric, numeric, numeric, numeric, numeric, numeric,
                                               numeric, text, timestamp, numeric, numeric, numeric, text, text,
                                               text, numeric),

@@ -13,7 +13,8 @@
 //   storing it at the item's address when the item says so.
 //
 // The closing commits with the box that decided it, and only that box's job reports the pallet for its
-// label (etiqueta.palletsEncerrados). The trigger that keeps boxes off closed pallets takes the pallet
+// label (etiqueta.palletsEncerrados). A box undone after its commit because its label did not print
+// opens the pallet it filled again (desfazerEtiqueta, box_record.h). The trigger that keeps boxes off closed pallets takes the pallet
 // FOR SHARE in the same transaction, after this lock.
 
 #include "job_context.h"

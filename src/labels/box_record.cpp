@@ -228,7 +228,7 @@ RecordOutcome recordLabel(LabelJobContext& job) {
 }
 
 void desfazerEtiqueta(LabelJobContext& job, const QString& motivo) {
-    const TEtiqueta& e = job.etiqueta;
+    TEtiqueta& e = job.etiqueta;
     // Only a box this label recorded and that has no label yet: without one (none recorded, rolled back,
     // undone already) the reprocessed box was never touched by it, and once the primary label printed
     // the box keeps it.
@@ -241,7 +241,8 @@ void desfazerEtiqueta(LabelJobContext& job, const QString& motivo) {
                 // A statement of the label that failed inside a transaction leaves it to be ended first.
                 if (PQtransactionStatus(job.session->handle()) == PQTRANS_INERROR)
                     job.session->execute("ROLLBACK");
-                box_queries::undoBoxNotPrinted(job.session, e.idLoteEntradaGerado, motivo);
+                e.palletsEncerrados = box_queries::undoBoxNotPrinted(job.session, e.idLoteEntradaGerado,
+                                                                     motivo, e.palletsEncerrados);
                 return;
             } catch (const DbError& error) {
                 if (job.session->isOk() && !error.connectionLost())
@@ -254,7 +255,8 @@ void desfazerEtiqueta(LabelJobContext& job, const QString& motivo) {
         if (!job.session)
             throw DbError("no connection to the server", "08003");
         const core::Session fresh = job.session->reconnect();
-        box_queries::undoBoxNotPrinted(fresh, e.idLoteEntradaGerado, motivo);
+        e.palletsEncerrados =
+            box_queries::undoBoxNotPrinted(fresh, e.idLoteEntradaGerado, motivo, e.palletsEncerrados);
     } catch (...) {
         journalBox(job, motivo);
         throw;

@@ -48,7 +48,9 @@ bool alocarPrateleira(LabelJobContext& job);
 // and a text: "04-Falha na impressão"), deletes the box, and restores a reprocessed box and drops its lot
 // account booking of today. Only while the box waits for its label (job.caixaSemEtiqueta, set by
 // recordLabel): nothing when the label has no box of its own or its primary label printed, and nothing
-// the second time. When the job's session is lost the undo runs on a new session of the same login;
+// the second time. The pallet the box filled and closed is opened again when it can be
+// (etiqueta.palletsEncerrados then keeps only the pallets still closed, whose labels the station prints;
+// a box that stays keeps them all). When the job's session is lost the undo runs on a new session of the same login;
 // job.session stays the dead one. A box that cannot be undone (the server out of reach, or refusing) is
 // written to the undo journal (undo_journal.h) for the station's next start, and the error is thrown
 // (platform::db::DbError, or std::runtime_error).

@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 
 #include <QDate>
+#include <QStringList>
 #include <initializer_list>
 
 namespace labels::box_queries {
@@ -309,13 +310,24 @@ bool placeBoxOnShelf(const core::Session& session, const QString& tipoPrateleira
     return q.rowsAffected() > 0;
 }
 
-void undoBoxNotPrinted(const core::Session& session, const QVariant& idLoteEntrada, const QString& motivo) {
+std::vector<qlonglong> undoBoxNotPrinted(const core::Session& session, const QVariant& idLoteEntrada,
+                                         const QString& motivo,
+                                         const std::vector<qlonglong>& palletsEncerrados) {
+    QStringList ids;
+    for (const qlonglong id : palletsEncerrados)
+        ids << QString::number(id);
     Query q =
-        statement(session, {"SELECT /*PRG #8214*/ orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa(",
-                            "       :id_lote_entrada, :motivo)"});
+        statement(session, {"SELECT /*PRG #8214*/ f.id_pallet",
+                            "  FROM orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa(",
+                            "       :id_lote_entrada, :motivo, CAST(:pallets AS numeric[])) f(id_pallet)"});
     q.setParam("id_lote_entrada", idLoteEntrada);
     q.setParam("motivo", motivo);
-    q.exec();
+    q.setParam("pallets", QString(u'{' + ids.join(u',') + u'}'));
+    q.open();
+    std::vector<qlonglong> fechados;
+    for (int row = 0; q.seek(row); ++row)
+        fechados.push_back(q.field("id_pallet").asInteger());
+    return fechados;
 }
 
 void recordPrintCancellation(const core::Session& session, const TEtiqueta& e, const QString& motivo) {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace labels::box_queries {
 
@@ -73,7 +74,11 @@ bool placeBoxOnShelf(const core::Session& session, const QString& tipoPrateleira
 // labels, removes its lot account bookings and process records, records the cancellation, deletes the
 // box and gives back the box it reprocessed. The server takes only the login's own recent box, not
 // shipped or reversed; a box whose cancellation is recorded already counts as undone.
-void undoBoxNotPrinted(const core::Session& session, const QVariant& idLoteEntrada, const QString& motivo);
+// `palletsEncerrados` are the pallets the box's transaction closed: the server opens the one the box
+// filled again when it can. Returns those of them that are still closed, whose labels are to be printed.
+std::vector<qlonglong> undoBoxNotPrinted(const core::Session& session, const QVariant& idLoteEntrada,
+                                         const QString& motivo,
+                                         const std::vector<qlonglong>& palletsEncerrados);
 // Records why the label's box, drawn and then rolled back with its transaction, was never kept
 // (orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao, which checks the login's line and
 // company). Outside the label's transaction: it commits by itself.

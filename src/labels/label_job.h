@@ -148,8 +148,9 @@ struct TEtiqueta {
     double pesoRetornoMateriaPrima = 0;
     double qtdeEtiquetaRetorno = 0;
     // The pallets the current label's box closed, each because it was full when the box came or because
-    // the box filled it (box_pallet.h); empty when the box closed none or was not kept. The station
-    // prints their labels.
+    // the box filled it (box_pallet.h); empty when the box closed none or was rolled back. A box undone
+    // because its label did not print keeps only those still closed: the pallet it filled is open again
+    // unless another pallet of the item was opened meanwhile. The station prints their labels.
     std::vector<qlonglong> palletsEncerrados;
     // The station's: prints the label of a pallet a box of the job closed and takes the next pallet.
     // Called on the user-interface thread by the pallet refresh after each label.

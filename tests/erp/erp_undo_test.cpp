@@ -213,4 +213,68 @@ TEST_F(UndoOfABoxNotPrinted, UndoesTheWholeBoxAndGivesBackTheBoxItReprocessed) {
         EXPECT_EQ(count(a.sql), a.expected) << a.what;
 }
 
+// The box that filled its pallet and closed it in its own transaction, undone: the pallet the station
+// names, of the box's item and holding the box, opens again with its storing undone, unless the item has
+// another open pallet. What the call returns are the named pallets still closed, whose labels print.
+TEST_F(UndoOfABoxNotPrinted, ThePalletTheBoxFilledOpensAgainUnlessAnotherOfTheItemIsOpen) {
+    const struct {
+        const char* what;
+        bool named;       // the station names the pallet as closed by the box
+        bool boxOnIt;     // the box is on the pallet (else it was full and closed on the box's way)
+        bool anotherOpen; // another pallet of the item is open
+        const char* situacao;
+        const char* stored; // the pallet's address after the undo
+        const char* returned;
+    } cases[] = {
+        {"the pallet it filled", true, true, false, "I", "", ""},
+        {"another pallet of the item open", true, true, true, "C", "1", "P"},
+        {"a full pallet closed on its way", true, false, false, "C", "1", "P"},
+        {"a pallet the station does not name", false, true, false, "C", "1", ""},
+    };
+    const std::string item = *admin_.scalar(
+        "SELECT id_item_tabela_pcp FROM orvex_pcp.lote_entrada WHERE numero_caixa = '000000032007'");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        admin_.exec(
+            "UPDATE orvex_pcp.pallet SET situacao = 'C' WHERE id_item_tabela_pcp = $1 AND situacao = 'I'",
+            {item});
+        const std::string box = addBox("T00003" + std::to_string(++n));
+        const std::string pallet = *admin_.scalar(
+            "INSERT INTO orvex_pcp.pallet (id_pallet, id_item_tabela_pcp, situacao, origem, tipo, "
+            "nome_terminal, "
+            "id_endereco_almoxarifado, data_alocacao, usuario_alocacao) "
+            "SELECT nextval('orvex_pcp.sq_pallet'), $1, 'C', 'P', 'N', 'ESTACAO-DEMO', 1, data_etiqueta, "
+            "'operador' FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = $2 RETURNING id_pallet",
+            {item, box});
+        if (c.boxOnIt)
+            admin_.exec("UPDATE orvex_pcp.lote_entrada SET id_pallet = $1 WHERE id_lote_entrada = $2",
+                        {pallet, box});
+        if (c.anotherOpen)
+            admin_.exec(
+                "INSERT INTO orvex_pcp.pallet (id_pallet, id_item_tabela_pcp, situacao, origem, tipo, "
+                "nome_terminal) VALUES (nextval('orvex_pcp.sq_pallet'), $1, 'I', 'P', 'N', 'ESTACAO-2')",
+                {item});
+        const PgResult r = operador_.exec(
+            "SELECT coalesce(string_agg(f::text, ','), '') FROM "
+            "orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa($1, '04-Falha na impressão', "
+            "CAST($2 AS numeric[])) f",
+            {box, c.named ? "{" + pallet + "}" : std::string("{}")});
+        EXPECT_EQ(r.value(0, 0).value_or(""), c.returned[0] == 'P' ? pallet : std::string());
+        EXPECT_EQ(count("SELECT count(*) FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = $1", {box}), 0);
+        EXPECT_EQ(*admin_.scalar("SELECT situacao FROM orvex_pcp.pallet WHERE id_pallet = $1", {pallet}),
+                  c.situacao);
+        EXPECT_EQ(admin_
+                      .scalar("SELECT id_endereco_almoxarifado FROM orvex_pcp.pallet WHERE id_pallet = $1",
+                              {pallet})
+                      .value_or(""),
+                  c.stored);
+        EXPECT_EQ(
+            count("SELECT count(*) FROM orvex_pcp.pallet WHERE id_item_tabela_pcp = $1 AND situacao = 'I' "
+                  "AND origem = 'P'",
+                  {item}),
+            c.anotherOpen || c.situacao[0] == 'I' ? 1 : 0);
+    }
+}
+
 } // namespace

@@ -19,11 +19,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -335,6 +337,123 @@ TEST_F(PalletTest, APalletClosedByAnotherStationsBoxIsLabelledThereAndTheNextBox
         scratch.connectAsAdmin().scalar("SELECT count(*) FROM orvex_pcp.lote_entrada WHERE id_pallet = 2"),
         "4");
 }
+
+// The box that fills pallet 2 (1 box of 4, two more labelled) goes to a printer that is down, and is
+// undone. Its pallet opens again one box short and gets no label; the next box fills it and its label
+// prints. When another station opened the item's next pallet meanwhile (here while the undo runs), the
+// pallet stays closed one box short, as one closed by hand, and its label prints.
+struct UndoneFillCase {
+    const char* why;
+    bool outroPalletAberto;
+};
+
+void PrintTo(const UndoneFillCase& c, std::ostream* os) {
+    *os << c.why;
+}
+
+class PalletUndoneBox : public PalletTest, public testing::WithParamInterface<UndoneFillCase> {
+protected:
+    // A port of 127.0.0.1 nobody listens on: the printer is down.
+    static QString printerDown() {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost))
+            return {};
+        const quint16 port = probe.serverPort();
+        probe.close();
+        return QStringLiteral("127.0.0.1:%1").arg(port);
+    }
+    std::string boxesOn(long long pallet) {
+        return scratch.connectAsAdmin()
+            .scalar("SELECT count(*) FROM orvex_pcp.lote_entrada WHERE id_pallet = $1",
+                    {std::to_string(pallet)})
+            .value();
+    }
+    std::optional<std::string> address(long long pallet) {
+        return scratch.connectAsAdmin().scalar(
+            "SELECT id_endereco_almoxarifado FROM orvex_pcp.pallet WHERE id_pallet = $1",
+            {std::to_string(pallet)});
+    }
+    long long palletLabels(long long pallet) {
+        const QList<QByteArray> printed = sink.jobs();
+        const QByteArray nome = "PALLET " + QByteArray::number(pallet);
+        return std::count_if(printed.begin(), printed.end(),
+                             [&](const QByteArray& j) { return j.contains(nome); });
+    }
+};
+
+TEST_P(PalletUndoneBox, TheBoxThatFilledItsPalletUndoneForItsLabelOpensThePalletAgainUnlessAnotherIsOpen) {
+    admin("UPDATE orvex_pcp.item_tabela_pcp SET pallet_distinto = 0 WHERE id_item_tabela_pcp = 100102");
+    printToSink();
+    openStation("supervisor", "DESOSSA BOVINA");
+    enterProduct("1002");
+    ASSERT_EQ(station->nId_Pallet, 2);
+    labelBoxOnThePallet();
+    labelBoxOnThePallet();
+    ASSERT_EQ(boxesOn(2), "3");
+    ASSERT_TRUE(sink.waitForJobs(2)) << sink.transcript().toStdString();
+    if (GetParam().outroPalletAberto) {
+        admin(
+            "CREATE FUNCTION public.outra_estacao_abre_pallet() RETURNS trigger LANGUAGE plpgsql AS $$ "
+            "BEGIN "
+            "  INSERT INTO orvex_pcp.pallet (id_pallet, sequencial_produto, data_abertura, usuario_abertura, "
+            "         situacao, codigo_almoxarifado, tipo, id_item_tabela_pcp, origem, nome_terminal) "
+            "  SELECT nextval('orvex_pcp.sq_pallet'), p.sequencial_produto, LOCALTIMESTAMP, 'operador', 'I', "
+            "         p.codigo_almoxarifado, 'N', p.id_item_tabela_pcp, 'P', 'ESTACAO-2' "
+            "    FROM orvex_pcp.pallet p WHERE p.id_pallet = 2; "
+            "  RETURN NEW; "
+            "END $$");
+        admin("CREATE TRIGGER outra_estacao_abre_pallet BEFORE INSERT ON orvex_pcp.cancelamento_impressao "
+              "  FOR EACH ROW EXECUTE FUNCTION public.outra_estacao_abre_pallet()");
+    }
+
+    {
+        DialogAnswerer answerer;
+        labels::TEtiqueta e = boxJob();
+        e.portaImpressora = printerDown();
+        ASSERT_FALSE(e.portaImpressora.isEmpty());
+        auto job = labels::TGeraEtiquetaTesteira::CriarEtq(e, false);
+        ASSERT_TRUE(waitLong([&] { return job->processoTerminado(); }));
+        job->WaitFor();
+        EXPECT_FALSE(answerer.seen.isEmpty()) << "the operator is told the label did not print";
+    }
+    EXPECT_EQ(scratch.connectAsAdmin().scalar("SELECT count(*) FROM orvex_pcp.cancelamento_impressao "
+                                              "WHERE motivo = '04-Falha na impressão'"),
+              "1");
+    EXPECT_EQ(boxesOn(2), "3");
+    EXPECT_EQ(openPallets(100102), 1);
+
+    if (!GetParam().outroPalletAberto) {
+        EXPECT_EQ(situation(2), "I");
+        EXPECT_EQ(address(2), std::nullopt) << "an open pallet is not stored at the address";
+        EXPECT_EQ(station->nId_Pallet, 2);
+        EXPECT_EQ(station->lb_PalletProduzido->text(), "3");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sink.jobs().size(), 2) << sink.transcript().toStdString();
+        EXPECT_EQ(palletLabels(2), 0);
+
+        // The next box fills it: closed with four boxes, stored, and its label printed once.
+        labelBoxOnThePallet();
+        EXPECT_EQ(situation(2), "C");
+        EXPECT_EQ(boxesOn(2), "4");
+        EXPECT_EQ(address(2), "1");
+        ASSERT_TRUE(sink.waitForJobs(4)) << sink.transcript().toStdString();
+        EXPECT_TRUE(sink.jobs().last().contains("PALLET 2")) << sink.transcript().toStdString();
+        EXPECT_EQ(palletLabels(2), 1);
+        EXPECT_GT(station->nId_Pallet, 2);
+    } else {
+        // Closed one box short, stored where it was, and labelled.
+        EXPECT_EQ(situation(2), "C");
+        EXPECT_EQ(address(2), "1");
+        ASSERT_TRUE(sink.waitForJobs(3)) << sink.transcript().toStdString();
+        EXPECT_EQ(palletLabels(2), 1) << sink.transcript().toStdString();
+        EXPECT_GT(station->nId_Pallet, 2) << "the station takes the pallet the other station opened";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PalletUndoneBox,
+                         testing::Values(UndoneFillCase{"no other pallet open", false},
+                                         UndoneFillCase{"another station opened the next pallet meanwhile",
+                                                        true}));
 
 // The weigh-and-print command's check before a box: a pallet still full (its closing failed or another
 // session filled it meanwhile) is closed first.
