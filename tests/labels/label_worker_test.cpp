@@ -108,6 +108,23 @@ protected:
         return numbers;
     }
 
+    // Runs the job to its end with a confirmation panel, and whether the panel showed meanwhile.
+    static bool confirmationPanelShown(TEtiqueta etiqueta, std::shared_ptr<TGeraEtiquetaTesteira>& job) {
+        QWidget panel;
+        panel.hide();
+        bool shown = false;
+        etiqueta.pnlConfirmaPesagem = &panel;
+        job = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+        const bool ended = waitLong([&] {
+            shown = shown || panel.isVisible();
+            return job->processoTerminado();
+        });
+        job->WaitFor();
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(panel.isVisible());
+        return shown;
+    }
+
     ScratchDatabase scratch;
     PgConnection admin = scratch.connectAsAdmin();
     long long lastBoxBefore = std::stoll(
@@ -264,19 +281,8 @@ TEST_F(LabelJobTest, SpoolerJobsTakeNoPrinterLock) {
 
 TEST_F(LabelJobTest, TheConfirmationPanelShowsForAnAcceptedLabelAndHidesAgain) {
     PrinterSinkProcess sink;
-    TEtiqueta etiqueta = caixaAcem(sink.address());
-    QWidget panel;
-    panel.hide();
-    bool shown = false;
-    etiqueta.pnlConfirmaPesagem = &panel;
-    auto job = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
-    ASSERT_TRUE(waitLong([&] {
-        shown = shown || panel.isVisible();
-        return job->processoTerminado();
-    }));
-    job->WaitFor();
-    EXPECT_TRUE(shown);
-    EXPECT_FALSE(panel.isVisible());
+    std::shared_ptr<TGeraEtiquetaTesteira> job;
+    EXPECT_TRUE(confirmationPanelShown(caixaAcem(sink.address()), job));
 }
 
 // The screen stops waiting for a job (it waits for the job's end) while the job pauses on its panel:
@@ -562,16 +568,8 @@ TEST_F(LabelJobTest, ASecondLabelThatDoesNotPrintKeepsTheBoxAndTellsTheOperator)
             admin.scalar("SELECT coalesce(max(id_lote_entrada), 0) FROM orvex_pcp.lote_entrada").value());
         TEtiqueta etiqueta = caixaAcem(sink.address());
         etiqueta.idLayoutImpressaoSecundaria = c.layout;
-        QWidget panel;
-        panel.hide();
-        bool shown = false;
-        etiqueta.pnlConfirmaPesagem = &panel;
-        auto job = TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
-        ASSERT_TRUE(waitLong([&] {
-            shown = shown || panel.isVisible();
-            return job->processoTerminado();
-        }));
-        job->WaitFor();
+        std::shared_ptr<TGeraEtiquetaTesteira> job;
+        const bool shown = confirmationPanelShown(etiqueta, job);
 
         const std::vector<std::string> numbers = boxNumbersOfTheJob();
         ASSERT_EQ(numbers.size(), 1u);
