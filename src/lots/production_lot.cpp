@@ -2,6 +2,8 @@
 // its flags, and the operator's lot change (Alt+F9), for the boxes that follow or definitively for the
 // order item.
 
+#include "production_lot.h"
+
 #include "core/shared_routines.h"
 #include "login/authorization_dialogs.h"
 #include "lot_change_dialog.h"
@@ -17,11 +19,16 @@
 #include <QPushButton>
 #include <QSerialPort>
 
-namespace station {
+namespace lots {
 
 namespace {
 
-namespace q = lots::production_lot_queries;
+namespace q = production_lot_queries;
+using station::PromptButtons;
+using station::PromptText;
+using station::TF_ImpressaoEtiquetas;
+
+const char* const kObjectName = "ProductionLot";
 
 const QColor kAutomaticLot(Qt::blue);
 const QColor kAutomaticLotButton(0, 0, 128); // navy
@@ -35,7 +42,7 @@ void paintText(QWidget* widget, const QColor& colour) {
 }
 
 void notice(TF_ImpressaoEtiquetas* station, const QString& text, int points, bool red = false) {
-    showStationPrompt(station, text, points, PromptButtons::ok, PromptText::label, red);
+    station::showStationPrompt(station, text, points, PromptButtons::ok, PromptText::label, red);
 }
 
 void noLotRight(TF_ImpressaoEtiquetas* station, const QString& usuario) {
@@ -51,88 +58,104 @@ bool hasDetails(const platform::db::Query& details) {
 
 } // namespace
 
-void TF_ImpressaoEtiquetas::BuscaLote() {
+ProductionLot* ProductionLot::find(const TF_ImpressaoEtiquetas& station) {
+    return station.findChild<ProductionLot*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
+}
+
+ProductionLot& ProductionLot::of(TF_ImpressaoEtiquetas& station) {
+    if (ProductionLot* lot = find(station))
+        return *lot;
+    return *new ProductionLot(station);
+}
+
+ProductionLot::ProductionLot(TF_ImpressaoEtiquetas& station)
+    : QObject(&station)
+    , station_(station) {
+    setObjectName(QLatin1String(kObjectName));
+}
+
+void ProductionLot::BuscaLote() {
     if (sqlBuscaLote.isEmpty()) {
         sqlBuscaLote = q::lotSearchStatement();
         sqlBuscaLoteOP = q::orderItemLotSearchStatement();
     }
-    if (loteEscolhidoPeloUsuario) {
-        for (QWidget* w :
-             {static_cast<QWidget*>(Label22), static_cast<QWidget*>(Label16), static_cast<QWidget*>(B_Lote)})
+    if (station_.loteEscolhidoPeloUsuario) {
+        for (QWidget* w : {static_cast<QWidget*>(station_.Label22), static_cast<QWidget*>(station_.Label16),
+                           static_cast<QWidget*>(station_.B_Lote)})
             paintText(w, kChosenLot);
         return;
     }
-    paintText(Label22, kAutomaticLot);
-    paintText(Label16, kAutomaticLot);
-    paintText(B_Lote, kAutomaticLotButton);
+    paintText(station_.Label22, kAutomaticLot);
+    paintText(station_.Label16, kAutomaticLot);
+    paintText(station_.B_Lote, kAutomaticLotButton);
 
-    const qlonglong ordem = ordemAtual();
+    const qlonglong ordem = station_.ordemAtual();
     const QVariant programacao =
         ordem == 0 ? QVariant()
                    : core::BuscaValorCampo(QStringLiteral("ORVEX_PCP.TABELA_PCP"),
                                            QStringLiteral("DATA_PROGRAMACAO"),
                                            QStringLiteral("ID_TABELA_PCP"), QString(), ordem);
-    const bool doItem =
-        !programacao.isNull() && hasDetails(Q_DetalhesProduto) && !Edit2->text().trimmed().isEmpty();
-    QVariantHash params{{QStringLiteral("codigo_empresa"), empresaLinha()},
-                        {QStringLiteral("origem"), Origem},
+    const bool doItem = !programacao.isNull() && hasDetails(station_.Q_DetalhesProduto) &&
+                        !station_.Edit2->text().trimmed().isEmpty();
+    QVariantHash params{{QStringLiteral("codigo_empresa"), station_.empresaLinha()},
+                        {QStringLiteral("origem"), station_.Origem},
                         {QStringLiteral("username"), core::UsuarioAtual()}};
     if (doItem) {
         params.insert(QStringLiteral("id_item_tabela_pcp"),
-                      Q_DetalhesProduto.field(QStringLiteral("ID_ITEM_TABELA_PCP")).asInteger());
+                      station_.Q_DetalhesProduto.field(QStringLiteral("ID_ITEM_TABELA_PCP")).asInteger());
         params.insert(QStringLiteral("id_tabela_pcp"),
-                      Q_DetalhesProduto.field(QStringLiteral("ID_TABELA_PCP")).asInteger());
+                      station_.Q_DetalhesProduto.field(QStringLiteral("ID_TABELA_PCP")).asInteger());
     } else {
-        params.insert(QStringLiteral("operacao"), Operacao);
+        params.insert(QStringLiteral("operacao"), station_.Operacao);
     }
     platform::db::Query lote;
     q::openLotSearch(lote, doItem ? sqlBuscaLoteOP : sqlBuscaLote, params);
     if (lote.isEmpty()) {
-        Label22->clear();
-        notice(this,
+        station_.Label22->clear();
+        notice(&station_,
                QStringLiteral("Lote não cadastrado nos lotes de produção para este tipo de operação ou "
                               "usuário sem permissão para o mesmo!"),
                13);
         return;
     }
-    operacao_lote = lote.field(QStringLiteral("Operação")).asString().toUpper();
-    Label22->setText(lote.field(QStringLiteral("Número do Lote")).asString());
-    Label16->setText(lote.field(QStringLiteral("Descrição")).asString());
+    station_.operacao_lote = lote.field(QStringLiteral("Operação")).asString().toUpper();
+    station_.Label22->setText(lote.field(QStringLiteral("Número do Lote")).asString());
+    station_.Label16->setText(lote.field(QStringLiteral("Descrição")).asString());
     CarregaParametroLote();
 }
 
-void TF_ImpressaoEtiquetas::CarregaParametroLote() {
-    const QString numero = Label22->text().trimmed();
+void ProductionLot::CarregaParametroLote() {
+    const QString numero = station_.Label22->text().trimmed();
     if (numero.isEmpty() || numero == QLatin1String("0"))
         return;
     bool valido = false;
     const qlonglong numeroLote = numero.toLongLong(&valido);
     platform::db::Query lote;
     if (valido)
-        queries::openLotParameters(lote, empresaLinha(), numeroLote);
+        station::queries::openLotParameters(lote, station_.empresaLinha(), numeroLote);
     if (!valido || lote.isEmpty()) {
-        notice(this, QStringLiteral("Lote inválido!"), 15, true);
+        notice(&station_, QStringLiteral("Lote inválido!"), 15, true);
         return;
     }
     const auto campo = [&lote](const char* nome) { return lote.field(QString::fromLatin1(nome)); };
-    parametro_lote = campo("id_parametro_lote").asFloat();
-    valida_qtde_peca = campo("valida_qtde_peca").asFloat();
-    validaPesoMinimoMaximo = campo("valida_peso").asInteger() == 1;
-    operacao_lote = campo("operacao_lote").asString().toUpper();
-    Label16->setText(campo("descricao").asString());
-    loteSobra = campo("sobra_producao").asInteger() != 0;
-    if (operacao_lote == QLatin1String("RC"))
-        reclassifica = true;
+    station_.parametro_lote = campo("id_parametro_lote").asFloat();
+    station_.valida_qtde_peca = campo("valida_qtde_peca").asFloat();
+    station_.validaPesoMinimoMaximo = campo("valida_peso").asInteger() == 1;
+    station_.operacao_lote = campo("operacao_lote").asString().toUpper();
+    station_.Label16->setText(campo("descricao").asString());
+    station_.loteSobra = campo("sobra_producao").asInteger() != 0;
+    if (station_.operacao_lote == QLatin1String("RC"))
+        station_.reclassifica = true;
     // The rights the station grants by process type follow the lot that is now in force.
-    AplicaDireitosEstorno();
+    station_.AplicaDireitosEstorno();
 }
 
-void TF_ImpressaoEtiquetas::AlteraLote() {
-    if (!B_Lote->isEnabled())
+void ProductionLot::AlteraLote() {
+    if (!station_.B_Lote->isEnabled())
         return;
-    if (loteEscolhidoPeloUsuario) {
-        B_Lote->setText(QStringLiteral("<F9>&Lote"));
-        loteEscolhidoPeloUsuario = false;
+    if (station_.loteEscolhidoPeloUsuario) {
+        station_.B_Lote->setText(QStringLiteral("<F9>&Lote"));
+        station_.loteEscolhidoPeloUsuario = false;
         BuscaLote();
         return;
     }
@@ -142,80 +165,77 @@ void TF_ImpressaoEtiquetas::AlteraLote() {
     if (!direitos)
         return;
     if (direitos->permiteAlterarLote == 0) {
-        noLotRight(this, core::UsuarioAtual());
+        noLotRight(&station_, core::UsuarioAtual());
         return;
     }
     if (direitos->solicitaSenha == 1) {
-        login::TF_LoginLiberacaoPesagemDesossa liberacao(this);
+        login::TF_LoginLiberacaoPesagemDesossa liberacao(&station_);
         liberacao.exec();
         if (!liberacao.Conected)
             return;
         if (!q::userMayChangeLot(liberacao.Username)) {
-            noLotRight(this, liberacao.Username);
+            noLotRight(&station_, liberacao.Username);
             return;
         }
     }
 
     // 3.
-    pesagemAtiva = false;
-    if (ComPortBalanca && ComPortBalanca->isOpen())
-        ComPortBalanca->clear();
+    station_.pesagemAtiva = false;
+    if (station_.ComPortBalanca && station_.ComPortBalanca->isOpen())
+        station_.ComPortBalanca->clear();
     {
-        lots::TF_ImpressaoEtiquetasAlteraLote dialogo(*this);
+        TF_ImpressaoEtiquetasAlteraLote dialogo(station_);
         dialogo.exec();
         // 4.
         if (dialogo.botaoSaida == 1) {
-            if (!q::lotGrantedTo(core::UsuarioAtual(), qlonglong(parametro_lote))) {
+            if (!q::lotGrantedTo(core::UsuarioAtual(), qlonglong(station_.parametro_lote))) {
                 notice(
-                    this,
+                    &station_,
                     QStringLiteral("Lote inexistente ou não permitido para o usuário! Verifique se está "
                                    "cadastrado nos lotes de produção ou se o usuário possui permissão para "
                                    "o mesmo!"),
                     13);
             } else if (!dialogo.edtNumeroLote->text().trimmed().isEmpty()) {
-                Label22->setText(dialogo.edtNumeroLote->text().trimmed());
+                station_.Label22->setText(dialogo.edtNumeroLote->text().trimmed());
                 CarregaParametroLote();
-                if (Edit2->isEnabled() && Edit2->isVisible())
-                    Edit2->setFocus();
+                if (station_.Edit2->isEnabled() && station_.Edit2->isVisible())
+                    station_.Edit2->setFocus();
                 if (dialogo.cbAlterarDefinitivo->isChecked()) {
-                    const qlonglong ordem = ordemAtual();
+                    const qlonglong ordem = station_.ordemAtual();
                     if (ordem != 0) {
                         const QVariant produto =
-                            hasDetails(Q_DetalhesProduto)
-                                ? Q_DetalhesProduto.field(QStringLiteral("SEQUENCIAL_PRODUTO")).value()
+                            hasDetails(station_.Q_DetalhesProduto)
+                                ? station_.Q_DetalhesProduto.field(QStringLiteral("SEQUENCIAL_PRODUTO"))
+                                      .value()
                                 : QVariant();
-                        q::makeLotDefinitive(qlonglong(parametro_lote), ordem, produto);
+                        q::makeLotDefinitive(qlonglong(station_.parametro_lote), ordem, produto);
                     } else {
                         notice(
-                            this,
+                            &station_,
                             QStringLiteral("O Lote não pode ser definitivo porque ainda não foi localizada a "
                                            "Ordem de Produção!"),
                             15);
                     }
                 } else {
-                    loteEscolhidoPeloUsuario = true;
+                    station_.loteEscolhidoPeloUsuario = true;
                 }
             }
         }
     }
     // 5.
-    if (arquivoBalanca().isEmpty())
-        pesagemAtiva = true;
+    if (station_.arquivoBalanca().isEmpty())
+        station_.pesagemAtiva = true;
     // 6.
-    if (loteEscolhidoPeloUsuario) {
-        B_Lote->setText(QStringLiteral("<F9>&Voltar Lote"));
+    if (station_.loteEscolhidoPeloUsuario) {
+        station_.B_Lote->setText(QStringLiteral("<F9>&Voltar Lote"));
         BuscaLote();
     }
 }
 
-} // namespace station
-
-namespace lots {
-
 void installProductionLotCommands() {
-    auto& commands = station::TF_ImpressaoEtiquetas::commands();
-    commands.BuscaLote = [](station::TF_ImpressaoEtiquetas& s) { s.BuscaLote(); };
-    commands.B_LoteClick = [](station::TF_ImpressaoEtiquetas& s) { s.AlteraLote(); };
+    auto& commands = TF_ImpressaoEtiquetas::commands();
+    commands.BuscaLote = [](TF_ImpressaoEtiquetas& s) { ProductionLot::of(s).BuscaLote(); };
+    commands.B_LoteClick = [](TF_ImpressaoEtiquetas& s) { ProductionLot::of(s).AlteraLote(); };
 }
 
 } // namespace lots

@@ -110,6 +110,8 @@ struct StationCommands {
     std::function<bool(TF_ImpressaoEtiquetas&)> encerraPalletCompleto;
     // A box of the station's label job closed the pallet: its label is printed and the next one taken.
     std::function<void(TF_ImpressaoEtiquetas&, qlonglong idPallet)> palletEncerradoPelaCaixa;
+    // The open pallet of the item, which the label job reopens after each label (null: no pallet panel).
+    std::function<platform::db::Query*(TF_ImpressaoEtiquetas&)> consultaPallet;
     // The multiple-label quantity dialog, shown modally; it prints the copies.
     Command abreQuantidadeEtiquetas;
 };
@@ -424,6 +426,8 @@ public:
     bool v_imprime_data_abate_reprocesso = false;
     QVariant data_producao;
     QDate p_data;
+    // The pallet in use (the pallet panel, src/lots/pallet_panel.h, finds or opens it), carried by every
+    // label job of the item.
     qlonglong nId_Pallet = 0;
     // -- end of orders and progress ------------------------------------------------------------------
 
@@ -511,6 +515,7 @@ public:
     double peso_maximo = 0;
     double peso_minimo = 0;
     double parametro_lote = 0;
+    double valida_qtde_peca = 0;
     QString operacao_lote;
     double idioma_padrao = 0;
     bool utilizaControlePC = false;
@@ -527,23 +532,6 @@ public:
     int confirmacoesDoProduto = 0;
     // -- end of product entry --------------------------------------------------------------------------
 
-    // -- production lot (src/lots/production_lot.cpp) -------------------------------------------------
-    // The lot of the operation or of the order item, unless the operator chose one
-    // (loteEscolhidoPeloUsuario): Label22 and Label16 show it, blue for the automatic lot, red for a
-    // chosen one. The station runs these through commands().BuscaLote and commands().B_LoteClick.
-    void BuscaLote();
-    // The flags of the lot number in Label22: parametro_lote, valida_qtde_peca, validaPesoMinimoMaximo,
-    // operacao_lote, loteSobra and reclassifica ("RC").
-    void CarregaParametroLote();
-    // The lot change of B_Lote (Alt+F9).
-    void AlteraLote();
-
-    // The two lot search statements, taken at the first search.
-    QString sqlBuscaLote;
-    QString sqlBuscaLoteOP;
-    double valida_qtde_peca = 0;
-    // -- end of production lot ------------------------------------------------------------------------
-
     // -- slaughter lots (src/lots/slaughter_lots.cpp) -------------------------------------------------
     // What the station's keys ask of the slaughter-lot grid, set by the lot library when it takes the
     // grid over; unset, the keys only move the focus. postaLoteAbate posts the row being edited and
@@ -553,52 +541,6 @@ public:
     std::function<bool()> postaLoteAbate;
     std::function<void(int)> moveLoteAbate;
     // -- end of slaughter lots ------------------------------------------------------------------------
-
-    // -- pallets (src/lots/pallets.cpp) ---------------------------------------------------------------
-    // The boxes of an order item that asks for pallet labels fill one open pallet (per item, or per item
-    // and workstation); nId_Pallet is the pallet in use, carried by every label job of the item. The
-    // database keeps one open pallet per key and refuses a box on a pallet that is not open
-    // (erp/sql/45_pallet_rules.sql), so stations sharing an item never split or overfill a pallet.
-
-    // Shows and fills PnlPallet and finds or opens the pallet in use (true), or hides the panel.
-    void habilitarPallet(bool mostrar);
-    // Opens a pallet for the item and returns its id; when another station has just opened the item's
-    // pallet, returns that one.
-    qlonglong CriaPallet(const QString& codigoProduto, const QVariant& codigoAlmoxarifado,
-                         qlonglong idItemTabelaPcp);
-    // Closes the pallet, storing it at the item's address first when the item says so. False when it was
-    // no longer open (another station closed it).
-    bool ConcluirPallet(qlonglong idPallet);
-    // Starts a label job for the pallet's label.
-    void ImprimeEtiquetaPallet(qlonglong idPallet);
-    void b_palletClick();
-    void b_reabrirpalletClick();
-    // Q_BuscaPallet's fresh rows: the fill state, the reopen button, and a full pallet closed, labelled
-    // and followed by the next one.
-    void Q_BuscaPalletAfterOpen();
-    // For the weigh-and-print command, before it weighs a box of a pallet item: a pallet whose balance
-    // is at or below 0 is closed (and labelled, and the next opened) first. True when it closed one.
-    bool encerraPalletCompleto();
-    // For the label job's pallet refresh: a box of this station closed the pallet in its own
-    // transaction (it filled it, or found it full), already stored at the item's address. Prints the
-    // pallet's label, once, and takes the next pallet (habilitarPallet with true).
-    void palletEncerradoPelaCaixa(qlonglong idPallet);
-
-    platform::db::Query Q_BuscaPallet;
-    platform::db::Query Q_BuscaPalletAnterior;
-    qlonglong nId_PalletAnterior = 0;
-    QLabel* lb_Pallet = nullptr;
-    QLabel* lb_PalletProgramado = nullptr;
-    QLabel* lb_PalletProduzido = nullptr;
-    QLabel* lb_PalletSaldo = nullptr;
-    QLabel* lb_UnidadeProgramado = nullptr;
-    QLabel* lb_UnidadeProduzido = nullptr;
-    QLabel* lb_UnidadeSaldo = nullptr;
-    // A full pallet is being closed from Q_BuscaPalletAfterOpen: the reopen that follows does not close
-    // again, and the habilitarPallet that opened the query stops there.
-    bool encerrandoPalletCheio = false;
-    int palletsEncerradosNaAbertura = 0;
-    // -- end of pallets -------------------------------------------------------------------------------
 
     // -- print preparation (station_print.cpp) ---------------------------------------------------------
     // Fills a label job's record from the screen (product, weights, order, lot, dates, slaughter lots,

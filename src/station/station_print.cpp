@@ -331,7 +331,8 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
         etiqueta.Q_Rastreabilidade = &PieceTraceability::of(*this).Q_Rastreabilidade;
     etiqueta.Q_Resumo = &Q_Resumo;
     if (campo(Q_OrdemProducao, "IMPRIME_ETIQUETA_PALLET").toInt() == 1) {
-        etiqueta.Q_BuscaPallet = &Q_BuscaPallet;
+        if (commands().consultaPallet)
+            etiqueta.Q_BuscaPallet = commands().consultaPallet(*this);
         if (nId_Pallet > 0)
             etiqueta.idPallet = nId_Pallet;
         // The box that fills its pallet closes it as it is recorded; this station prints the label.

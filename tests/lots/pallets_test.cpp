@@ -9,6 +9,7 @@
 #include "labels/box_record.h"
 #include "labels/label_worker.h"
 #include "labels/printer_lock.h"
+#include "lots/pallet_panel.h"
 #include "lots/pallet_queries.h"
 #include "platform/db/connection.h"
 #include "printer_sink_process.h"
@@ -72,6 +73,9 @@ private:
 
 class PalletTest : public StationFixture {
 protected:
+    // The station's pallet panel.
+    lots::PalletPanel& pallets() { return lots::PalletPanel::of(*station); }
+
     // The workstation prints to the sink.
     void printToSink() {
         admin("UPDATE orvex_pcp.parametro_balanca SET porta_impressora_1 = $1 WHERE estacao = 'ESTACAO-DEMO'",
@@ -110,8 +114,10 @@ protected:
         e.sequencialProduto = 102;
         e.codigoProduto = "1002";
         e.idPallet = station->nId_Pallet;
-        e.Q_BuscaPallet = &station->Q_BuscaPallet;
-        e.palletEncerrado = [s = station](qlonglong idPallet) { s->palletEncerradoPelaCaixa(idPallet); };
+        e.Q_BuscaPallet = &pallets().Q_BuscaPallet();
+        e.palletEncerrado = [s = station](qlonglong idPallet) {
+            lots::PalletPanel::of(*s).palletEncerradoPelaCaixa(idPallet);
+        };
         return e;
     }
 
@@ -152,16 +158,16 @@ TEST_F(PalletTest, TheSausagesLineShowsTheOpenPalletAndItsFillStateInKilograms) 
                 "SELECT id_pallet FROM orvex_pcp.pallet WHERE id_item_tabela_pcp = 100501 AND situacao = 'I'")
             .value());
     EXPECT_EQ(station->nId_Pallet, aberto);
-    EXPECT_EQ(station->lb_Pallet->text().toLongLong(), aberto);
+    EXPECT_EQ(pallets().lb_Pallet()->text().toLongLong(), aberto);
     const QRegularExpression kg(QStringLiteral("^100[.,]000$")), zero(QStringLiteral("^0[.,]000$"));
-    EXPECT_TRUE(kg.match(station->lb_PalletProgramado->text()).hasMatch())
-        << station->lb_PalletProgramado->text().toStdString();
-    EXPECT_TRUE(zero.match(station->lb_PalletProduzido->text()).hasMatch())
-        << station->lb_PalletProduzido->text().toStdString();
-    EXPECT_TRUE(kg.match(station->lb_PalletSaldo->text()).hasMatch())
-        << station->lb_PalletSaldo->text().toStdString();
-    EXPECT_EQ(station->lb_UnidadeSaldo->text(), "Kg");
-    EXPECT_EQ(station->nId_PalletAnterior, 0);
+    EXPECT_TRUE(kg.match(pallets().lb_PalletProgramado()->text()).hasMatch())
+        << pallets().lb_PalletProgramado()->text().toStdString();
+    EXPECT_TRUE(zero.match(pallets().lb_PalletProduzido()->text()).hasMatch())
+        << pallets().lb_PalletProduzido()->text().toStdString();
+    EXPECT_TRUE(kg.match(pallets().lb_PalletSaldo()->text()).hasMatch())
+        << pallets().lb_PalletSaldo()->text().toStdString();
+    EXPECT_EQ(pallets().lb_UnidadeSaldo()->text(), "Kg");
+    EXPECT_EQ(pallets().idPalletAnterior(), 0);
     EXPECT_FALSE(station->b_reabrirpallet->isVisibleTo(station));
 
     // Sausages weigh in: the refresh shows the weight on the pallet and what is left.
@@ -170,15 +176,16 @@ TEST_F(PalletTest, TheSausagesLineShowsTheOpenPalletAndItsFillStateInKilograms) 
           " id_item_tabela_pcp, id_pallet, peso) VALUES (nextval('orvex_pcp.sq_lote_entrada'), 'T', 114, 4,"
           " 100501, $1, 61.25)",
           {std::to_string(aberto)});
-    station->Q_BuscaPallet.close();
-    station->Q_BuscaPallet.open();
+    pallets().Q_BuscaPallet().close();
+    pallets().Q_BuscaPallet().open();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^61[.,]250$"))
-                    .match(station->lb_PalletProduzido->text())
+                    .match(pallets().lb_PalletProduzido()->text())
                     .hasMatch())
-        << station->lb_PalletProduzido->text().toStdString();
-    EXPECT_TRUE(
-        QRegularExpression(QStringLiteral("^38[.,]750$")).match(station->lb_PalletSaldo->text()).hasMatch())
-        << station->lb_PalletSaldo->text().toStdString();
+        << pallets().lb_PalletProduzido()->text().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^38[.,]750$"))
+                    .match(pallets().lb_PalletSaldo()->text())
+                    .hasMatch())
+        << pallets().lb_PalletSaldo()->text().toStdString();
     EXPECT_EQ(situation(aberto), "I");
 }
 
@@ -188,17 +195,17 @@ TEST_F(PalletTest, APalletFullAtExactlyItsQuantityClosesPrintsItsLabelAndTheNext
     enterProduct("1002");
     // Pallet 2 of the demonstration holds 1 box of 4.
     ASSERT_EQ(station->nId_Pallet, 2);
-    EXPECT_EQ(station->lb_PalletProgramado->text(), "4");
-    EXPECT_EQ(station->lb_PalletProduzido->text(), "1");
-    EXPECT_EQ(station->lb_UnidadeProduzido->text(), "Cx");
+    EXPECT_EQ(pallets().lb_PalletProgramado()->text(), "4");
+    EXPECT_EQ(pallets().lb_PalletProduzido()->text(), "1");
+    EXPECT_EQ(pallets().lb_UnidadeProduzido()->text(), "Cx");
     EXPECT_FALSE(station->b_reabrirpallet->isVisibleTo(station)) << "the newest pallet holds a box";
 
     for (int box = 2; box <= 3; ++box) {
         labelBoxOnThePallet();
-        EXPECT_EQ(station->lb_PalletProduzido->text(), QString::number(box));
-        EXPECT_EQ(station->lb_PalletSaldo->text(), QString::number(4 - box));
+        EXPECT_EQ(pallets().lb_PalletProduzido()->text(), QString::number(box));
+        EXPECT_EQ(pallets().lb_PalletSaldo()->text(), QString::number(4 - box));
         EXPECT_EQ(situation(2), "I");
-        EXPECT_FALSE(station->encerraPalletCompleto()) << "a pallet with room is not closed before a box";
+        EXPECT_FALSE(pallets().encerraPalletCompleto()) << "a pallet with room is not closed before a box";
     }
     labelBoxOnThePallet();
 
@@ -217,12 +224,12 @@ TEST_F(PalletTest, APalletFullAtExactlyItsQuantityClosesPrintsItsLabelAndTheNext
     // The next pallet is open, empty, and pallet 2 may be reopened.
     EXPECT_GT(station->nId_Pallet, 2);
     EXPECT_EQ(situation(station->nId_Pallet), "I");
-    EXPECT_EQ(station->lb_Pallet->text().toLongLong(), station->nId_Pallet);
-    EXPECT_EQ(station->lb_PalletProduzido->text(), "0");
-    EXPECT_EQ(station->lb_PalletSaldo->text(), "4");
-    EXPECT_EQ(station->nId_PalletAnterior, 2);
+    EXPECT_EQ(pallets().lb_Pallet()->text().toLongLong(), station->nId_Pallet);
+    EXPECT_EQ(pallets().lb_PalletProduzido()->text(), "0");
+    EXPECT_EQ(pallets().lb_PalletSaldo()->text(), "4");
+    EXPECT_EQ(pallets().idPalletAnterior(), 2);
     EXPECT_EQ(station->b_reabrirpallet->text(), "<F6> Reabrir 2");
-    EXPECT_FALSE(station->encerraPalletCompleto());
+    EXPECT_FALSE(pallets().encerraPalletCompleto());
 }
 
 // Labels of one job, or of a job the station prepared while another waited for the printer, carry the
@@ -274,7 +281,7 @@ TEST_P(PalletJobs, LabelsAfterThePalletFilledGoOnTheNextPallet) {
     };
     EXPECT_EQ(boxesOn(2), "4");
     EXPECT_EQ(boxesOn(next), "1");
-    EXPECT_EQ(station->lb_PalletProduzido->text(), "1");
+    EXPECT_EQ(pallets().lb_PalletProduzido()->text(), "1");
     // Four box labels and pallet 2's.
     ASSERT_TRUE(sink.waitForJobs(5)) << sink.transcript().toStdString();
     const QList<QByteArray> printed = sink.jobs();
@@ -331,8 +338,8 @@ TEST_F(PalletTest, APalletClosedByAnotherStationsBoxIsLabelledThereAndTheNextBox
     ASSERT_GT(proximo, 2);
     EXPECT_EQ(situation(proximo), "I");
     EXPECT_EQ(openPallets(100102), 1);
-    EXPECT_EQ(station->lb_Pallet->text().toLongLong(), proximo);
-    EXPECT_EQ(station->lb_PalletProduzido->text(), "1");
+    EXPECT_EQ(pallets().lb_Pallet()->text().toLongLong(), proximo);
+    EXPECT_EQ(pallets().lb_PalletProduzido()->text(), "1");
     EXPECT_EQ(
         scratch.connectAsAdmin().scalar("SELECT count(*) FROM orvex_pcp.lote_entrada WHERE id_pallet = 2"),
         "4");
@@ -426,7 +433,7 @@ TEST_P(PalletUndoneBox, TheBoxThatFilledItsPalletUndoneForItsLabelOpensThePallet
         EXPECT_EQ(situation(2), "I");
         EXPECT_EQ(address(2), std::nullopt) << "an open pallet is not stored at the address";
         EXPECT_EQ(station->nId_Pallet, 2);
-        EXPECT_EQ(station->lb_PalletProduzido->text(), "3");
+        EXPECT_EQ(pallets().lb_PalletProduzido()->text(), "3");
         QCoreApplication::processEvents();
         EXPECT_EQ(sink.jobs().size(), 2) << sink.transcript().toStdString();
         EXPECT_EQ(palletLabels(2), 0);
@@ -467,7 +474,7 @@ TEST_F(PalletTest, APalletStillFullBeforeTheNextBoxIsClosedFirst) {
           " id_item_tabela_pcp, id_pallet, peso) SELECT nextval('orvex_pcp.sq_lote_entrada'), 'T', 102, 1, "
           "100102, 2,"
           " 20 FROM generate_series(1, 3)");
-    EXPECT_TRUE(station->encerraPalletCompleto());
+    EXPECT_TRUE(pallets().encerraPalletCompleto());
     EXPECT_EQ(situation(2), "C");
     EXPECT_NE(station->nId_Pallet, 2);
     EXPECT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();
@@ -482,35 +489,35 @@ TEST_F(PalletTest, ClosingByHandAsksAndIsRefusedForAnEmptyPalletReopeningOnlyWhi
     ASSERT_EQ(station->nId_Pallet, 2);
 
     // F4, answered Não: nothing changes.
-    EXPECT_EQ(joined(runAnswering(false, [&] { station->b_palletClick(); })),
+    EXPECT_EQ(joined(runAnswering(false, [&] { pallets().b_palletClick(); })),
               "prompt: Deseja encerrar o Pallet: 2 e emitir a etiqueta do mesmo?");
     EXPECT_EQ(situation(2), "I");
 
     // Sim: closed, labelled, and the next pallet opened with 2 to reopen.
-    runAnswering(true, [&] { station->b_palletClick(); });
+    runAnswering(true, [&] { pallets().b_palletClick(); });
     EXPECT_EQ(situation(2), "C");
     ASSERT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();
     EXPECT_TRUE(sink.jobs().first().contains("PALLET 2"));
     const long long novo = station->nId_Pallet;
     ASSERT_GT(novo, 2);
-    EXPECT_EQ(station->nId_PalletAnterior, 2);
+    EXPECT_EQ(pallets().idPalletAnterior(), 2);
     EXPECT_TRUE(station->b_reabrirpallet->isVisibleTo(station));
 
     // The new pallet has no box: it cannot be closed.
-    EXPECT_EQ(joined(runAnswering(true, [&] { station->b_palletClick(); })),
+    EXPECT_EQ(joined(runAnswering(true, [&] { pallets().b_palletClick(); })),
               "message: Atenção! Não é possível encerrar um pallet que ainda não começou a ser produzido!");
     EXPECT_EQ(situation(novo), "I");
 
     // F6: the empty newest pallet is discarded and 2 is open again.
-    EXPECT_EQ(joined(runAnswering(true, [&] { station->b_reabrirpalletClick(); })),
+    EXPECT_EQ(joined(runAnswering(true, [&] { pallets().b_reabrirpalletClick(); })),
               "prompt: Deseja reabrir o Pallet: 2 ?");
     EXPECT_EQ(situation(novo), "E");
     EXPECT_EQ(situation(2), "I");
     EXPECT_EQ(station->nId_Pallet, 2);
-    EXPECT_EQ(station->lb_Pallet->text(), "2");
-    EXPECT_EQ(station->lb_PalletProduzido->text(), "1");
+    EXPECT_EQ(pallets().lb_Pallet()->text(), "2");
+    EXPECT_EQ(pallets().lb_PalletProduzido()->text(), "1");
     // Pallet 2 holds a box: nothing before it may be reopened.
-    EXPECT_EQ(station->nId_PalletAnterior, 0);
+    EXPECT_EQ(pallets().idPalletAnterior(), 0);
     EXPECT_FALSE(station->b_reabrirpallet->isVisibleTo(station));
 }
 
@@ -520,17 +527,17 @@ TEST_F(PalletTest, DuringAReversalThePreviousPalletWithRoomIsReopenedInPlaceOfTh
     printToSink();
     openStation("supervisor", "DESOSSA BOVINA");
     enterProduct("1002");
-    runAnswering(true, [&] { station->b_palletClick(); });
+    runAnswering(true, [&] { pallets().b_palletClick(); });
     const long long novo = station->nId_Pallet;
-    ASSERT_EQ(station->nId_PalletAnterior, 2);
+    ASSERT_EQ(pallets().idPalletAnterior(), 2);
 
     station->Estorno = true;
-    run([&] { station->habilitarPallet(true); });
+    run([&] { pallets().habilitarPallet(true); });
     EXPECT_EQ(station->nId_Pallet, 2);
-    EXPECT_EQ(station->nId_PalletAnterior, 0);
+    EXPECT_EQ(pallets().idPalletAnterior(), 0);
     EXPECT_EQ(situation(2), "I");
     EXPECT_EQ(situation(novo), "E");
-    EXPECT_EQ(station->lb_Pallet->text(), "2");
+    EXPECT_EQ(pallets().lb_Pallet()->text(), "2");
     EXPECT_EQ(openPallets(100102), 1);
 }
 
@@ -538,9 +545,9 @@ TEST_F(PalletTest, ReopeningIsRefusedWhenAnotherStationPutABoxOnTheNewestMeanwhi
     printToSink();
     openStation("supervisor", "DESOSSA BOVINA");
     enterProduct("1002");
-    runAnswering(true, [&] { station->b_palletClick(); });
+    runAnswering(true, [&] { pallets().b_palletClick(); });
     const long long novo = station->nId_Pallet;
-    ASSERT_EQ(station->nId_PalletAnterior, 2);
+    ASSERT_EQ(pallets().idPalletAnterior(), 2);
     // the closed pallet's label went to this test's own printer
     ASSERT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();
     admin("INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
@@ -549,7 +556,7 @@ TEST_F(PalletTest, ReopeningIsRefusedWhenAnotherStationPutABoxOnTheNewestMeanwhi
           "100102,"
           " $1, 20)",
           {std::to_string(novo)});
-    runAnswering(true, [&] { station->b_reabrirpalletClick(); });
+    runAnswering(true, [&] { pallets().b_reabrirpalletClick(); });
     EXPECT_EQ(situation(novo), "I");
     EXPECT_EQ(situation(2), "C");
     EXPECT_EQ(station->nId_Pallet, novo);
@@ -573,7 +580,7 @@ TEST_F(PalletTest, APalletIsStoredOnlyByTheStationThatClosesItAtAnAddressOfItsCo
 
     // Another station closed it a moment ago: this one neither stores nor closes it again.
     admin("UPDATE orvex_pcp.pallet SET situacao = 'C' WHERE id_pallet = 2");
-    EXPECT_FALSE(station->ConcluirPallet(2));
+    EXPECT_FALSE(pallets().ConcluirPallet(2));
     EXPECT_EQ(endereco(), "none");
 
     // The item's address lies in the branch's stock room: refused, and the pallet stays open.
@@ -589,7 +596,7 @@ TEST_F(PalletTest, APalletIsStoredOnlyByTheStationThatClosesItAtAnAddressOfItsCo
         ASSERT_EQ(station->nId_Pallet, 2);
     };
     enterAgain();
-    EXPECT_ANY_THROW(station->ConcluirPallet(2));
+    EXPECT_ANY_THROW(pallets().ConcluirPallet(2));
     EXPECT_EQ(situation(2), "I");
     EXPECT_EQ(endereco(), "none");
 
@@ -597,7 +604,7 @@ TEST_F(PalletTest, APalletIsStoredOnlyByTheStationThatClosesItAtAnAddressOfItsCo
     admin("UPDATE orvex_pcp.item_tabela_pcp SET id_endereco_almoxarifado = 1 WHERE id_item_tabela_pcp = "
           "100102");
     enterAgain();
-    EXPECT_TRUE(station->ConcluirPallet(2));
+    EXPECT_TRUE(pallets().ConcluirPallet(2));
     EXPECT_EQ(situation(2), "C");
     EXPECT_EQ(endereco(), "1/1/supervisor");
 }
@@ -622,7 +629,7 @@ TEST_F(PalletTest, AnInactiveLayoutStopsTheLabelAfterThePalletClosed) {
     QStringList errors;
     core::setExceptionHandler(
         [&](QObject*, const std::exception& e) { errors << QString::fromUtf8(e.what()); });
-    runAnswering(true, [&] { station->b_palletClick(); });
+    runAnswering(true, [&] { pallets().b_palletClick(); });
     core::setExceptionHandler({});
     EXPECT_EQ(errors, QStringList{"O Layout (4) encontra-se inativo! Por favor, verifique! "});
     EXPECT_EQ(situation(2), "C");
@@ -741,7 +748,7 @@ TEST_F(PalletRaceTest, TwoStationsOpeningAPalletForOneItemAtOnceGetOnePallet) {
         waitsForALock(scratch, nullptr);
         outra.exec("COMMIT");
     });
-    const long long id = station->CriaPallet("4001", 2, 100501);
+    const long long id = pallets().CriaPallet("4001", 2, 100501);
     commitWhenTheStationWaits.join();
     EXPECT_EQ(id, std::stoll(idOutra));
     EXPECT_EQ(openPallets(100501), 1);

@@ -5,6 +5,7 @@
 #include "frame/lookup_dialog.h"
 #include "login/authorization_dialogs.h"
 #include "lots/lot_change_dialog.h"
+#include "lots/production_lot.h"
 #include "station_fixture.h"
 
 #include <QCheckBox>
@@ -349,7 +350,7 @@ TEST_F(ProductionLotTest, ADefinitiveChangeBecomesTheLotOfTheOrderItem) {
     EXPECT_FALSE(station->loteEscolhidoPeloUsuario);
     EXPECT_EQ(station->B_Lote->text(), QStringLiteral("<Alt+F9>&Lote"));
     // The item's lot is now the automatic one.
-    run([&] { station->BuscaLote(); });
+    run([&] { lots::ProductionLot::of(*station).BuscaLote(); });
     EXPECT_EQ(station->Label22->text(), QStringLiteral("102"));
     EXPECT_EQ(lotColour(), QColor(Qt::blue));
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+// The production lot of the station: the lot of the operation or of the order item, unless the operator
+// chose one (loteEscolhidoPeloUsuario): Label22 and Label16 show it, blue for the automatic lot, red for a
+// chosen one. The station runs it through commands().BuscaLote and commands().B_LoteClick (Alt+F9).
+//
+// One per station screen, a child of it, created the first time the station needs it. The lot's flags
+// (parametro_lote, valida_qtde_peca, validaPesoMinimoMaximo, operacao_lote, loteSobra, reclassifica) stay
+// on the screen, which prints with them.
+
+#include <QObject>
+#include <QString>
+
+namespace station {
+class TF_ImpressaoEtiquetas;
+}
+
+namespace lots {
+
+class ProductionLot : public QObject {
+    Q_OBJECT
+public:
+    // The station's production lot, created on first use.
+    static ProductionLot& of(station::TF_ImpressaoEtiquetas& station);
+    // The station's production lot when it has one.
+    static ProductionLot* find(const station::TF_ImpressaoEtiquetas& station);
+
+    // Finds the lot in force and shows it, unless the operator chose one.
+    void BuscaLote();
+    // The flags of the lot number in Label22: parametro_lote, valida_qtde_peca, validaPesoMinimoMaximo,
+    // operacao_lote, loteSobra and reclassifica ("RC").
+    void CarregaParametroLote();
+    // The lot change of B_Lote (Alt+F9).
+    void AlteraLote();
+
+private:
+    explicit ProductionLot(station::TF_ImpressaoEtiquetas& station);
+
+    station::TF_ImpressaoEtiquetas& station_;
+    // The two lot search statements, taken at the first search.
+    QString sqlBuscaLote;
+    QString sqlBuscaLoteOP;
+};
+
+} // namespace lots
