@@ -29,26 +29,27 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
     using station::EditColour;
     using station::paintEdit;
 
-    // 1.
+    // Without automatic weighing the operator switches the scale on again.
     if (!s.CheckBox2->isChecked()) {
         s.b_Liga->setEnabled(true);
         s.ligaBalanca(true);
     }
-    // 2.
+    // Production mode, no product, the lot for the operation.
     s.Operacao = QStringLiteral("PR");
     s.producao = true;
     s.codigo_produto_new.clear();
     s.id_item_tabela_pcp_new.clear();
     if (const auto& buscaLote = station::TF_ImpressaoEtiquetas::commands().BuscaLote)
         buscaLote(s);
-    // 3.
+    // The scale connections made anew, no packet read until the selected scale is open.
     s.CriaListaPortasBalanca();
     s.detachScaleFramer();
-    // 4.
+    // The peripheral parameters of the selected scale.
     s.parametroPeriferico = devices::CarregaParametrosPeriferico(
         int(s.empresaLinha()), core::NomeEstacao(),
         s.balancaSelecionada(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
-    // 5.
+    // A workstation with serial ports: the selected scale opened (with its generic decoder) and barcode
+    // reader 1 too.
     if (!s.parametroPeriferico.TerminalSemPortaSerial) {
         if (s.parametroPeriferico.TipoRotinaBalanca == QLatin1String("G"))
             s.ConfiguraDecodificadorBalanca();
@@ -56,10 +57,10 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
         if (!s.ComPortLeitor->isOpen())
             s.AbrePortaLeitorEstacao();
     }
-    // 6.
+    // The next weight read starts a new weighing.
     s.leitura.Nova_Pesagem = true;
     s.pesagemAtiva = true;
-    // 7.
+    // On a production line the entry and the weighing commands are enabled.
     if (isProductionOrigin(s.tipoProcesso())) {
         s.Edit2->setEnabled(true);
         paintEdit(s.Edit2, s.ProdutoPorCodigoBarras() ? EditColour::buttonFace : EditColour::white);
@@ -73,20 +74,20 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
         s.AplicaDireitosEstorno();
         s.B_UltimaEtiqueta->setEnabled(true);
     }
-    // 8.
+    // The product field takes the focus; the production button waits for another mode.
     if (s.Edit2->isEnabled() && s.Edit2->isVisibleTo(&s))
         s.Edit2->setFocus();
     s.B_Producao->setEnabled(false);
     s.edtEtiqueta->setEnabled(true);
     paintEdit(s.edtEtiqueta, EditColour::window);
-    // 9.
+    // The progress grid of the process refreshed.
     if (!s.pnlProcesso->isHidden())
         s.atualizarGridProdutosProcessos();
-    // 10.
+    // A Prix scale with a product entered waits for its weight.
     if (s.parametroPeriferico.protocoloBalancaPrix == 1 && !s.CheckBox5->isChecked() &&
         !s.Edit2->text().isEmpty())
         s.mostraAguardandoPesagem();
-    // 11.
+    // The pre-label reading follows the product.
     s.AtualizaLeituraPreEtiqueta();
 }
 

@@ -121,8 +121,8 @@ void PesagemEmCurso::verificaDataImpressao() {
     avisoOkCancelar(&s_, QStringLiteral("Data de Impressão não permitida! \r\nSão válidas apenas datas entre "
                                         "%1 e %2 conforme limite de %3 dias configurado nos parametros de "
                                         "produção, aba Pesagem Desossa!")
-                             .arg(data.isValid() ? inicio.toString(core::ShortDateFormat()) : QString(),
-                                  fim.toString(core::ShortDateFormat()))
+                             .arg(data.isValid() ? inicio.toString(core::shortDateFormat()) : QString(),
+                                  fim.toString(core::shortDateFormat()))
                              .arg(limite));
     focaData();
     s_.validou = false;
