@@ -2,6 +2,7 @@
 
 #include "core/shared_routines.h"
 #include "devices/peripheral_parameters.h"
+#include "station/scale_connection.h"
 #include "station/station_form.h"
 #include "station/station_widgets.h"
 
@@ -28,11 +29,12 @@ bool isProductionOrigin(const QString& origem) {
 void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
     using station::EditColour;
     using station::paintEdit;
+    station::ScaleConnection& balanca = station::ScaleConnection::of(s);
 
     // 1.
     if (!s.CheckBox2->isChecked()) {
         s.b_Liga->setEnabled(true);
-        s.ligaBalanca(true);
+        balanca.switchScale(true);
     }
     // 2.
     s.Operacao = QStringLiteral("PR");
@@ -42,17 +44,17 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
     if (const auto& buscaLote = station::TF_ImpressaoEtiquetas::commands().BuscaLote)
         buscaLote(s);
     // 3.
-    s.CriaListaPortasBalanca();
-    s.detachScaleFramer();
+    balanca.CriaListaPortasBalanca();
+    balanca.detachFramer();
     // 4.
     s.parametroPeriferico = devices::CarregaParametrosPeriferico(
         int(s.empresaLinha()), core::NomeEstacao(),
-        s.balancaSelecionada(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
+        balanca.selectedScale(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
     // 5.
     if (!s.parametroPeriferico.TerminalSemPortaSerial) {
         if (s.parametroPeriferico.TipoRotinaBalanca == QLatin1String("G"))
-            s.ConfiguraDecodificadorBalanca();
-        s.AbreBalancaSelecionada();
+            balanca.ConfiguraDecodificadorBalanca();
+        balanca.AbreBalancaSelecionada();
         if (!s.ComPortLeitor->isOpen())
             s.AbrePortaLeitorEstacao();
     }
@@ -85,7 +87,7 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
     // 10.
     if (s.parametroPeriferico.protocoloBalancaPrix == 1 && !s.CheckBox5->isChecked() &&
         !s.Edit2->text().isEmpty())
-        s.mostraAguardandoPesagem();
+        balanca.showAwaitingWeighing();
     // 11.
     s.AtualizaLeituraPreEtiqueta();
 }
