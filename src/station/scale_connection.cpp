@@ -379,10 +379,8 @@ void ScaleConnection::LeituraGenerica(const QString& frame) {
     } catch (const core::SilentAbort&) {
         throw;
     } catch (const std::exception& error) {
-        frame::showMessageBox(QMessageBox::Critical, QStringLiteral("Erro"),
-                              QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:") +
-                                  QString::fromUtf8(error.what()),
-                              &station_);
+        frame::errorBox(&station_, QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:") +
+                                       QString::fromUtf8(error.what()));
     }
 }
 
