@@ -2,6 +2,7 @@
 
 #include "core/shared_routines.h"
 #include "devices/peripheral_parameters.h"
+#include "station/scale_connection.h"
 #include "station/station_form.h"
 #include "station/station_widgets.h"
 
@@ -28,11 +29,12 @@ bool isProductionOrigin(const QString& origem) {
 void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
     using station::EditColour;
     using station::paintEdit;
+    station::ScaleConnection& balanca = station::ScaleConnection::of(s);
 
     // Without automatic weighing the operator switches the scale on again.
     if (!s.CheckBox2->isChecked()) {
         s.b_Liga->setEnabled(true);
-        s.ligaBalanca(true);
+        balanca.switchScale(true);
     }
     // Production mode, no product, the lot for the operation.
     s.Operacao = QStringLiteral("PR");
@@ -42,18 +44,18 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
     if (const auto& buscaLote = station::TF_ImpressaoEtiquetas::commands().BuscaLote)
         buscaLote(s);
     // The scale connections made anew, no packet read until the selected scale is open.
-    s.CriaListaPortasBalanca();
-    s.detachScaleFramer();
+    balanca.CriaListaPortasBalanca();
+    balanca.detachFramer();
     // The peripheral parameters of the selected scale.
     s.parametroPeriferico = devices::CarregaParametrosPeriferico(
         int(s.empresaLinha()), core::NomeEstacao(),
-        s.balancaSelecionada(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
+        balanca.selectedScale(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
     // A workstation with serial ports: the selected scale opened (with its generic decoder) and barcode
     // reader 1 too.
     if (!s.parametroPeriferico.TerminalSemPortaSerial) {
         if (s.parametroPeriferico.TipoRotinaBalanca == QLatin1String("G"))
-            s.ConfiguraDecodificadorBalanca();
-        s.AbreBalancaSelecionada();
+            balanca.ConfiguraDecodificadorBalanca();
+        balanca.AbreBalancaSelecionada();
         if (!s.ComPortLeitor->isOpen())
             s.AbrePortaLeitorEstacao();
     }
@@ -86,7 +88,7 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
     // A Prix scale with a product entered waits for its weight.
     if (s.parametroPeriferico.protocoloBalancaPrix == 1 && !s.CheckBox5->isChecked() &&
         !s.Edit2->text().isEmpty())
-        s.mostraAguardandoPesagem();
+        balanca.showAwaitingWeighing();
     // The pre-label reading follows the product.
     s.AtualizaLeituraPreEtiqueta();
 }

@@ -10,6 +10,7 @@
 #include "lot_commands.h"
 #include "production_lot_queries.h"
 #include "station/print_queries.h"
+#include "station/scale_connection.h"
 #include "station/station_form.h"
 #include "station/station_prompts.h"
 
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSerialPort>
 
 namespace lots {
 
@@ -178,8 +178,7 @@ void ProductionLot::AlteraLote() {
 
     // No weighing while the dialog is open; what the scale sent meanwhile is dropped.
     station_.pesagemAtiva = false;
-    if (station_.ComPortBalanca && station_.ComPortBalanca->isOpen())
-        station_.ComPortBalanca->clear();
+    station::ScaleConnection::of(station_).clearPort();
     {
         TF_ImpressaoEtiquetasAlteraLote dialogo(station_);
         dialogo.exec();

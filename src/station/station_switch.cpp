@@ -9,6 +9,7 @@
 #include "core/shared_routines.h"
 #include "frame/num_edit.h"
 #include "login/login_form.h"
+#include "scale_connection.h"
 #include "station_form.h"
 #include "station_order_queries.h"
 #include "station_queries.h"
@@ -120,8 +121,7 @@ void TF_ImpressaoEtiquetas::reconstroiOrdens() {
 
 void TF_ImpressaoEtiquetas::fechaBalancasDaEmpresa() {
     // The list is built again for the new company: its scales' INDICE number that company's ports.
-    fechaConexoesBalanca();
-    listaBalancasCriada_ = false;
+    ScaleConnection::of(*this).closeConnections();
     fechaPortaLeitor();
 }
 
@@ -160,7 +160,7 @@ void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
 
     // 9. the standard weight given up
     if (CheckBox5->isChecked()) {
-        ligaBalanca(false);
+        ScaleConnection::of(*this).switchScale(false);
         LedConfirma->setOn(false);
         BitBtn3->setEnabled(false);
         ndtPesoPadrao->clear();
@@ -185,6 +185,7 @@ void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
     pesagemAtiva = false;
 
     // 12. the scales of the line's company
+    const platform::db::Query& qryBalanca = ScaleConnection::of(*this).qryBalanca();
     const bool balancasDaEmpresa =
         qryBalanca.isOpen() && !qryBalanca.isEmpty() &&
         qryBalanca.field(QStringLiteral("CODIGO_EMPRESA")).value().toLongLong() == empresaLinha();

@@ -8,6 +8,7 @@
 #include "core/silent_abort.h"
 #include "frame/message_dialog.h"
 #include "frame/num_edit.h"
+#include "scale_connection.h"
 #include "station_form.h"
 #include "station_queries.h"
 #include "station_widgets.h"
@@ -382,7 +383,7 @@ void TF_ImpressaoEtiquetas::CheckBox5Click() {
     if (CheckBox5->isChecked()) {
         ndtPesoPadrao->show();
         BitBtn3->setEnabled(false);
-        ligaBalanca(false);
+        ScaleConnection::of(*this).switchScale(false);
         b_Liga->setEnabled(false);
         LedConfirma->setOn(false);
         CheckBox2->setEnabled(false);
@@ -400,14 +401,14 @@ void TF_ImpressaoEtiquetas::CheckBox5Click() {
     ndtPesoPadrao->clear();
     lblPesoBruto->setText(tares::formatWeight(0));
     lblPesoLiq->setText(tares::formatWeight(0));
-    ligaBalanca(true);
+    ScaleConnection::of(*this).switchScale(true);
     b_Liga->setEnabled(true);
     CheckBox2->setEnabled(!prix);
     BitBtn3->setEnabled(false);
     LedConfirma->setOn(false);
     if (arquivoBalanca().isEmpty()) {
         pesagemAtiva = true;
-        limpaBufferBalanca();
+        ScaleConnection::of(*this).clearBuffers();
     }
     CheckBox2->setChecked(!prix && regraA());
 }
