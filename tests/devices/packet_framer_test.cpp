@@ -367,9 +367,3 @@ TEST(PacketFraming, TheFramesDoNotDependOnWhereReadsEnd) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -5,7 +5,6 @@
 #include "pg_test.h"
 #include "platform/db/database.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
@@ -231,9 +230,3 @@ TEST(SomenteDigitos, KeepsTheDigitsInOrder) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -487,9 +487,3 @@ TEST_F(ScaleDetection, SavingABlankNameDoesNothing) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -3,7 +3,6 @@
 #include "platform/serial/port_names.h"
 #include "platform/serial/port_settings.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSerialPort>
 #include <QSettings>
@@ -180,9 +179,3 @@ TEST_F(PortMap, AnotherPortsSectionAndMissingKeysLeaveSettingsAlone) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

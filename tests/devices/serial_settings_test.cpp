@@ -3,7 +3,6 @@
 
 #include "platform/serial/serial_settings.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -84,9 +83,3 @@ TEST(SerialSettings, CountsAndRates) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

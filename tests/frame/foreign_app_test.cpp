@@ -154,10 +154,3 @@ TEST_F(LookupSortTest, AFailingSortFromAClickOnAColumnTitleReachesTheHandler) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    station::test::installModalWatchdogForEveryTest();
-    return RUN_ALL_TESTS();
-}

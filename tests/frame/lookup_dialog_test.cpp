@@ -383,10 +383,3 @@ TEST_F(LookupTest, AnEmptyResultReturnsNullOnOk) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    frame::TLibraryApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    station::test::installModalWatchdogForEveryTest();
-    return RUN_ALL_TESTS();
-}

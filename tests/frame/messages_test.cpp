@@ -53,6 +53,22 @@ using station::test::ScratchDatabase;
 using station::test::visibleTopLevel;
 using station::test::WhenShown;
 
+// The program's settings file is one of its own in which the error sound is a file that does not exist,
+// so that the dialogs only beep.
+class SilentErrorSound : public testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("LABEL_STATION_CONFIG", config_.filePath("station.ini").toUtf8());
+        QSettings settings(config_.filePath("station.ini"), QSettings::IniFormat);
+        settings.setValue("sound/error_file", config_.filePath("Erro.wav"));
+    }
+
+private:
+    QTemporaryDir config_;
+};
+
+testing::Environment* const silentErrorSound = testing::AddGlobalTestEnvironment(new SilentErrorSound);
+
 // Presses a key as the keyboard would: the window's short-cuts first, then the focused widget.
 void pressKey(QWidget* window, Qt::Key key) {
     station::test::pressKey(window->focusWidget() ? window->focusWidget() : window, key);
@@ -541,17 +557,3 @@ TEST(Application, RoutesAnExceptionFromAClickHandlerToTheHandlerAndAnAbortNowher
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // The sound file is one that does not exist, so the dialogs only beep.
-    QTemporaryDir config;
-    qputenv("LABEL_STATION_CONFIG", config.filePath("station.ini").toUtf8());
-    {
-        QSettings settings(config.filePath("station.ini"), QSettings::IniFormat);
-        settings.setValue("sound/error_file", config.filePath("Erro.wav"));
-    }
-    frame::TLibraryApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    station::test::installModalWatchdogForEveryTest();
-    return RUN_ALL_TESTS();
-}

@@ -375,10 +375,3 @@ TEST_F(NumEditTest, DrawsTheFormattedNumberWhereTheAlignmentSaysWhenNotFocused) 
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    station::test::installModalWatchdogForEveryTest();
-    return RUN_ALL_TESTS();
-}

@@ -6,7 +6,6 @@
 #include "test_files.h"
 #include "widget_test.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
@@ -104,10 +103,3 @@ TEST_F(PortChooserTest, AFileThatCannotBeWrittenKeepsTheDialogOpen) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    installModalWatchdogForEveryTest();
-    return RUN_ALL_TESTS();
-}

@@ -5,7 +5,6 @@
 #include "platform/printer/zpl_host_status.h"
 #include "running_tool.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
@@ -184,9 +183,3 @@ TEST(PrinterSink, FirstLabelLine) {
 }
 
 } // namespace
-
-int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

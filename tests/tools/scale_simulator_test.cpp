@@ -5,7 +5,6 @@
 #include "platform/serial/packet_framer.h"
 #include "running_tool.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
@@ -187,9 +186,3 @@ TEST(ScaleSimulator, MistakesAreExplained) {
 }
 
 } // namespace
-
-int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
