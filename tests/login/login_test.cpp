@@ -37,7 +37,6 @@ protected:
     static void SetUpTestSuite() {
         setenv("ClientName", "ESTACAO-DEMO", 1);
         library::TLibrary::Load();
-        installModalWatchdogForEveryTest();
         TF_ImpressaoEtiquetasLogin::createStation = [](QWidget* owner) {
             return new station::TF_ImpressaoEtiquetas(owner);
         };

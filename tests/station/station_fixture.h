@@ -58,9 +58,6 @@ protected:
     static void SetUpTestSuite() {
         setenv("ClientName", "ESTACAO-DEMO", 1);
         library::TLibrary::Load();
-        // Every suite of the program runs this; one watchdog is enough.
-        static const bool watched = (installModalWatchdogForEveryTest(), true);
-        (void)watched;
         library::installStationPlugins();
     }
 
