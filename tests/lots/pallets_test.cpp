@@ -5,7 +5,6 @@
 
 #include "core/guard.h"
 #include "demo_box_job.h"
-#include "frame/station_prompt.h"
 #include "labels/box_record.h"
 #include "labels/label_worker.h"
 #include "labels/printer_lock.h"
@@ -16,7 +15,6 @@
 #include "station_fixture.h"
 
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -38,38 +36,6 @@ namespace {
 bool waitLong(const std::function<bool()>& done, int timeoutMs = 30000) {
     return station::test::waitUntil(done, timeoutMs);
 }
-
-// Answers the station prompt with Sim or Não, and reads and closes the messages and errors.
-class PromptAnswerer {
-public:
-    explicit PromptAnswerer(bool sim)
-        : sim_(sim) {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-        timer_.start();
-    }
-    QStringList seen;
-
-private:
-    void answer() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible())
-                continue;
-            if (auto* prompt = qobject_cast<frame::TF_ImpressaoEtiquetasMensagem*>(w)) {
-                seen << "prompt: " + prompt->Panel1->text() + prompt->Label1->text();
-                (sim_ ? prompt->SpeedButton2 : prompt->SpeedButton3)->click();
-            } else if (w->objectName() == "F_MensagemPadrao") {
-                seen << "message: " + w->findChild<QLabel*>("lblMsg")->text();
-                static_cast<QDialog*>(w)->done(1);
-            } else if (w->objectName() == "F_Erro") {
-                seen << "error: " + w->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
-                static_cast<QDialog*>(w)->done(1);
-            }
-        }
-    }
-    bool sim_;
-    QTimer timer_;
-};
 
 class PalletTest : public StationFixture {
 protected:
@@ -130,7 +96,8 @@ protected:
     }
 
     QStringList runAnswering(bool sim, const std::function<void()>& command) {
-        PromptAnswerer answerer(sim);
+        DialogAnswerer answerer;
+        answerer.promptButton = sim ? DialogAnswerer::PromptButton::Sim : DialogAnswerer::PromptButton::Nao;
         try {
             command();
         } catch (const core::SilentAbort&) {

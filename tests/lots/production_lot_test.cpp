@@ -2,6 +2,7 @@
 // the station with its flags, and the lot change (Alt+F9) with its rights, release login, dialog checks
 // and definitive change of the order item.
 
+#include "demo_lines.h"
 #include "frame/lookup_dialog.h"
 #include "login/authorization_dialogs.h"
 #include "lots/lot_change_dialog.h"
@@ -20,16 +21,7 @@ using namespace station::test;
 
 namespace {
 
-const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
 const QString kNoRight = QStringLiteral("não possui permissão para alterar o lote!");
-
-bool toldContains(const QStringList& told, const QString& text) {
-    for (const QString& line : told) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
-}
 
 // Answers the lot change's own dialogs while it lives: the release login with the credentials given, the
 // lot dialog by the action given (which closes it or leaves it to be cancelled). What each saw is kept.

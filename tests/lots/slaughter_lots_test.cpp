@@ -3,6 +3,7 @@
 // (lot 1501, id 1) and 2 (lot 1502, id 2); sequence 3 belongs to order 1001. Box 5014, the newest
 // MÚSCULO box of order 1002, took 2 pieces from each of lots 1 and 2.
 
+#include "demo_lines.h"
 #include "lots/slaughter_lot_grid.h"
 #include "station_fixture.h"
 
@@ -17,16 +18,6 @@ using lots::SlaughterLotGrid;
 using lots::SlaughterLotSet;
 
 namespace {
-
-const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
-
-bool toldContains(const QStringList& told, const QString& text) {
-    for (const QString& line : told) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
-}
 
 // (slaughter lot id, pieces) of a label job's list.
 std::vector<std::pair<qlonglong, int>> pairs(const std::vector<labels::TLoteAbate>& lista) {

@@ -2,6 +2,7 @@
 // keys, the weighing options, the print date and the progress grid.
 
 #include "core/shared_routines.h"
+#include "demo_lines.h"
 #include "frame/num_edit.h"
 #include "labels/undo_journal.h"
 #include "station/station_widgets.h"
@@ -21,12 +22,6 @@ using station::StationCommands;
 using station::TF_ImpressaoEtiquetas;
 
 namespace {
-
-const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
-
-std::string joined(const QStringList& told) {
-    return told.join(u'\n').toStdString();
-}
 
 class StationFormTest : public StationFixture {};
 

@@ -4,6 +4,7 @@
 // job draws, a raw-material return split per piece, the layout lookups, and a blank product.
 
 #include "core/guard.h"
+#include "demo_lines.h"
 #include "frame/error_presenter.h"
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
@@ -26,8 +27,6 @@
 using namespace station::test;
 
 namespace {
-
-const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
 
 class StationPrintTest : public StationFixture {
 protected:

@@ -5,6 +5,7 @@
 // Entering a product looks its running order up first (LocalizaOrdemProducao); the tests marked
 // "with its order" need that search.
 
+#include "demo_lines.h"
 #include "frame/lookup_dialog.h"
 #include "frame/num_edit.h"
 #include "pty.h"
@@ -32,19 +33,9 @@ using station::TF_ImpressaoEtiquetas;
 
 namespace {
 
-const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
-const QString kIndustrializados = QStringLiteral("INDUSTRIALIZADOS");
 // The order search's own word when the line has no order for the code.
 const QString kNoOrderForProduct = QStringLiteral("Não existe Ordem de Produção ativa para o Produto ");
 const QString kGtinNotFound = QStringLiteral("Produto não localizado. Verifique o código GTIN-13 informado.");
-
-bool toldContains(const QStringList& told, const QString& text) {
-    for (const QString& line : told) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
-}
 
 class StationProductTest : public StationFixture {
 protected:

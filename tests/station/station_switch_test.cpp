@@ -4,6 +4,7 @@
 // Company 1 has the lines DESOSSA BOVINA (D, with production stages), MIÚDOS BOVINOS (M), EMBUTIDOS (E);
 // company 2 has DESOSSA SUÍNA - FILIAL (D), with its own scales on the same workstation.
 
+#include "demo_lines.h"
 #include "frame/num_edit.h"
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
@@ -24,11 +25,6 @@
 using namespace station::test;
 
 namespace {
-
-const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
-const QString kMiudos = QStringLiteral("MIÚDOS BOVINOS");
-const QString kEmbutidos = QStringLiteral("EMBUTIDOS");
-const QString kFilial = QStringLiteral("DESOSSA SUÍNA - FILIAL");
 
 class StationSwitchTest : public StationFixture {
 protected:

@@ -6,6 +6,7 @@
 
 #include "core/settings.h"
 #include "core/texts.h"
+#include "demo_lines.h"
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
 #include "serial_scale.h"
@@ -29,7 +30,6 @@ using namespace station::test;
 
 namespace {
 
-const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
 constexpr int kJobWaitMs = 30000;
 
 class WeighAndPrintTest : public StationFixture {
