@@ -404,21 +404,32 @@ TEST_P(MostraMensagemTest, ShowsTheTrimmedTextInTheGivenSizeWithOkOnly) {
     EXPECT_EQ(visibleTopLevel("F_MensagemPadrao"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MostraMensagemTest,
-                         testing::Values(MessageCase{"\r\n\nCaixa fora do peso padrão!\r\n\n", 20, true,
-                                                     "Caixa fora do peso padrão!"},
-                                         MessageCase{"  Ordem encerrada.\nInforme outra ordem.  \n", 15,
-                                                     false, "Ordem encerrada.\nInforme outra ordem."},
-                                         MessageCase{"Etiqueta impressa", 27, false, "Etiqueta impressa"},
-                                         // The ERP's line breaks: a carriage return, alone or before a
-                                         // line feed, is one line break, never a blank.
-                                         MessageCase{"Não é possível iniciar a pesagem! \rNão existe Ordem "
-                                                     "de Produção ativa",
-                                                     20, false,
-                                                     "Não é possível iniciar a pesagem! \nNão existe Ordem "
-                                                     "de Produção ativa"},
-                                         MessageCase{"Caixa estornada.\r\nImprima outra.\r\rFim", 18, false,
-                                                     "Caixa estornada.\nImprima outra.\n\nFim"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MostraMensagemTest,
+    testing::Values(MessageCase{.texto = "\r\n\nCaixa fora do peso padrão!\r\n\n",
+                                .tamanho = 20,
+                                .som = true,
+                                .mostrado = "Caixa fora do peso padrão!"},
+                    MessageCase{.texto = "  Ordem encerrada.\nInforme outra ordem.  \n",
+                                .tamanho = 15,
+                                .som = false,
+                                .mostrado = "Ordem encerrada.\nInforme outra ordem."},
+                    MessageCase{.texto = "Etiqueta impressa",
+                                .tamanho = 27,
+                                .som = false,
+                                .mostrado = "Etiqueta impressa"},
+                    // The ERP's line breaks: a carriage return, alone or before a
+                    // line feed, is one line break, never a blank.
+                    MessageCase{.texto = "Não é possível iniciar a pesagem! \rNão existe Ordem "
+                                         "de Produção ativa",
+                                .tamanho = 20,
+                                .som = false,
+                                .mostrado = "Não é possível iniciar a pesagem! \nNão existe Ordem "
+                                            "de Produção ativa"},
+                    MessageCase{.texto = "Caixa estornada.\r\nImprima outra.\r\rFim",
+                                .tamanho = 18,
+                                .som = false,
+                                .mostrado = "Caixa estornada.\nImprima outra.\n\nFim"}));
 
 TEST(MostraMensagemFromWorker, RunsOnTheUserInterfaceThreadWhileTheWorkerWaits) {
     bool returned = false;
@@ -468,11 +479,31 @@ TEST_P(StationPromptTest, AnswersWithTheButtonsModalResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, StationPromptTest,
-                         testing::Values(PromptCase{"Sim", true, "SpeedButton2", QDialog::Accepted, 6},
-                                         PromptCase{"Nao", true, "SpeedButton3", QDialog::Rejected, 7},
-                                         PromptCase{"EscOnQuestion", true, "Esc", QDialog::Rejected, 7},
-                                         PromptCase{"Ok", false, "SpeedButton1", QDialog::Accepted, 1},
-                                         PromptCase{"EscWithNaoHidden", false, "Esc", QDialog::Rejected, 7}),
+                         testing::Values(PromptCase{.name = "Sim",
+                                                    .question = true,
+                                                    .answer = "SpeedButton2",
+                                                    .modalResult = QDialog::Accepted,
+                                                    .resultado = 6},
+                                         PromptCase{.name = "Nao",
+                                                    .question = true,
+                                                    .answer = "SpeedButton3",
+                                                    .modalResult = QDialog::Rejected,
+                                                    .resultado = 7},
+                                         PromptCase{.name = "EscOnQuestion",
+                                                    .question = true,
+                                                    .answer = "Esc",
+                                                    .modalResult = QDialog::Rejected,
+                                                    .resultado = 7},
+                                         PromptCase{.name = "Ok",
+                                                    .question = false,
+                                                    .answer = "SpeedButton1",
+                                                    .modalResult = QDialog::Accepted,
+                                                    .resultado = 1},
+                                         PromptCase{.name = "EscWithNaoHidden",
+                                                    .question = false,
+                                                    .answer = "Esc",
+                                                    .modalResult = QDialog::Rejected,
+                                                    .resultado = 7}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StationPrompt, TheCaptionColourIsTheCallersAndTheButtonsAreTheSystemsOwn) {
@@ -500,12 +531,12 @@ TEST(ErrorSound, PlaysAnExistingFileWithTheFirstPlayerFound) {
         QStringList arguments;
     };
     const Case cases[] = {
-        {wav, {"paplay", "aplay"}, "/usr/bin/paplay", {wav}},
-        {wav, {"pw-play", "aplay"}, "/usr/bin/pw-play", {wav}},
-        {wav, {"aplay"}, "/usr/bin/aplay", {"-q", wav}},
-        {wav, {}, {}, {}},
-        {dir.filePath("Falta.wav"), {"paplay"}, {}, {}},
-        {dir.path(), {"paplay"}, {}, {}},
+        {.file = wav, .installed = {"paplay", "aplay"}, .program = "/usr/bin/paplay", .arguments = {wav}},
+        {.file = wav, .installed = {"pw-play", "aplay"}, .program = "/usr/bin/pw-play", .arguments = {wav}},
+        {.file = wav, .installed = {"aplay"}, .program = "/usr/bin/aplay", .arguments = {"-q", wav}},
+        {.file = wav, .installed = {}, .program = {}, .arguments = {}},
+        {.file = dir.filePath("Falta.wav"), .installed = {"paplay"}, .program = {}, .arguments = {}},
+        {.file = dir.path(), .installed = {"paplay"}, .program = {}, .arguments = {}},
     };
     for (const Case& c : cases) {
         const auto command = frame::SoundPlayerCommand(c.file, [&](const QString& name) {
@@ -537,8 +568,8 @@ TEST(Application, RoutesAnExceptionFromAClickHandlerToTheHandlerAndAnAbortNowher
         int calls;
     };
     const Case cases[] = {
-        {[] { throw std::runtime_error("falha ao gravar"); }, 1},
-        {[] { core::abortSilently(); }, 0},
+        {.raise = [] { throw std::runtime_error("falha ao gravar"); }, .calls = 1},
+        {.raise = [] { core::abortSilently(); }, .calls = 0},
     };
     for (const Case& c : cases) {
         QPushButton button("Grava");

@@ -270,38 +270,40 @@ TEST_P(NumEditOverlayTest, TheFocusComingBackKeepsTheCaretSoTheNextDigitIsInsert
 
 INSTANTIATE_TEST_SUITE_P(
     Overlays, NumEditOverlayTest,
-    testing::Values(OverlayCase{"MessageBox",
-                                [](QWidget* window) {
-                                    bool closed = false;
-                                    const auto acting = station::test::whenShown(
-                                        []() -> QWidget* {
-                                            return qobject_cast<QMessageBox*>(
-                                                QApplication::activeModalWidget());
-                                        },
-                                        [&](QWidget* box) {
-                                            ASSERT_TRUE(station::test::activateWindow(box));
-                                            station::test::mouseClick(
-                                                static_cast<QMessageBox*>(box)->button(QMessageBox::Ok));
-                                            closed = true;
-                                        });
-                                    frame::showMessageBox(QMessageBox::Warning, "Advertência",
-                                                          "Peso fora da faixa", window);
-                                    EXPECT_TRUE(closed);
-                                }},
-                    OverlayCase{"PopupMenu",
-                                [](QWidget* window) {
-                                    QMenu menu(window);
-                                    menu.addAction("Tara");
-                                    bool closed = false;
-                                    const auto acting = station::test::whenShown(
-                                        [] { return QApplication::activePopupWidget(); },
-                                        [&](QWidget* popup) {
-                                            station::test::pressKey(popup, Qt::Key_Escape);
-                                            closed = true;
-                                        });
-                                    menu.exec(window->mapToGlobal(QPoint(10, 10)));
-                                    EXPECT_TRUE(closed);
-                                }}),
+    testing::Values(OverlayCase{.name = "MessageBox",
+                                .openAndClose =
+                                    [](QWidget* window) {
+                                        bool closed = false;
+                                        const auto acting = station::test::whenShown(
+                                            []() -> QWidget* {
+                                                return qobject_cast<QMessageBox*>(
+                                                    QApplication::activeModalWidget());
+                                            },
+                                            [&](QWidget* box) {
+                                                ASSERT_TRUE(station::test::activateWindow(box));
+                                                station::test::mouseClick(
+                                                    static_cast<QMessageBox*>(box)->button(QMessageBox::Ok));
+                                                closed = true;
+                                            });
+                                        frame::showMessageBox(QMessageBox::Warning, "Advertência",
+                                                              "Peso fora da faixa", window);
+                                        EXPECT_TRUE(closed);
+                                    }},
+                    OverlayCase{.name = "PopupMenu",
+                                .openAndClose =
+                                    [](QWidget* window) {
+                                        QMenu menu(window);
+                                        menu.addAction("Tara");
+                                        bool closed = false;
+                                        const auto acting = station::test::whenShown(
+                                            [] { return QApplication::activePopupWidget(); },
+                                            [&](QWidget* popup) {
+                                                station::test::pressKey(popup, Qt::Key_Escape);
+                                                closed = true;
+                                            });
+                                        menu.exec(window->mapToGlobal(QPoint(10, 10)));
+                                        EXPECT_TRUE(closed);
+                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The columns where the rendered control has dark (text) pixels, inside its frame.

@@ -427,14 +427,33 @@ TEST_P(LabelJobLosingItsConnection, TellsTheOperatorOnceInTheStationsWordsAndSto
 INSTANTIATE_TEST_SUITE_P(
     Cases, LabelJobLosingItsConnection,
     testing::Values(
-        LostConnectionCase{"WhileTheFirstOfThreeLabelsPrints", 3, true, "", false, nullptr, 1, true},
+        LostConnectionCase{.name = "WhileTheFirstOfThreeLabelsPrints",
+                           .labels = 3,
+                           .validated = true,
+                           .shelfKind = "",
+                           .secondCopy = false,
+                           .held = nullptr,
+                           .boxesKept = 1,
+                           .stepSaidSomething = true},
         // the shelves held: the first label waits inside its box transaction for a position
-        LostConnectionCase{"InTheShelfStepOfTheFirstOfTwoLabels", 2, false, "A", false,
-                           "LOCK TABLE orvex_pcp.item_prateleira IN EXCLUSIVE MODE", 0, true},
+        LostConnectionCase{.name = "InTheShelfStepOfTheFirstOfTwoLabels",
+                           .labels = 2,
+                           .validated = false,
+                           .shelfKind = "A",
+                           .secondCopy = false,
+                           .held = "LOCK TABLE orvex_pcp.item_prateleira IN EXCLUSIVE MODE",
+                           .boxesKept = 0,
+                           .stepSaidSomething = true},
         // the box held: the copy's mark waits; that step ends the job without a text of its own
-        LostConnectionCase{"WhileMarkingASecondCopy", 1, false, "", true,
-                           "SELECT 1 FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = 5001 FOR UPDATE", 0,
-                           false}),
+        LostConnectionCase{
+            .name = "WhileMarkingASecondCopy",
+            .labels = 1,
+            .validated = false,
+            .shelfKind = "",
+            .secondCopy = true,
+            .held = "SELECT 1 FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = 5001 FOR UPDATE",
+            .boxesKept = 0,
+            .stepSaidSomething = false}),
     [](const testing::TestParamInfo<LostConnectionCase>& info) { return std::string(info.param.name); });
 
 // After the box's COMMIT the label's own query waits (the layouts held by the administrator) and then
@@ -540,9 +559,11 @@ TEST_P(LabelInterruptedAfterItsBox, LeavesNoBoxWithoutItsLabel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LabelInterruptedAfterItsBox,
-    testing::Values(InterruptedLabelCase{"SessionEnded", true, false},
-                    InterruptedLabelCase{"StatementTimedOut", false, false},
-                    InterruptedLabelCase{"SessionEndedAndTheServerOutOfReach", true, true}),
+    testing::Values(
+        InterruptedLabelCase{.name = "SessionEnded", .killed = true, .serverRefusesNew = false},
+        InterruptedLabelCase{.name = "StatementTimedOut", .killed = false, .serverRefusesNew = false},
+        InterruptedLabelCase{
+            .name = "SessionEndedAndTheServerOutOfReach", .killed = true, .serverRefusesNew = true}),
     [](const testing::TestParamInfo<InterruptedLabelCase>& info) { return std::string(info.param.name); });
 
 // The primary label printed and the secondary did not: the box keeps its label, the operator learns

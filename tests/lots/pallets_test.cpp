@@ -258,9 +258,10 @@ TEST_P(PalletJobs, LabelsAfterThePalletFilledGoOnTheNextPallet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PalletJobs,
-                         testing::Values(JobsCase{"one job of four labels", {4}},
-                                         JobsCase{"a job of two and one of two prepared while it waits",
-                                                  {2, 2}}));
+                         testing::Values(JobsCase{.why = "one job of four labels", .labelsPerJob = {4}},
+                                         JobsCase{
+                                             .why = "a job of two and one of two prepared while it waits",
+                                             .labelsPerJob = {2, 2}}));
 
 // Another station's box filled and closed the shared pallet this station had in use: that station
 // prints its label, this one does not; this station's next box opens the next pallet and the panel
@@ -424,10 +425,11 @@ TEST_P(PalletUndoneBox, TheBoxThatFilledItsPalletUndoneForItsLabelOpensThePallet
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PalletUndoneBox,
-                         testing::Values(UndoneFillCase{"no other pallet open", false},
-                                         UndoneFillCase{"another station opened the next pallet meanwhile",
-                                                        true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PalletUndoneBox,
+    testing::Values(UndoneFillCase{.why = "no other pallet open", .outroPalletAberto = false},
+                    UndoneFillCase{.why = "another station opened the next pallet meanwhile",
+                                   .outroPalletAberto = true}));
 
 // The weigh-and-print command's check before a box: a pallet still full (its closing failed or another
 // session filled it meanwhile) is closed first.
@@ -643,9 +645,11 @@ TEST_P(PalletSharing, AnotherWorkstationsOpenPalletIsUsedOnlyWhenTheItemSharesOn
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PalletSharing,
-                         testing::Values(SharingCase{"DESOSSA BOVINA", "1002", 100102, true},
-                                         SharingCase{"EMBUTIDOS", "4001", 100501, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PalletSharing,
+    testing::Values(
+        SharingCase{.line = "DESOSSA BOVINA", .produto = "1002", .item = 100102, .porEstacao = true},
+        SharingCase{.line = "EMBUTIDOS", .produto = "4001", .item = 100501, .porEstacao = false}));
 
 // -- two sessions at once ---------------------------------------------------------------------------------
 
@@ -934,8 +938,15 @@ TEST_P(SharedPallets, FourStationsCloseEachPalletOnceHoldingExactlyWhatItWasProg
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SharedPallets,
-                         testing::Values(SharedPalletCase{"4 boxes", "C", 4, 20.0, 4},
-                                         SharedPalletCase{"100 kg, reached by the 4th box of 30 kg", "K", 100,
-                                                          30.0, 4}));
+                         testing::Values(SharedPalletCase{.why = "4 boxes",
+                                                          .unidade = "C",
+                                                          .programado = 4,
+                                                          .pesoCaixa = 20.0,
+                                                          .caixasPorPallet = 4},
+                                         SharedPalletCase{.why = "100 kg, reached by the 4th box of 30 kg",
+                                                          .unidade = "K",
+                                                          .programado = 100,
+                                                          .pesoCaixa = 30.0,
+                                                          .caixasPorPallet = 4}));
 
 } // namespace

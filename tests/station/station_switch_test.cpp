@@ -286,19 +286,19 @@ TEST_P(StationSwitchStops, TellsTheOperatorAndStops) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StationSwitchStops,
     testing::Values(
-        StoppedSwitch{"NoMovementType",
-                      {"UPDATE orvex_pcp.parametros SET producao = NULL WHERE codigo_empresa = 2"},
-                      kFilial,
-                      "É necessário configurar a especie de movimentação da produção",
-                      false},
+        StoppedSwitch{.name = "NoMovementType",
+                      .setup = {"UPDATE orvex_pcp.parametros SET producao = NULL WHERE codigo_empresa = 2"},
+                      .line = kFilial,
+                      .told = "É necessário configurar a especie de movimentação da produção",
+                      .reset = false},
         StoppedSwitch{
-            "NoFactoryCode",
-            {"UPDATE orvex_pcp.linha_producao SET codigo_fabrica = NULL WHERE id_linha_producao = 4",
-             "UPDATE orvex_pcp.parametro_numero_etiqueta SET imprime_empresa = 1"
-             " WHERE codigo_empresa = 1"},
-            kEmbutidos,
-            "É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!",
-            true}),
+            .name = "NoFactoryCode",
+            .setup = {"UPDATE orvex_pcp.linha_producao SET codigo_fabrica = NULL WHERE id_linha_producao = 4",
+                      "UPDATE orvex_pcp.parametro_numero_etiqueta SET imprime_empresa = 1"
+                      " WHERE codigo_empresa = 1"},
+            .line = kEmbutidos,
+            .told = "É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!",
+            .reset = true}),
     [](const testing::TestParamInfo<StoppedSwitch>& info) { return std::string(info.param.name); });
 
 TEST_F(StationSwitchTest, ASwitchWhileAJobPrintsLeavesTheJobsBoxesOnTheirLineAndOrder) {
