@@ -629,8 +629,9 @@ TEST(Readers, ValueBetweenStartAndEnd) {
         const char* text;
         const char* value;
     } cases[] = {
-        {"<a>", "a"},  {"<a><b>", "b"}, {"<a><b", "a"}, {">x<a>", "a"}, {"x>>", ""},
-        {"<a>>", "a"}, {"", ""},        {"<>", ""},     {"<<a>", "<a"},
+        {.text = "<a>", .value = "a"},   {.text = "<a><b>", .value = "b"}, {.text = "<a><b", .value = "a"},
+        {.text = ">x<a>", .value = "a"}, {.text = "x>>", .value = ""},     {.text = "<a>>", .value = "a"},
+        {.text = "", .value = ""},       {.text = "<>", .value = ""},      {.text = "<<a>", .value = "<a"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(devices::RetornaValor(s, e, QString::fromLatin1(c.text)), QString::fromLatin1(c.value))
@@ -641,8 +642,11 @@ TEST(Readers, NumbersAndFormats) {
     const struct {
         const char* text;
         bool converts;
-    } numbers[] = {{" 12.5 ", true}, {"-3", true}, {"12.", true},  {".5", true},    {"1e3", true},
-                   {"1,5", false},   {"", false},  {"12a", false}, {"1.2.3", false}};
+    } numbers[] = {{.text = " 12.5 ", .converts = true}, {.text = "-3", .converts = true},
+                   {.text = "12.", .converts = true},    {.text = ".5", .converts = true},
+                   {.text = "1e3", .converts = true},    {.text = "1,5", .converts = false},
+                   {.text = "", .converts = false},      {.text = "12a", .converts = false},
+                   {.text = "1.2.3", .converts = false}};
     for (const auto& n : numbers)
         EXPECT_EQ(devices::TestaReal(QString::fromLatin1(n.text)), n.converts) << n.text;
 

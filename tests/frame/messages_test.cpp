@@ -196,11 +196,18 @@ TEST_F(ErrorPresenterTest, ALostConnectionIsToldInTheLibrarysOwnWordsOncePerSess
         std::function<void()> click;
         const char* technical; // expected in the technical text; null when nothing shows
     } cases[] = {
-        {"a statement on a terminated session", true, [this] { run("select 1 from dual"); }, "connection"},
-        {"another error on the same dead session", false,
-         [] { throw std::runtime_error("Caixa 7 não gravada"); }, nullptr},
-        {"an error once a new session is lost too", true,
-         [] { throw std::runtime_error("Caixa 8 não gravada"); }, "Caixa 8 não gravada"},
+        {.what = "a statement on a terminated session",
+         .newSession = true,
+         .click = [this] { run("select 1 from dual"); },
+         .technical = "connection"},
+        {.what = "another error on the same dead session",
+         .newSession = false,
+         .click = [] { throw std::runtime_error("Caixa 7 não gravada"); },
+         .technical = nullptr},
+        {.what = "an error once a new session is lost too",
+         .newSession = true,
+         .click = [] { throw std::runtime_error("Caixa 8 não gravada"); },
+         .technical = "Caixa 8 não gravada"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -298,13 +298,20 @@ TEST(NumEditRulesTest, TextToValueKeepsDigitsAndTheFirstSeparator) {
         QChar separator;
         double value;
     } cases[] = {
-        {"1.2.3", u'.', 1.23},  {"1.250,75", u',', 1250.75},
-        {"-12,5", u',', -12.5}, {"12-3", u',', 123},
-        {" 7 ", u',', 7},       {"", u',', 0},
-        {"abc", u',', 0},       {"-", u',', 0},
-        {",", u',', 0},         {",5", u',', 0.5},
-        {"5,", u',', 5},        {"R$ -3", u',', 3},
-        {"1e5", u'.', 15},      {"0,001", u',', 0.001},
+        {.text = "1.2.3", .separator = u'.', .value = 1.23},
+        {.text = "1.250,75", .separator = u',', .value = 1250.75},
+        {.text = "-12,5", .separator = u',', .value = -12.5},
+        {.text = "12-3", .separator = u',', .value = 123},
+        {.text = " 7 ", .separator = u',', .value = 7},
+        {.text = "", .separator = u',', .value = 0},
+        {.text = "abc", .separator = u',', .value = 0},
+        {.text = "-", .separator = u',', .value = 0},
+        {.text = ",", .separator = u',', .value = 0},
+        {.text = ",5", .separator = u',', .value = 0.5},
+        {.text = "5,", .separator = u',', .value = 5},
+        {.text = "R$ -3", .separator = u',', .value = 3},
+        {.text = "1e5", .separator = u'.', .value = 15},
+        {.text = "0,001", .separator = u',', .value = 0.001},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(NumEditRules::TextToValue(QString::fromUtf8(c.text), c.separator), c.value)
@@ -327,13 +334,13 @@ TEST(NumEditRulesTest, FixedAndDisplayTexts) {
         NumberFormat format;
         const char* text;
     } cases[] = {
-        {1234567.891, 3, true, brazil, "1.234.567,891"},
-        {1234567.891, 3, false, brazil, "1234567,891"},
-        {-1234.5, 2, true, station, "-1,234.50"},
-        {-123456, 0, true, station, "-123,456"},
-        {123, 0, true, station, "123"},
-        {999.999, 2, true, brazil, "1.000,00"},
-        {0, 2, true, brazil, "0,00"},
+        {.value = 1234567.891, .decimals = 3, .separators = true, .format = brazil, .text = "1.234.567,891"},
+        {.value = 1234567.891, .decimals = 3, .separators = false, .format = brazil, .text = "1234567,891"},
+        {.value = -1234.5, .decimals = 2, .separators = true, .format = station, .text = "-1,234.50"},
+        {.value = -123456, .decimals = 0, .separators = true, .format = station, .text = "-123,456"},
+        {.value = 123, .decimals = 0, .separators = true, .format = station, .text = "123"},
+        {.value = 999.999, .decimals = 2, .separators = true, .format = brazil, .text = "1.000,00"},
+        {.value = 0, .decimals = 2, .separators = true, .format = brazil, .text = "0,00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NumEditRules::DisplayText(c.value, c.decimals, c.separators, c.format), c.text) << c.text;

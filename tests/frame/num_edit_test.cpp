@@ -181,7 +181,11 @@ TEST_F(NumEditTest, LeavingOutOfRangeCallsTheHandlerAndKeepsTheFocus) {
     const struct {
         double value;
         bool stays;
-    } cases[] = {{20, true}, {0.5, true}, {1, false}, {10, false}, {5.5, false}};
+    } cases[] = {{.value = 20, .stays = true},
+                 {.value = 0.5, .stays = true},
+                 {.value = 1, .stays = false},
+                 {.value = 10, .stays = false},
+                 {.value = 5.5, .stays = false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         calls = 0;

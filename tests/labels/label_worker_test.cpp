@@ -162,11 +162,12 @@ TEST_F(LabelJobTest, AJobThatCannotDrawABoxNumberStopsAndSaysWhy) {
         const char* desfaz;
         const char* motivo;
     } casos[] = {
-        {"REVOKE USAGE ON SEQUENCE orvex_pcp.sq_numero_caixa FROM orvex_user",
-         "GRANT USAGE ON SEQUENCE orvex_pcp.sq_numero_caixa TO orvex_user", "SQ_NUMERO_CAIXA"},
-        {"UPDATE orvex_pcp.linha_producao SET codigo_fabrica = 'SP' WHERE id_linha_producao = 1",
-         "UPDATE orvex_pcp.linha_producao SET codigo_fabrica = '7' WHERE id_linha_producao = 1",
-         "O Código da Fábrica da linha (SP) não é numérico!"},
+        {.falha = "REVOKE USAGE ON SEQUENCE orvex_pcp.sq_numero_caixa FROM orvex_user",
+         .desfaz = "GRANT USAGE ON SEQUENCE orvex_pcp.sq_numero_caixa TO orvex_user",
+         .motivo = "SQ_NUMERO_CAIXA"},
+        {.falha = "UPDATE orvex_pcp.linha_producao SET codigo_fabrica = 'SP' WHERE id_linha_producao = 1",
+         .desfaz = "UPDATE orvex_pcp.linha_producao SET codigo_fabrica = '7' WHERE id_linha_producao = 1",
+         .motivo = "O Código da Fábrica da linha (SP) não é numérico!"},
     };
     admin.exec("UPDATE orvex_pcp.parametro_numero_etiqueta SET imprime_empresa = 1 WHERE codigo_empresa = 1");
     PrinterSinkProcess sink;
@@ -577,8 +578,8 @@ TEST_F(LabelJobTest, ASecondLabelThatDoesNotPrintKeepsTheBoxAndTellsTheOperator)
         double layout;
         bool confirmed; // the job went on to the weighing's confirmation
     } cases[] = {
-        {"a layout whose query gives no row", 901, true},
-        {"a layout that does not exist", 999999, false},
+        {.why = "a layout whose query gives no row", .layout = 901, .confirmed = true},
+        {.why = "a layout that does not exist", .layout = 999999, .confirmed = false},
     };
     PrinterSinkProcess sink;
     int printed = 0;

@@ -313,7 +313,9 @@ TEST_F(StationFormTest, F2FocusesTheProductFieldWhileItIsEnabledWhateverTheProdu
         bool fieldEnabled;
         bool buttonEnabled;
         bool focused;
-    } cases[] = {{true, false, true}, {true, true, true}, {false, true, false}};
+    } cases[] = {{.fieldEnabled = true, .buttonEnabled = false, .focused = true},
+                 {.fieldEnabled = true, .buttonEnabled = true, .focused = true},
+                 {.fieldEnabled = false, .buttonEnabled = true, .focused = false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "Edit2 " << c.fieldEnabled << ", btnProduto " << c.buttonEnabled);
         station->Edit2->setEnabled(c.fieldEnabled);
@@ -563,7 +565,9 @@ TEST_F(StationFormTest, PrintDateMayNotLieAfterTheServersDay) {
     const struct {
         int daysAhead;
         bool rejected;
-    } cases[] = {{-1, false}, {0, false}, {1, true}}; // each one changes the date
+    } cases[] = {{.daysAhead = -1, .rejected = false},
+                 {.daysAhead = 0, .rejected = false},
+                 {.daysAhead = 1, .rejected = true}}; // each one changes the date
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.daysAhead << " days ahead");
         const QDate typed = today.addDays(c.daysAhead);
@@ -590,7 +594,10 @@ TEST_F(StationFormTest, ProgressGridShowsOneRowPerFiftyPixelsLessOne) {
     const struct {
         int height;
         int rows;
-    } cases[] = {{275, 4}, {300, 5}, {349, 5}, {100, 1}};
+    } cases[] = {{.height = 275, .rows = 4},
+                 {.height = 300, .rows = 5},
+                 {.height = 349, .rows = 5},
+                 {.height = 100, .rows = 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "height " << c.height);
         station->ctrlProdutos->setFixedHeight(c.height);

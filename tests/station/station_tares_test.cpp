@@ -342,8 +342,9 @@ TEST_F(StationTaresTest, AutomaticStandardWeightIsProposedTypedAndGivenBack) {
         bool confirmable;
         const char* gross;
         const char* net;
-    } typed[] = {
-        {0, false, "18.600", "18.000"}, {0.5, false, "0.500", "-0.100"}, {18.65, true, "18.650", "18.050"}};
+    } typed[] = {{.typed = 0, .confirmable = false, .gross = "18.600", .net = "18.000"},
+                 {.typed = 0.5, .confirmable = false, .gross = "0.500", .net = "-0.100"},
+                 {.typed = 18.65, .confirmable = true, .gross = "18.650", .net = "18.050"}};
     for (const auto& t : typed) {
         ASSERT_TRUE(giveFocus(station->ndtPesoPadrao));
         EXPECT_FALSE(station->BitBtn3->isEnabled());

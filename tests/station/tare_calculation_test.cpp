@@ -222,17 +222,17 @@ TEST(Rounding, ThousandthsHalfAwayFromZeroAsTheDecimalIsWritten) {
         double kg;
         Thousandths expected;
     } cases[] = {
-        {0.6505, 651},
-        {0.6504999, 650},
-        {-0.6505, -651},
-        {1.0005, 1001},
-        {2.675, 2675},
-        {0.1 + 0.2, 300},
-        {19.35, 19350},
-        {0, 0},
-        {-0.0004, 0},
-        {1e300, 1'000'000'000'000},
-        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {.kg = 0.6505, .expected = 651},
+        {.kg = 0.6504999, .expected = 650},
+        {.kg = -0.6505, .expected = -651},
+        {.kg = 1.0005, .expected = 1001},
+        {.kg = 2.675, .expected = 2675},
+        {.kg = 0.1 + 0.2, .expected = 300},
+        {.kg = 19.35, .expected = 19350},
+        {.kg = 0, .expected = 0},
+        {.kg = -0.0004, .expected = 0},
+        {.kg = 1e300, .expected = 1'000'000'000'000},
+        {.kg = std::numeric_limits<double>::quiet_NaN(), .expected = 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(toThousandths(c.kg), c.expected) << c.kg;
