@@ -45,10 +45,18 @@ TEST(ConfigFolder, IsTheSettingsFilesFolderElseTheXdgConfigFolder) {
         QString folder;
         QString settingsFile;
     } cases[] = {
-        {home + "/plant/station.ini", home + "/plant", home + "/plant/station.ini"},
-        {home + "/plant/other-name.conf", home + "/plant", home + "/plant/other-name.conf"},
-        {std::nullopt, home + "/label-station", home + "/label-station/station.ini"},
-        {QString(), home + "/label-station", home + "/label-station/station.ini"}, // set but empty
+        {.configured = home + "/plant/station.ini",
+         .folder = home + "/plant",
+         .settingsFile = home + "/plant/station.ini"},
+        {.configured = home + "/plant/other-name.conf",
+         .folder = home + "/plant",
+         .settingsFile = home + "/plant/other-name.conf"},
+        {.configured = std::nullopt,
+         .folder = home + "/label-station",
+         .settingsFile = home + "/label-station/station.ini"},
+        {.configured = QString(),
+         .folder = home + "/label-station",
+         .settingsFile = home + "/label-station/station.ini"}, // set but empty
     };
     const ScopedEnvironment xdgConfig("XDG_CONFIG_HOME", home);
     for (const auto& c : cases) {

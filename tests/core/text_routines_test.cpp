@@ -21,13 +21,16 @@ TEST(SubstituiTexto, ReplacesLeftToRightWithoutRescanning) {
         const char* troca;
         const char* esperado;
     } casos[] = {
-        {"aaa", "aa", "b", "ba"},
-        {"ab", "a", "aa", "aab"},               // the replacement is not scanned again
-        {"Aa aA", "a", "x", "Ax xA"},           // case-sensitive
-        {"ORDER BY 1", "2", "3", "ORDER BY 1"}, // nothing found
-        {"abc", "", "x", "abc"},                // an empty search changes nothing
-        {"", "a", "b", ""},
-        {"#PESO# kg #PESO#", "#PESO#", "12.345", "12.345 kg 12.345"},
+        {.texto = "aaa", .busca = "aa", .troca = "b", .esperado = "ba"},
+        {.texto = "ab",
+         .busca = "a",
+         .troca = "aa",
+         .esperado = "aab"}, // the replacement is not scanned again
+        {.texto = "Aa aA", .busca = "a", .troca = "x", .esperado = "Ax xA"},           // case-sensitive
+        {.texto = "ORDER BY 1", .busca = "2", .troca = "3", .esperado = "ORDER BY 1"}, // nothing found
+        {.texto = "abc", .busca = "", .troca = "x", .esperado = "abc"}, // an empty search changes nothing
+        {.texto = "", .busca = "a", .troca = "b", .esperado = ""},
+        {.texto = "#PESO# kg #PESO#", .busca = "#PESO#", .troca = "12.345", .esperado = "12.345 kg 12.345"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(core::SubstituiTexto(QString::fromUtf8(c.texto), QString::fromUtf8(c.busca),
@@ -45,14 +48,14 @@ TEST(DateTexts, DayFirstBothWaysWhateverTheLocale) {
         QVariant value;
         const char* text;
     } cases[] = {
-        {QDate(2024, 3, 5), "05/03/2024"},
-        {QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "05/03/2024"},
-        {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)), "31/12/2024 23:59:58"},
-        {QDateTime(QDate(2024, 1, 2), QTime(6, 0, 0, 999)), "02/01/2024 06:00:00"},
-        {QVariant(QMetaType::fromType<QDateTime>()), ""},
-        {qlonglong(4711), "4711"},
-        {QString("05/03/2024"), "05/03/2024"},
-        {QVariant(), ""},
+        {.value = QDate(2024, 3, 5), .text = "05/03/2024"},
+        {.value = QDateTime(QDate(2024, 3, 5), QTime(0, 0)), .text = "05/03/2024"},
+        {.value = QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)), .text = "31/12/2024 23:59:58"},
+        {.value = QDateTime(QDate(2024, 1, 2), QTime(6, 0, 0, 999)), .text = "02/01/2024 06:00:00"},
+        {.value = QVariant(QMetaType::fromType<QDateTime>()), .text = ""},
+        {.value = qlonglong(4711), .text = "4711"},
+        {.value = QString("05/03/2024"), .text = "05/03/2024"},
+        {.value = QVariant(), .text = ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(core::valueText(c.value), c.text) << c.value.typeName();
@@ -83,13 +86,13 @@ TEST(ValorAposIgual, TakesAtMost22CharactersAfterTheFirstEqualsSign) {
         const char* texto;
         const char* esperado;
     } casos[] = {
-        {"0123456789ABCDEFGHIJKLMNOP", "0123456789ABCDEFGHIJKL"}, // no "=": the first 22
-        {"curto", "curto"},
-        {"A=", ""},
-        {"PORTA=COM3", "COM3"},
-        {"a=b=c", "b=c"},
-        {"CHAVE=0123456789ABCDEFGHIJKLMNOP", "0123456789ABCDEFGHIJKL"},
-        {"", ""},
+        {.texto = "0123456789ABCDEFGHIJKLMNOP", .esperado = "0123456789ABCDEFGHIJKL"}, // no "=": the first 22
+        {.texto = "curto", .esperado = "curto"},
+        {.texto = "A=", .esperado = ""},
+        {.texto = "PORTA=COM3", .esperado = "COM3"},
+        {.texto = "a=b=c", .esperado = "b=c"},
+        {.texto = "CHAVE=0123456789ABCDEFGHIJKLMNOP", .esperado = "0123456789ABCDEFGHIJKL"},
+        {.texto = "", .esperado = ""},
     };
     for (const auto& c : casos)
         EXPECT_EQ(core::ValorAposIgual(c.texto), QString::fromUtf8(c.esperado)) << c.texto;
@@ -100,17 +103,18 @@ TEST(HexParaTexto, ReadsPairsAsUtf16LittleEndian) {
         const char* hexa;
         QString esperado;
     } casos[] = {
-        {"4100", "A"},
-        {"E700E3006F00", QString::fromUtf8("ção")},
-        {"e700", QString::fromUtf8("ç")},
-        {"3DD800DE", QString::fromUtf8("\xF0\x9F\x98\x80")}, // a surrogate pair stays one character
-        {"41004", "A"},                                      // odd last digit ignored
-        {"410042", "A"},                                     // odd last byte ignored
-        {"", ""},
-        {"4F006C00E1002100", QString::fromUtf8("Olá!")},
-        {"ZZ00", ""}, // decoding stops at the first pair that is not hexadecimal
-        {"41004200G1004300", "AB"},
-        {"4100 4200", "A"},
+        {.hexa = "4100", .esperado = "A"},
+        {.hexa = "E700E3006F00", .esperado = QString::fromUtf8("ção")},
+        {.hexa = "e700", .esperado = QString::fromUtf8("ç")},
+        {.hexa = "3DD800DE",
+         .esperado = QString::fromUtf8("\xF0\x9F\x98\x80")}, // a surrogate pair stays one character
+        {.hexa = "41004", .esperado = "A"},                  // odd last digit ignored
+        {.hexa = "410042", .esperado = "A"},                 // odd last byte ignored
+        {.hexa = "", .esperado = ""},
+        {.hexa = "4F006C00E1002100", .esperado = QString::fromUtf8("Olá!")},
+        {.hexa = "ZZ00", .esperado = ""}, // decoding stops at the first pair that is not hexadecimal
+        {.hexa = "41004200G1004300", .esperado = "AB"},
+        {.hexa = "4100 4200", .esperado = "A"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(core::HexParaTexto(c.hexa), c.esperado) << c.hexa;
@@ -167,22 +171,42 @@ TEST(AlternaBlocoSQL, SwitchesEveryBlockOfTheNameAndLeavesOthersAlone) {
         bool ativo;
         QStringList depois;
     } casos[] = {
-        {"already active", {"x /*A(I)*/ y /*A(F)*/"}, {"A"}, true, {"x /*A(I)*/ y /*A(F)*/"}},
-        {"already inactive", {"x /*A(R) y A(R)*/"}, {"A"}, false, {"x /*A(R) y A(R)*/"}},
-        {"no end mark", {"x /*A(R) y"}, {"A"}, true, {"x /*A(R) y"}},
-        {"unknown name", {"x /*A(R) y A(R)*/"}, {"B"}, true, {"x /*A(R) y A(R)*/"}},
-        {"two blocks of one name",
-         {"/*A(R) a A(R)*/ b /*A(R) c A(R)*/"},
-         {"A"},
-         true,
-         {"/*A(I)*/ a /*A(F)*/ b /*A(I)*/ c /*A(F)*/"}},
-        {"a name that prefixes another",
-         {"/*A(I)*/ a /*A(F)*/ /*AB(I)*/ b /*AB(F)*/"},
-         {"A"},
-         false,
-         {"/*A(R) a A(R)*/ /*AB(I)*/ b /*AB(F)*/"}},
-        {"empty block", {"/*A(R)A(R)*/"}, {"A"}, true, {"/*A(I)*//*A(F)*/"}},
-        {"empty statement", {}, {"A"}, true, {}},
+        {.caso = "already active",
+         .antes = {"x /*A(I)*/ y /*A(F)*/"},
+         .blocos = {"A"},
+         .ativo = true,
+         .depois = {"x /*A(I)*/ y /*A(F)*/"}},
+        {.caso = "already inactive",
+         .antes = {"x /*A(R) y A(R)*/"},
+         .blocos = {"A"},
+         .ativo = false,
+         .depois = {"x /*A(R) y A(R)*/"}},
+        {.caso = "no end mark",
+         .antes = {"x /*A(R) y"},
+         .blocos = {"A"},
+         .ativo = true,
+         .depois = {"x /*A(R) y"}},
+        {.caso = "unknown name",
+         .antes = {"x /*A(R) y A(R)*/"},
+         .blocos = {"B"},
+         .ativo = true,
+         .depois = {"x /*A(R) y A(R)*/"}},
+        {.caso = "two blocks of one name",
+         .antes = {"/*A(R) a A(R)*/ b /*A(R) c A(R)*/"},
+         .blocos = {"A"},
+         .ativo = true,
+         .depois = {"/*A(I)*/ a /*A(F)*/ b /*A(I)*/ c /*A(F)*/"}},
+        {.caso = "a name that prefixes another",
+         .antes = {"/*A(I)*/ a /*A(F)*/ /*AB(I)*/ b /*AB(F)*/"},
+         .blocos = {"A"},
+         .ativo = false,
+         .depois = {"/*A(R) a A(R)*/ /*AB(I)*/ b /*AB(F)*/"}},
+        {.caso = "empty block",
+         .antes = {"/*A(R)A(R)*/"},
+         .blocos = {"A"},
+         .ativo = true,
+         .depois = {"/*A(I)*//*A(F)*/"}},
+        {.caso = "empty statement", .antes = {}, .blocos = {"A"}, .ativo = true, .depois = {}},
     };
     for (const auto& c : casos) {
         Query q;
@@ -222,21 +246,21 @@ TEST_F(ClientNameTest, UsesAUsableClientNameElseTheComputerName) {
         std::optional<QByteArray> cliente;
         QString esperado;
     } casos[] = {
-        {std::nullopt, host},
-        {"", host},
-        {"     ", host},
-        {"Console", host},
-        {"MS Sans Serif", host},
-        {"ab", host},
-        {"abc", host},
-        {"  abc  ", host}, // 3 characters once trimmed
-        {"caixa?1", host},
-        {"caixa\xFF", host},
-        {"caixa\xC3\xBF", host}, // U+00FF in UTF-8
-        {"estac01", "ESTAC01"},
-        {"abcd", "ABCD"},
-        {"console", "CONSOLE"}, // the comparison is case-sensitive
-        {"balança-2", QString::fromUtf8("BALANÇA-2")},
+        {.cliente = std::nullopt, .esperado = host},
+        {.cliente = "", .esperado = host},
+        {.cliente = "     ", .esperado = host},
+        {.cliente = "Console", .esperado = host},
+        {.cliente = "MS Sans Serif", .esperado = host},
+        {.cliente = "ab", .esperado = host},
+        {.cliente = "abc", .esperado = host},
+        {.cliente = "  abc  ", .esperado = host}, // 3 characters once trimmed
+        {.cliente = "caixa?1", .esperado = host},
+        {.cliente = "caixa\xFF", .esperado = host},
+        {.cliente = "caixa\xC3\xBF", .esperado = host}, // U+00FF in UTF-8
+        {.cliente = "estac01", .esperado = "ESTAC01"},
+        {.cliente = "abcd", .esperado = "ABCD"},
+        {.cliente = "console", .esperado = "CONSOLE"}, // the comparison is case-sensitive
+        {.cliente = "balança-2", .esperado = QString::fromUtf8("BALANÇA-2")},
     };
     for (const auto& c : casos) {
         if (c.cliente)

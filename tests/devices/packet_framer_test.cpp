@@ -64,86 +64,92 @@ struct FramingCase {
 TEST_F(FramedPort, CutsTheStreamIntoPackets) {
     const QByteArray stx("\x02"), etx("\x03");
     const std::vector<FramingCase> cases = {
-        {"one frame split over three reads",
-         stx,
-         etx,
-         true,
-         {"\x02"
-          "E02",
-          "0.3", "50\x03"},
-         {"\x02"
-          "E020.350\x03"},
-         ""},
-        {"two frames and half a third in one read",
-         stx,
-         etx,
-         true,
-         {"\x02"
-          "E1\x03\x02"
-          "E2\x03\x02"
-          "E3"},
-         {"\x02"
-          "E1\x03",
-          "\x02"
-          "E2\x03"},
-         "\x02"
-         "E3"},
-        {"garbage before the start is dropped",
-         stx,
-         etx,
-         true,
-         {"noise\x03junk", "\x02"
-                           "E7\x03"},
-         {"\x02"
-          "E7\x03"},
-         ""},
-        {"delimiters left out",
-         stx,
-         etx,
-         false,
-         {"xx\x02"
-          "abc\x03"
-          "yy"},
-         {"abc"},
-         ""},
-        {"multi-byte strings split inside the delimiters",
-         "<<",
-         "\r\n",
-         false,
-         {"zz<", "<123\r", "\n<<45", "6\r\n"},
-         {"123", "456"},
-         ""},
-        {"empty start string: everything up to the stop",
-         "",
-         "\r\n",
-         false,
-         {"7891234010018\r\n78912", "34010025\r\n"},
-         {"7891234010018", "7891234010025"},
-         ""},
-        {"empty start string with delimiters kept",
-         "",
-         "\x03",
-         true,
-         {"E1\x03"
-          "E2\x03"},
-         {"E1\x03", "E2\x03"},
-         ""},
-        {"empty stop string: the next start closes a packet",
-         stx,
-         "",
-         true,
-         {"junk\x02"
-          "A1\x02"
-          "B",
-          "2\x02"
-          "C"},
-         {"\x02"
-          "A1",
-          "\x02"
-          "B2"},
-         "\x02"
-         "C"},
-        {"a stop before any start is garbage", "[", "]", false, {"1]2]", "[ok]"}, {"ok"}, ""},
+        {.name = "one frame split over three reads",
+         .start = stx,
+         .stop = etx,
+         .includeDelimiters = true,
+         .chunks = {"\x02"
+                    "E02",
+                    "0.3", "50\x03"},
+         .expected = {"\x02"
+                      "E020.350\x03"},
+         .pendingAfter = ""},
+        {.name = "two frames and half a third in one read",
+         .start = stx,
+         .stop = etx,
+         .includeDelimiters = true,
+         .chunks = {"\x02"
+                    "E1\x03\x02"
+                    "E2\x03\x02"
+                    "E3"},
+         .expected = {"\x02"
+                      "E1\x03",
+                      "\x02"
+                      "E2\x03"},
+         .pendingAfter = "\x02"
+                         "E3"},
+        {.name = "garbage before the start is dropped",
+         .start = stx,
+         .stop = etx,
+         .includeDelimiters = true,
+         .chunks = {"noise\x03junk", "\x02"
+                                     "E7\x03"},
+         .expected = {"\x02"
+                      "E7\x03"},
+         .pendingAfter = ""},
+        {.name = "delimiters left out",
+         .start = stx,
+         .stop = etx,
+         .includeDelimiters = false,
+         .chunks = {"xx\x02"
+                    "abc\x03"
+                    "yy"},
+         .expected = {"abc"},
+         .pendingAfter = ""},
+        {.name = "multi-byte strings split inside the delimiters",
+         .start = "<<",
+         .stop = "\r\n",
+         .includeDelimiters = false,
+         .chunks = {"zz<", "<123\r", "\n<<45", "6\r\n"},
+         .expected = {"123", "456"},
+         .pendingAfter = ""},
+        {.name = "empty start string: everything up to the stop",
+         .start = "",
+         .stop = "\r\n",
+         .includeDelimiters = false,
+         .chunks = {"7891234010018\r\n78912", "34010025\r\n"},
+         .expected = {"7891234010018", "7891234010025"},
+         .pendingAfter = ""},
+        {.name = "empty start string with delimiters kept",
+         .start = "",
+         .stop = "\x03",
+         .includeDelimiters = true,
+         .chunks = {"E1\x03"
+                    "E2\x03"},
+         .expected = {"E1\x03", "E2\x03"},
+         .pendingAfter = ""},
+        {.name = "empty stop string: the next start closes a packet",
+         .start = stx,
+         .stop = "",
+         .includeDelimiters = true,
+         .chunks = {"junk\x02"
+                    "A1\x02"
+                    "B",
+                    "2\x02"
+                    "C"},
+         .expected = {"\x02"
+                      "A1",
+                      "\x02"
+                      "B2"},
+         .pendingAfter = "\x02"
+                         "C"},
+        {.name = "a stop before any start is garbage",
+         .start = "[",
+         .stop = "]",
+         .includeDelimiters = false,
+         .chunks = {"1]2]", "[ok]"},
+         .expected = {"ok"},
+         .pendingAfter = ""},
     };
     for (const FramingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,82 +253,82 @@ struct StreamCase {
 
 const std::vector<StreamCase>& streamCases() {
     static const std::vector<StreamCase> cases = {
-        {"a lost stop restarts the packet at the next start",
-         "\x02",
-         "\x03",
-         true,
-         64,
-         "\x02"
-         "E1\x02"
-         "E2\x03",
-         {"\x02"
-          "E2\x03"}},
-        {"good frames around a lost stop",
-         "\x02",
-         "\x03",
-         false,
-         64,
-         "\x02"
-         "A\x03\x02"
-         "B\x02"
-         "C\x03"
-         "x\x02"
-         "D\x03",
-         {"A", "C", "D"}},
-        {"multi-byte start and stop, noise with half a start",
-         "<<",
-         "\r\n",
-         false,
-         64,
-         "x<<12<<34\r\n<x<<56\r\n",
-         {"34", "56"}},
-        {"an overflow keeps the frame after the last start",
-         "\x02",
-         "\x03",
-         true,
-         16,
-         "\x02" + QByteArray(20, 'x') +
-             "\x02"
-             "E1\x03\x02"
-             "E2\x03",
-         {"\x02"
-          "E1\x03",
-          "\x02"
-          "E2\x03"}},
-        {"an overlong frame is dropped even when its stop arrives",
-         "\x02",
-         "\x03",
-         true,
-         16,
-         "\x02" + QByteArray(20, 'x') +
-             "\x03\x02"
-             "E1\x03",
-         {"\x02"
-          "E1\x03"}},
-        {"a frame of exactly the maximum size is kept",
-         "\x02",
-         "\x03",
-         false,
-         8,
-         "\x02"
-         "123456\x03\x02"
-         "1234567\x03\x02"
-         "E\x03",
-         {"123456", "E"}},
-        {"only a stop: an overlong packet is skipped through its stop",
-         "",
-         "\r\n",
-         false,
-         6,
-         "1234\r\n123456789\r\n56\r\n",
-         {"1234", "56"}},
-        {"only a start: a packet ends at the next start",
-         "<<",
-         "",
-         false,
-         5,
-         "x<<123<<45678<<9<<",
-         {"123", "9"}},
+        {.name = "a lost stop restarts the packet at the next start",
+         .start = "\x02",
+         .stop = "\x03",
+         .includeDelimiters = true,
+         .maxPacketSize = 64,
+         .stream = "\x02"
+                   "E1\x02"
+                   "E2\x03",
+         .expected = {"\x02"
+                      "E2\x03"}},
+        {.name = "good frames around a lost stop",
+         .start = "\x02",
+         .stop = "\x03",
+         .includeDelimiters = false,
+         .maxPacketSize = 64,
+         .stream = "\x02"
+                   "A\x03\x02"
+                   "B\x02"
+                   "C\x03"
+                   "x\x02"
+                   "D\x03",
+         .expected = {"A", "C", "D"}},
+        {.name = "multi-byte start and stop, noise with half a start",
+         .start = "<<",
+         .stop = "\r\n",
+         .includeDelimiters = false,
+         .maxPacketSize = 64,
+         .stream = "x<<12<<34\r\n<x<<56\r\n",
+         .expected = {"34", "56"}},
+        {.name = "an overflow keeps the frame after the last start",
+         .start = "\x02",
+         .stop = "\x03",
+         .includeDelimiters = true,
+         .maxPacketSize = 16,
+         .stream = "\x02" + QByteArray(20, 'x') +
+                   "\x02"
+                   "E1\x03\x02"
+                   "E2\x03",
+         .expected = {"\x02"
+                      "E1\x03",
+                      "\x02"
+                      "E2\x03"}},
+        {.name = "an overlong frame is dropped even when its stop arrives",
+         .start = "\x02",
+         .stop = "\x03",
+         .includeDelimiters = true,
+         .maxPacketSize = 16,
+         .stream = "\x02" + QByteArray(20, 'x') +
+                   "\x03\x02"
+                   "E1\x03",
+         .expected = {"\x02"
+                      "E1\x03"}},
+        {.name = "a frame of exactly the maximum size is kept",
+         .start = "\x02",
+         .stop = "\x03",
+         .includeDelimiters = false,
+         .maxPacketSize = 8,
+         .stream = "\x02"
+                   "123456\x03\x02"
+                   "1234567\x03\x02"
+                   "E\x03",
+         .expected = {"123456", "E"}},
+        {.name = "only a stop: an overlong packet is skipped through its stop",
+         .start = "",
+         .stop = "\r\n",
+         .includeDelimiters = false,
+         .maxPacketSize = 6,
+         .stream = "1234\r\n123456789\r\n56\r\n",
+         .expected = {"1234", "56"}},
+        {.name = "only a start: a packet ends at the next start",
+         .start = "<<",
+         .stop = "",
+         .includeDelimiters = false,
+         .maxPacketSize = 5,
+         .stream = "x<<123<<45678<<9<<",
+         .expected = {"123", "9"}},
     };
     return cases;
 }
@@ -367,9 +373,3 @@ TEST(PacketFraming, TheFramesDoNotDependOnWhereReadsEnd) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -5,7 +5,6 @@
 #include "pg_test.h"
 #include "platform/db/database.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
@@ -85,10 +84,30 @@ TEST_F(PeripheralParameters, AChosenItemLoadsThatScale) {
         const char* porta;
         qint32 bitsSegundos;
     } cases[] = {
-        {12, "GENERICA", "G", "I", "COM1", 9600}, // TCP: no port of its own, the workstation's applies
-        {13, "TOLEDO", "M", "S", "COM2", 9600},
-        {16, "DIGITRON", "M", "S", "COM5", 4800},
-        {17, "PRIX 4 UNO", "G", "S", "COM6", 9600},
+        {.item = 12,
+         .modelo = "GENERICA",
+         .rotina = "G",
+         .comunicacao = "I",
+         .porta = "COM1",
+         .bitsSegundos = 9600}, // TCP: no port of its own, the workstation's applies
+        {.item = 13,
+         .modelo = "TOLEDO",
+         .rotina = "M",
+         .comunicacao = "S",
+         .porta = "COM2",
+         .bitsSegundos = 9600},
+        {.item = 16,
+         .modelo = "DIGITRON",
+         .rotina = "M",
+         .comunicacao = "S",
+         .porta = "COM5",
+         .bitsSegundos = 4800},
+        {.item = 17,
+         .modelo = "PRIX 4 UNO",
+         .rotina = "G",
+         .comunicacao = "S",
+         .porta = "COM6",
+         .bitsSegundos = 9600},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
@@ -169,11 +188,18 @@ TEST_F(PeripheralParameters, ParityAndFlowTexts) {
         const char* fluxo;
         TControleFluxo fluxoEsperado;
     } cases[] = {
-        {"NENHUM", ppNenhum, "NENHUM", cfNenhum},   {"par", ppPar, "hardware", cfHardware},
-        {"ímpar", ppImpar, "Software", cfSoftware}, {"ÍMPAR", ppImpar, "SOFTWARE", cfSoftware},
-        {"IMPAR", ppEspaco, "XON", cfNenhum}, // without the accent: space parity; unknown flow: none
-        {"Marca", ppMarca, "", cfNenhum},           {"ESPAÇO", ppEspaco, nullptr, cfNenhum},
-        {nullptr, ppEspaco, nullptr, cfNenhum},     {"", ppEspaco, "nenhum", cfNenhum},
+        {.paridade = "NENHUM", .esperada = ppNenhum, .fluxo = "NENHUM", .fluxoEsperado = cfNenhum},
+        {.paridade = "par", .esperada = ppPar, .fluxo = "hardware", .fluxoEsperado = cfHardware},
+        {.paridade = "ímpar", .esperada = ppImpar, .fluxo = "Software", .fluxoEsperado = cfSoftware},
+        {.paridade = "ÍMPAR", .esperada = ppImpar, .fluxo = "SOFTWARE", .fluxoEsperado = cfSoftware},
+        {.paridade = "IMPAR",
+         .esperada = ppEspaco,
+         .fluxo = "XON",
+         .fluxoEsperado = cfNenhum}, // without the accent: space parity; unknown flow: none
+        {.paridade = "Marca", .esperada = ppMarca, .fluxo = "", .fluxoEsperado = cfNenhum},
+        {.paridade = "ESPAÇO", .esperada = ppEspaco, .fluxo = nullptr, .fluxoEsperado = cfNenhum},
+        {.paridade = nullptr, .esperada = ppEspaco, .fluxo = nullptr, .fluxoEsperado = cfNenhum},
+        {.paridade = "", .esperada = ppEspaco, .fluxo = "nenhum", .fluxoEsperado = cfNenhum},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paridade ? c.paridade : "null");
@@ -231,9 +257,3 @@ TEST(SomenteDigitos, KeepsTheDigitsInOrder) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -106,17 +106,57 @@ TEST_F(PeripheralPorts, ScaleSettingsFollowTheRecord) {
         QSerialPort::Parity parity;
         QSerialPort::FlowControl flow;
     } cases[] = {
-        {4800, 7, 2.0, ppPar, cfHardware, 4800, QSerialPort::Data7, QSerialPort::TwoStop,
-         QSerialPort::EvenParity, QSerialPort::HardwareControl},
-        {115200, 5, 1.5, ppImpar, cfSoftware, 115200, QSerialPort::Data5, QSerialPort::OneAndHalfStop,
-         QSerialPort::OddParity, QSerialPort::SoftwareControl},
-        {256000, 6, 1.0, ppMarca, cfNenhum, 256000, QSerialPort::Data6, QSerialPort::OneStop,
-         QSerialPort::MarkParity, QSerialPort::NoFlowControl},
+        {.bitsSegundos = 4800,
+         .bitsDados = 7,
+         .bitsParada = 2.0,
+         .paridade = ppPar,
+         .fluxo = cfHardware,
+         .rate = 4800,
+         .data = QSerialPort::Data7,
+         .stop = QSerialPort::TwoStop,
+         .parity = QSerialPort::EvenParity,
+         .flow = QSerialPort::HardwareControl},
+        {.bitsSegundos = 115200,
+         .bitsDados = 5,
+         .bitsParada = 1.5,
+         .paridade = ppImpar,
+         .fluxo = cfSoftware,
+         .rate = 115200,
+         .data = QSerialPort::Data5,
+         .stop = QSerialPort::OneAndHalfStop,
+         .parity = QSerialPort::OddParity,
+         .flow = QSerialPort::SoftwareControl},
+        {.bitsSegundos = 256000,
+         .bitsDados = 6,
+         .bitsParada = 1.0,
+         .paridade = ppMarca,
+         .fluxo = cfNenhum,
+         .rate = 256000,
+         .data = QSerialPort::Data6,
+         .stop = QSerialPort::OneStop,
+         .parity = QSerialPort::MarkParity,
+         .flow = QSerialPort::NoFlowControl},
         // Rates and data bits outside the lists leave the port's; stop bits other than 1 and 1.5 are 2.
-        {1000, 9, 1.7, ppEspaco, cfNenhum, 1200, QSerialPort::Data8, QSerialPort::TwoStop,
-         QSerialPort::SpaceParity, QSerialPort::NoFlowControl},
-        {0, 0, 0, ppNenhum, cfNenhum, 1200, QSerialPort::Data8, QSerialPort::TwoStop, QSerialPort::NoParity,
-         QSerialPort::NoFlowControl},
+        {.bitsSegundos = 1000,
+         .bitsDados = 9,
+         .bitsParada = 1.7,
+         .paridade = ppEspaco,
+         .fluxo = cfNenhum,
+         .rate = 1200,
+         .data = QSerialPort::Data8,
+         .stop = QSerialPort::TwoStop,
+         .parity = QSerialPort::SpaceParity,
+         .flow = QSerialPort::NoFlowControl},
+        {.bitsSegundos = 0,
+         .bitsDados = 0,
+         .bitsParada = 0,
+         .paridade = ppNenhum,
+         .fluxo = cfNenhum,
+         .rate = 1200,
+         .data = QSerialPort::Data8,
+         .stop = QSerialPort::TwoStop,
+         .parity = QSerialPort::NoParity,
+         .flow = QSerialPort::NoFlowControl},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bitsSegundos);
@@ -167,7 +207,7 @@ TEST_F(PeripheralPorts, MissingOrBusyDevicesAreReportedWithTheSystemsReason) {
     const struct {
         const char* porta;
         Outcome outcome;
-    } cases[] = {{"COM9", Outcome::missing}, {"COM4", Outcome::busy}};
+    } cases[] = {{.porta = "COM9", .outcome = Outcome::missing}, {.porta = "COM4", .outcome = Outcome::busy}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.porta);
         QSerialPort port;
@@ -487,9 +527,3 @@ TEST_F(ScaleDetection, SavingABlankNameDoesNothing) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -3,7 +3,6 @@
 #include "platform/serial/port_names.h"
 #include "platform/serial/port_settings.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSerialPort>
 #include <QSettings>
@@ -43,23 +42,23 @@ TEST_F(PortMap, NamesMapToDevices) {
         const char* name;
         const char* device;
     } cases[] = {
-        {"COM1", "/dev/ttyUSB0"}, // mapped
-        {"com1", "/dev/ttyUSB0"}, // any letter case
-        {"COM3", "/dev/ttyACM1"}, // key written in lower case
-        {"COM4", "/dev/ttyS3"},   // an empty entry falls back to the default
-        {"COM2", "/dev/ttyS1"},   // default
-        {"COM20", "/dev/ttyS19"}, // last COM name
-        {"COM21", "COM21"},       // not a port name: unchanged
-        {"COM0", "COM0"},         //
-        {"COM01", "COM01"},       //
-        {"LPT1", "/dev/usb/lp0"}, // default
-        {"lpt2", "/dev/usb/lp7"}, // mapped
-        {"LPT4", "/dev/usb/lp3"}, // last LPT name
-        {"LPT5", "LPT5"},         //
-        {"/dev/ttyUSB3", "/dev/ttyUSB3"},
-        {"/tmp/scale", "/tmp/scale"},
-        {"127.0.0.1:9100", "127.0.0.1:9100"},
-        {"", ""},
+        {.name = "COM1", .device = "/dev/ttyUSB0"}, // mapped
+        {.name = "com1", .device = "/dev/ttyUSB0"}, // any letter case
+        {.name = "COM3", .device = "/dev/ttyACM1"}, // key written in lower case
+        {.name = "COM4", .device = "/dev/ttyS3"},   // an empty entry falls back to the default
+        {.name = "COM2", .device = "/dev/ttyS1"},   // default
+        {.name = "COM20", .device = "/dev/ttyS19"}, // last COM name
+        {.name = "COM21", .device = "COM21"},       // not a port name: unchanged
+        {.name = "COM0", .device = "COM0"},         //
+        {.name = "COM01", .device = "COM01"},       //
+        {.name = "LPT1", .device = "/dev/usb/lp0"}, // default
+        {.name = "lpt2", .device = "/dev/usb/lp7"}, // mapped
+        {.name = "LPT4", .device = "/dev/usb/lp3"}, // last LPT name
+        {.name = "LPT5", .device = "LPT5"},         //
+        {.name = "/dev/ttyUSB3", .device = "/dev/ttyUSB3"},
+        {.name = "/tmp/scale", .device = "/tmp/scale"},
+        {.name = "127.0.0.1:9100", .device = "127.0.0.1:9100"},
+        {.name = "", .device = ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,16 +105,51 @@ TEST_F(PortMap, SettingsRoundTripThroughTheIniSection) {
         const char* parityText;
         const char* flowText;
     } cases[] = {
-        {9600, QSerialPort::Data8, QSerialPort::OneStop, QSerialPort::NoParity, QSerialPort::NoFlowControl,
-         "9600", "1", "None", "None"},
-        {256000, QSerialPort::Data7, QSerialPort::TwoStop, QSerialPort::EvenParity,
-         QSerialPort::HardwareControl, "256000", "2", "Even", "Hardware"},
-        {31250, QSerialPort::Data5, QSerialPort::OneAndHalfStop, QSerialPort::MarkParity,
-         QSerialPort::SoftwareControl, "Custom", "1.5", "Mark", "Software"},
-        {110, QSerialPort::Data6, QSerialPort::OneStop, QSerialPort::OddParity, QSerialPort::NoFlowControl,
-         "110", "1", "Odd", "None"},
-        {4800, QSerialPort::Data8, QSerialPort::OneStop, QSerialPort::SpaceParity, QSerialPort::NoFlowControl,
-         "4800", "1", "Space", "None"},
+        {.rate = 9600,
+         .data = QSerialPort::Data8,
+         .stop = QSerialPort::OneStop,
+         .parity = QSerialPort::NoParity,
+         .flow = QSerialPort::NoFlowControl,
+         .rateText = "9600",
+         .stopText = "1",
+         .parityText = "None",
+         .flowText = "None"},
+        {.rate = 256000,
+         .data = QSerialPort::Data7,
+         .stop = QSerialPort::TwoStop,
+         .parity = QSerialPort::EvenParity,
+         .flow = QSerialPort::HardwareControl,
+         .rateText = "256000",
+         .stopText = "2",
+         .parityText = "Even",
+         .flowText = "Hardware"},
+        {.rate = 31250,
+         .data = QSerialPort::Data5,
+         .stop = QSerialPort::OneAndHalfStop,
+         .parity = QSerialPort::MarkParity,
+         .flow = QSerialPort::SoftwareControl,
+         .rateText = "Custom",
+         .stopText = "1.5",
+         .parityText = "Mark",
+         .flowText = "Software"},
+        {.rate = 110,
+         .data = QSerialPort::Data6,
+         .stop = QSerialPort::OneStop,
+         .parity = QSerialPort::OddParity,
+         .flow = QSerialPort::NoFlowControl,
+         .rateText = "110",
+         .stopText = "1",
+         .parityText = "Odd",
+         .flowText = "None"},
+        {.rate = 4800,
+         .data = QSerialPort::Data8,
+         .stop = QSerialPort::OneStop,
+         .parity = QSerialPort::SpaceParity,
+         .flow = QSerialPort::NoFlowControl,
+         .rateText = "4800",
+         .stopText = "1",
+         .parityText = "Space",
+         .flowText = "None"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
@@ -180,9 +214,3 @@ TEST_F(PortMap, AnotherPortsSectionAndMissingKeysLeaveSettingsAlone) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -8,7 +8,6 @@
 #include "platform/serial/packet_framer.h"
 #include "pty.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -286,9 +285,3 @@ INSTANTIATE_TEST_SUITE_P(ReopenFunctions, TcpScale,
                          testing::Values(SocketReopen::startsConnecting, SocketReopen::waitsForConnection));
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -3,7 +3,6 @@
 
 #include "platform/serial/serial_settings.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -17,16 +16,20 @@ TEST(SerialSettings, ErpTexts) {
         QSerialPort::Parity parity;
         std::optional<QSerialPort::FlowControl> flow;
     } cases[] = {
-        {"NENHUM", QSerialPort::NoParity, QSerialPort::NoFlowControl},
-        {"nenhum", QSerialPort::NoParity, QSerialPort::NoFlowControl},
-        {"Par", QSerialPort::EvenParity, std::nullopt},
-        {"ímpar", QSerialPort::OddParity, std::nullopt},   // upper-cased with its accent
-        {"IMPAR", QSerialPort::SpaceParity, std::nullopt}, // without the accent it is no parity name
-        {"MARCA", QSerialPort::MarkParity, std::nullopt},
-        {"ESPACO", QSerialPort::SpaceParity, std::nullopt},
-        {"", QSerialPort::SpaceParity, std::nullopt},
-        {"hardware", QSerialPort::SpaceParity, QSerialPort::HardwareControl},
-        {"SOFTWARE", QSerialPort::SpaceParity, QSerialPort::SoftwareControl},
+        {.text = "NENHUM", .parity = QSerialPort::NoParity, .flow = QSerialPort::NoFlowControl},
+        {.text = "nenhum", .parity = QSerialPort::NoParity, .flow = QSerialPort::NoFlowControl},
+        {.text = "Par", .parity = QSerialPort::EvenParity, .flow = std::nullopt},
+        {.text = "ímpar",
+         .parity = QSerialPort::OddParity,
+         .flow = std::nullopt}, // upper-cased with its accent
+        {.text = "IMPAR",
+         .parity = QSerialPort::SpaceParity,
+         .flow = std::nullopt}, // without the accent it is no parity name
+        {.text = "MARCA", .parity = QSerialPort::MarkParity, .flow = std::nullopt},
+        {.text = "ESPACO", .parity = QSerialPort::SpaceParity, .flow = std::nullopt},
+        {.text = "", .parity = QSerialPort::SpaceParity, .flow = std::nullopt},
+        {.text = "hardware", .parity = QSerialPort::SpaceParity, .flow = QSerialPort::HardwareControl},
+        {.text = "SOFTWARE", .parity = QSerialPort::SpaceParity, .flow = QSerialPort::SoftwareControl},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -61,11 +64,11 @@ TEST(SerialSettings, CountsAndRates) {
     const struct {
         double count;
         QSerialPort::StopBits stop;
-    } stops[] = {{1, QSerialPort::OneStop},
-                 {1.5, QSerialPort::OneAndHalfStop},
-                 {2, QSerialPort::TwoStop},
-                 {0, QSerialPort::TwoStop},
-                 {1.7, QSerialPort::TwoStop}};
+    } stops[] = {{.count = 1, .stop = QSerialPort::OneStop},
+                 {.count = 1.5, .stop = QSerialPort::OneAndHalfStop},
+                 {.count = 2, .stop = QSerialPort::TwoStop},
+                 {.count = 0, .stop = QSerialPort::TwoStop},
+                 {.count = 1.7, .stop = QSerialPort::TwoStop}};
     for (const auto& c : stops)
         EXPECT_EQ(stopBitsFromCount(c.count), c.stop) << c.count;
 
@@ -84,9 +87,3 @@ TEST(SerialSettings, CountsAndRates) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -31,11 +31,12 @@ TEST(ErpAccess, DemonstrationUsersLogInWithTheirPasswordOnly) {
                 std::string password;
                 const char* why;
             } refused[] = {
-                {user.password + "x", "a longer password"},
-                {user.password.substr(0, user.password.size() - 1), "a shorter password"},
-                {"", "no password"},
-                {demoUsers().back().name == user.name ? users.front().password : users.back().password,
-                 "another user's password"},
+                {.password = user.password + "x", .why = "a longer password"},
+                {.password = user.password.substr(0, user.password.size() - 1), .why = "a shorter password"},
+                {.password = "", .why = "no password"},
+                {.password =
+                     demoUsers().back().name == user.name ? users.front().password : users.back().password,
+                 .why = "another user's password"},
             };
             for (const auto& r : refused) {
                 try {
@@ -118,12 +119,13 @@ TEST(ErpAccess, ASessionCannotReachAnotherSessionsPrivateRows) {
         const char* what;
         const char* sql;
     } refused[] = {
-        {"reading the storage", "SELECT caracter FROM orvex.clausula_in_dados"},
-        {"writing another session's key into the storage",
-         "INSERT INTO orvex.clausula_in_dados (chave, caracter, sessao) "
-         "SELECT 0, 'X', sessao FROM orvex.clausula_in_dados"},
-        {"naming a session key through the list", "INSERT INTO orvex.clausula_in (chave, caracter, sessao) VALUES (0, 'X', '1@1')"},
-        {"the host parameters' storage", "SELECT * FROM orvex.orvex_session_dados"},
+        {.what = "reading the storage", .sql = "SELECT caracter FROM orvex.clausula_in_dados"},
+        {.what = "writing another session's key into the storage",
+         .sql = "INSERT INTO orvex.clausula_in_dados (chave, caracter, sessao) "
+                "SELECT 0, 'X', sessao FROM orvex.clausula_in_dados"},
+        {.what = "naming a session key through the list",
+         .sql = "INSERT INTO orvex.clausula_in (chave, caracter, sessao) VALUES (0, 'X', '1@1')"},
+        {.what = "the host parameters' storage", .sql = "SELECT * FROM orvex.orvex_session_dados"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.what);

@@ -107,54 +107,68 @@ TEST_F(Rights, AStationUserCannotWriteWhatTheStationDoesNotWrite) {
         const char* what;
         std::string sql;
     } refused[] = {
-        {"configuration", "UPDATE orvex.config_orvex SET utiliza_wf_producao = 1"},
-        {"the SIF printed on labels", "UPDATE orvex_fis.empresa SET sif = '9999' WHERE codigo_empresa = 1"},
-        {"box numbers handed out again", "SELECT setval('orvex_pcp.sq_numero_caixa', 1)"},
-        {"a sequence of the server's routines", "SELECT nextval('orvex_pcp.sq_conta_corrente_lote')"},
-        {"reversal without the right", "SELECT orvex_pcp_pkg_lote_entrada.estorna_lote_entrada(" + box + ", 1)"},
-        {"the reversal's removal of process records",
-         "SELECT orvex_pcp_pkg_lote_entrada.apagar_processos_fabricacao(" + box + ")"},
-        {"a reversal by hand", "UPDATE orvex_pcp.lote_entrada SET estorno = 1, producao = 0 WHERE id_lote_entrada = " + box},
-        {"a box's author", "UPDATE orvex_pcp.lote_entrada SET usuario_criacao = 'supervisor'"},
-        {"the reversal log's user", "UPDATE orvex_pcp.estorno_lote_entrada SET usuario = 'operador'"},
-        {"the reversal log emptied", "DELETE FROM orvex_pcp.estorno_lote_entrada"},
-        {"a reversal logged in another user's name",
-         "INSERT INTO orvex_pcp.estorno_lote_entrada (id_lote_entrada, id_motivo_estorno, usuario) VALUES (" + box +
-             ", 1, 'supervisor')"},
-        {"the print cancellation log", "UPDATE orvex_pcp.cancelamento_impressao SET usuario = 'x'"},
-        {"a print cancellation logged by hand",
-         "INSERT INTO orvex_pcp.cancelamento_impressao (id_lote_entrada, motivo) VALUES (1, '05-x')"},
-        {"a print cancellation on a line not one's own (line 5)",
-         "SELECT orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(" + drawn +
-             ", 'T0000004', 5, 101, 1001, 100101, 20, '05-x', 'ESTACAO-DEMO')"},
-        {"a print cancellation in a company not one's own (line 6, company 2)",
-         "SELECT orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(" + drawn +
-             ", 'T0000004', 6, 101, 1001, 100101, 20, '05-x', 'ESTACAO-DEMO')"},
-        {"the second-copy log rewritten", "UPDATE orvex_pcp.segunda_via SET estacao = 'X'"},
-        {"the second-copy log emptied", "DELETE FROM orvex_pcp.segunda_via"},
-        {"the graphic files' send log", "DELETE FROM orvex_pcp.arquivos_grf_impressao"},
-        {"a lot account booked by hand",
-         "INSERT INTO orvex_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada) VALUES (1, " + box + ")"},
-        {"a production order closed by hand", "UPDATE orvex_pcp.tabela_pcp SET data_encerramento = LOCALTIMESTAMP"},
-        {"a scale's port by hand", "UPDATE orvex_pcp.parametro_balanca_item SET porta = 'X'"},
-        {"a workstation's other settings", "UPDATE orvex_pcp.parametro_balanca SET nome_alias = 'X'"},
-        {"a pallet's product", "UPDATE orvex_pcp.pallet SET sequencial_produto = 0"},
-        {"a reversal right for oneself",
-         "INSERT INTO orvex_pcp.parametro_usuario_estorno VALUES ('operador', 1, 'T', 'A')"},
-        {"a print right for oneself",
-         "UPDATE orvex_rh.funcionario SET permite_impressao_2_via = 1 WHERE username = 'operador'"},
-        {"a line for oneself", "INSERT INTO orvex_pcp.usuario_linha_producao VALUES (5, 'operador')"},
-        {"a company for oneself", "DELETE FROM orvex.usuario_empresa"},
-        {"other sessions' lists read", "SELECT * FROM orvex.clausula_in_dados"},
-        {"another session's list 0 written",
-         "INSERT INTO orvex.clausula_in_dados (chave, caracter, sessao) VALUES (0, 'X', '1@1')"},
-        {"a list rewritten in place", "UPDATE orvex.clausula_in SET caracter = 'Y'"},
-        {"other sessions' host parameters", "SELECT * FROM orvex.orvex_session_dados"},
-        {"other sessions' inconsistencies", "DELETE FROM orvex_fis.inconsistencia_contabilizacao_dados"},
-        {"pending inconsistencies", "SELECT * FROM orvex_fis.inconsistencia_contabil_pendente"},
-        {"the purge of ended sessions", "SELECT orvex.purga_sessoes_encerradas()"},
-        {"the unchecked removal of process records",
-         "SELECT orvex_pcp_pkg_lote_entrada.apaga_processos_da_caixa(" + box + ")"},
+        {.what = "configuration", .sql = "UPDATE orvex.config_orvex SET utiliza_wf_producao = 1"},
+        {.what = "the SIF printed on labels",
+         .sql = "UPDATE orvex_fis.empresa SET sif = '9999' WHERE codigo_empresa = 1"},
+        {.what = "box numbers handed out again", .sql = "SELECT setval('orvex_pcp.sq_numero_caixa', 1)"},
+        {.what = "a sequence of the server's routines",
+         .sql = "SELECT nextval('orvex_pcp.sq_conta_corrente_lote')"},
+        {.what = "reversal without the right",
+         .sql = "SELECT orvex_pcp_pkg_lote_entrada.estorna_lote_entrada(" + box + ", 1)"},
+        {.what = "the reversal's removal of process records",
+         .sql = "SELECT orvex_pcp_pkg_lote_entrada.apagar_processos_fabricacao(" + box + ")"},
+        {.what = "a reversal by hand",
+         .sql = "UPDATE orvex_pcp.lote_entrada SET estorno = 1, producao = 0 WHERE id_lote_entrada = " + box},
+        {.what = "a box's author", .sql = "UPDATE orvex_pcp.lote_entrada SET usuario_criacao = 'supervisor'"},
+        {.what = "the reversal log's user",
+         .sql = "UPDATE orvex_pcp.estorno_lote_entrada SET usuario = 'operador'"},
+        {.what = "the reversal log emptied", .sql = "DELETE FROM orvex_pcp.estorno_lote_entrada"},
+        {.what = "a reversal logged in another user's name",
+         .sql = "INSERT INTO orvex_pcp.estorno_lote_entrada (id_lote_entrada, id_motivo_estorno, usuario) "
+                "VALUES (" +
+                box + ", 1, 'supervisor')"},
+        {.what = "the print cancellation log",
+         .sql = "UPDATE orvex_pcp.cancelamento_impressao SET usuario = 'x'"},
+        {.what = "a print cancellation logged by hand",
+         .sql = "INSERT INTO orvex_pcp.cancelamento_impressao (id_lote_entrada, motivo) VALUES (1, '05-x')"},
+        {.what = "a print cancellation on a line not one's own (line 5)",
+         .sql = "SELECT orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(" + drawn +
+                ", 'T0000004', 5, 101, 1001, 100101, 20, '05-x', 'ESTACAO-DEMO')"},
+        {.what = "a print cancellation in a company not one's own (line 6, company 2)",
+         .sql = "SELECT orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(" + drawn +
+                ", 'T0000004', 6, 101, 1001, 100101, 20, '05-x', 'ESTACAO-DEMO')"},
+        {.what = "the second-copy log rewritten", .sql = "UPDATE orvex_pcp.segunda_via SET estacao = 'X'"},
+        {.what = "the second-copy log emptied", .sql = "DELETE FROM orvex_pcp.segunda_via"},
+        {.what = "the graphic files' send log", .sql = "DELETE FROM orvex_pcp.arquivos_grf_impressao"},
+        {.what = "a lot account booked by hand",
+         .sql = "INSERT INTO orvex_pcp.conta_corrente_lote (id_conta_corrente_lote, id_lote_entrada) VALUES "
+                "(1, " +
+                box + ")"},
+        {.what = "a production order closed by hand",
+         .sql = "UPDATE orvex_pcp.tabela_pcp SET data_encerramento = LOCALTIMESTAMP"},
+        {.what = "a scale's port by hand", .sql = "UPDATE orvex_pcp.parametro_balanca_item SET porta = 'X'"},
+        {.what = "a workstation's other settings",
+         .sql = "UPDATE orvex_pcp.parametro_balanca SET nome_alias = 'X'"},
+        {.what = "a pallet's product", .sql = "UPDATE orvex_pcp.pallet SET sequencial_produto = 0"},
+        {.what = "a reversal right for oneself",
+         .sql = "INSERT INTO orvex_pcp.parametro_usuario_estorno VALUES ('operador', 1, 'T', 'A')"},
+        {.what = "a print right for oneself",
+         .sql = "UPDATE orvex_rh.funcionario SET permite_impressao_2_via = 1 WHERE username = 'operador'"},
+        {.what = "a line for oneself",
+         .sql = "INSERT INTO orvex_pcp.usuario_linha_producao VALUES (5, 'operador')"},
+        {.what = "a company for oneself", .sql = "DELETE FROM orvex.usuario_empresa"},
+        {.what = "other sessions' lists read", .sql = "SELECT * FROM orvex.clausula_in_dados"},
+        {.what = "another session's list 0 written",
+         .sql = "INSERT INTO orvex.clausula_in_dados (chave, caracter, sessao) VALUES (0, 'X', '1@1')"},
+        {.what = "a list rewritten in place", .sql = "UPDATE orvex.clausula_in SET caracter = 'Y'"},
+        {.what = "other sessions' host parameters", .sql = "SELECT * FROM orvex.orvex_session_dados"},
+        {.what = "other sessions' inconsistencies",
+         .sql = "DELETE FROM orvex_fis.inconsistencia_contabilizacao_dados"},
+        {.what = "pending inconsistencies",
+         .sql = "SELECT * FROM orvex_fis.inconsistencia_contabil_pendente"},
+        {.what = "the purge of ended sessions", .sql = "SELECT orvex.purga_sessoes_encerradas()"},
+        {.what = "the unchecked removal of process records",
+         .sql = "SELECT orvex_pcp_pkg_lote_entrada.apaga_processos_da_caixa(" + box + ")"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.what);
@@ -174,79 +188,122 @@ TEST_F(Rights, WhatTheStationWritesStillWorks) {
         const char* what;
         std::string sql;
     } steps[] = {
-        {"box number", "SELECT nextval('orvex_pcp.sq_numero_caixa')"},
-        {"link ids", "SELECT nextval('orvex_pcp.sq_lote_entrada_lote_abate')"},
-        {"stop ids", "SELECT nextval('orvex_pcp.sq_controle_parada_producao')"},
-        {"automatic production ids", "SELECT nextval('orvex_pcp.sq_producao_automatica')"},
-        {"graphic send ids", "SELECT nextval('orvex_pcp.sq_arquivos_grf_impressao')"},
-        {"session", "SELECT orvex.set_nls_parameters(), orvex_pkg_orvex.set_empresa(1), orvex_pkg_orvex.get_empresa()"},
-        {"host parameters left", "INSERT INTO orvex.orvex_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '1', 1)"},
-        {"host parameters read", "select * from orvex.orvex_session where name like '*BDE*%' order by n_value"},
-        {"host parameters consumed", "delete from orvex.orvex_session where name like '*BDE*%'"},
-        {"list cleared", "DELETE FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 0"},
-        {"list filled", "INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( 0 , 'D' )"},
-        {"printer port", "update orvex_pcp.parametro_balanca set porta_impressora_1 = 'COM2' "
-                         "where id_parametro_balanca = (SELECT min(id_parametro_balanca) FROM orvex_pcp.parametro_balanca)"},
-        {"scale port", "SELECT orvex_pcp_pkg_parametro_balanca_item.setar_porta_serial_balanca("
-                       "(SELECT min(id_parametro_balanca_item) FROM orvex_pcp.parametro_balanca_item), 'COM1')"},
-        {"layout use", "SELECT orvex_ven_pkg_layout_exp.setar_data_utilizacao(1)"},
-        {"box recorded",
-         "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, id_linha_producao, "
-         "id_tabela_pcp, id_item_tabela_pcp, peso, producao, nome_terminal) SELECT " + box +
-             ", '900000002', sequencial_produto, id_linha_producao, id_tabela_pcp, id_item_tabela_pcp, 20, 1, "
-             "'ESTACAO-DEMO' FROM orvex_pcp.lote_entrada WHERE numero_caixa = '000000032007'"},
-        {"second copy marked", "update orvex_pcp.lote_entrada set segunda_via = 1 where numero_caixa = '900000002'"},
-        {"second copy logged", "INSERT INTO orvex_pcp.segunda_via (id_lote_entrada, id_motivo_segunda_via, estacao) "
-                               "VALUES (" + box + ", 1, 'ESTACAO-DEMO')"},
-        {"slaughter-lot link", "INSERT INTO orvex_pcp.lote_entrada_lote_abate (quantidade_peca, id_lote_entrada_lote_abate, "
-                               "id_lote_entrada, id_lote_abate) SELECT 2, nextval('orvex_pcp.sq_lote_entrada_lote_abate'), " +
-                                   box + ", min(id_lote_abate) FROM orvex_pec.lote_abate"},
-        {"slaughter-lot link added to", "update orvex_pcp.lote_entrada_lote_abate set quantidade_peca = quantidade_peca + 1 "
-                                        "where id_lote_entrada = " + box},
-        {"pre-label entry", "INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_lote_entrada, "
-                            "data_criacao, usuario_criacao, mensagem_erro, origem_automatica) VALUES "
-                            "(nextval('orvex_pcp.sq_producao_automatica'), " + box +
-                                ", LOCALTIMESTAMP, 'operador', 'Gerado Lote Entrada (Saída de Produção)', 0)"},
-        {"pre-label released", "UPDATE orvex_pcp.producao_automatica SET id_lote_entrada = NULL, "
-                               "mensagem_erro = 'REGISTRO ESTORNADO' WHERE id_lote_entrada = " + box},
-        {"shelf position", "UPDATE orvex_pcp.item_prateleira SET id_lote_entrada = " + box +
-                               " WHERE id_item_prateleira = (SELECT min(id_item_prateleira) FROM orvex_pcp.item_prateleira "
-                               "WHERE id_lote_entrada IS NULL)"},
-        {"internal label", "UPDATE orvex_pcp.etiqueta_interna SET id_lote_entrada = " + box +
-                               " WHERE id_etiqueta_interna = (SELECT min(id_etiqueta_interna) FROM orvex_pcp.etiqueta_interna "
-                               "WHERE coalesce(id_lote_entrada, 0) = 0)"},
-        {"reprocessed box cancelled", "UPDATE orvex_pcp.lote_entrada SET REPROCESSAMENTO = 1, CANCELADO = 1 "
-                                      "WHERE id_lote_entrada = " + box},
-        {"lot account booking", "SELECT orvex_pcp_pkg_conta_corrente_lote.incluir(" + box +
-                                    ", NULL, NULL, NULL, NULL, NULL, (SELECT sequencial_produto FROM orvex_pcp.lote_entrada "
-                                    "WHERE id_lote_entrada = " + box + "), NULL, '900000002', LOCALTIMESTAMP, 20, " + box +
-                                    ", NULL, 'REP', NULL, 'S', 0)"},
-        {"box undone, its label not printed", "SELECT orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa(" + box +
-                                                   ", '04-Falha na impressão')"},
-        {"a rolled-back box not kept", "SELECT orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(" +
-                                           rolledBack + ", 'T0000003', 1, 101, 1001, 100101, 20, '05-Problemas', "
-                                           "'ESTACAO-DEMO')"},
-        {"pallet opened", "INSERT INTO orvex_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, origem, "
-                          "nome_terminal, codigo_almoxarifado) VALUES (" + pallet +
-                              ", LOCALTIMESTAMP, 'supervisor', 'I', 'P', 'ESTACAO-DEMO', 2)"},
-        {"pallet closed", "update orvex_pcp.pallet set situacao = 'C' where id_pallet = " + pallet},
-        {"pallet stored", "SELECT orvex_pcp_pkg_pallet.alocar_pallet(" + pallet +
-                              ", (SELECT min(id_endereco_almoxarifado) FROM orvex_mat.endereco_almoxarifado), NULL)"},
-        {"stop opened", "INSERT INTO orvex_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, "
-                        "estacao_trabalho, data_hora_inicio, operador, origem_parada) VALUES "
-                        "(nextval('orvex_pcp.sq_controle_parada_producao'), 1, 'ESTACAO-T', LOCALTIMESTAMP, 'supervisor', 1)"},
-        {"stop closed", "UPDATE orvex_pcp.controle_parada_producao SET operador = 'operador', data_hora_final = "
-                        "LOCALTIMESTAMP WHERE estacao_trabalho = 'ESTACAO-T'"},
-        {"graphic file sent", "INSERT INTO orvex_pcp.arquivos_grf_impressao (id_arquivos_grf_impressao, descricao_pacote, "
-                              "nome_arquivo, data_impressao, usuario_impressao, estacao_trabalho, porta_impressao) VALUES "
-                              "(nextval('orvex_pcp.sq_arquivos_grf_impressao'), 'P', 'LOGO.GRF', LOCALTIMESTAMP, "
-                              "'supervisor', 'ESTACAO-DEMO', 'LPT1')"},
-        {"item closed", "update orvex_pcp.item_tabela_pcp set situacao = 'C' where id_item_tabela_pcp = 100110"},
-        {"order closed when done", "SELECT orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(1001)"},
-        {"error text", "select orvex_pkg_erro.mensagem_erro('permission denied for table empresa') mensagem from dual"},
-        {"inconsistencies", "SELECT orvex_fis_pkg_inconsistencia_contabil.grava_inconsistencia(), "
-                            "orvex_fis_pkg_inconsistencia_contabil.zera_inconsistencia()"},
-        {"inconsistencies cleared", "DELETE FROM orvex_fis.inconsistencia_contabilizacao"},
+        {.what = "box number", .sql = "SELECT nextval('orvex_pcp.sq_numero_caixa')"},
+        {.what = "link ids", .sql = "SELECT nextval('orvex_pcp.sq_lote_entrada_lote_abate')"},
+        {.what = "stop ids", .sql = "SELECT nextval('orvex_pcp.sq_controle_parada_producao')"},
+        {.what = "automatic production ids", .sql = "SELECT nextval('orvex_pcp.sq_producao_automatica')"},
+        {.what = "graphic send ids", .sql = "SELECT nextval('orvex_pcp.sq_arquivos_grf_impressao')"},
+        {.what = "session",
+         .sql = "SELECT orvex.set_nls_parameters(), orvex_pkg_orvex.set_empresa(1), "
+                "orvex_pkg_orvex.get_empresa()"},
+        {.what = "host parameters left",
+         .sql = "INSERT INTO orvex.orvex_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '1', 1)"},
+        {.what = "host parameters read",
+         .sql = "select * from orvex.orvex_session where name like '*BDE*%' order by n_value"},
+        {.what = "host parameters consumed",
+         .sql = "delete from orvex.orvex_session where name like '*BDE*%'"},
+        {.what = "list cleared", .sql = "DELETE FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 0"},
+        {.what = "list filled",
+         .sql = "INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( 0 , 'D' )"},
+        {.what = "printer port",
+         .sql = "update orvex_pcp.parametro_balanca set porta_impressora_1 = 'COM2' "
+                "where id_parametro_balanca = (SELECT min(id_parametro_balanca) FROM "
+                "orvex_pcp.parametro_balanca)"},
+        {.what = "scale port",
+         .sql = "SELECT orvex_pcp_pkg_parametro_balanca_item.setar_porta_serial_balanca("
+                "(SELECT min(id_parametro_balanca_item) FROM orvex_pcp.parametro_balanca_item), 'COM1')"},
+        {.what = "layout use", .sql = "SELECT orvex_ven_pkg_layout_exp.setar_data_utilizacao(1)"},
+        {.what = "box recorded",
+         .sql = "INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
+                "id_linha_producao, "
+                "id_tabela_pcp, id_item_tabela_pcp, peso, producao, nome_terminal) SELECT " +
+                box +
+                ", '900000002', sequencial_produto, id_linha_producao, id_tabela_pcp, id_item_tabela_pcp, "
+                "20, 1, "
+                "'ESTACAO-DEMO' FROM orvex_pcp.lote_entrada WHERE numero_caixa = '000000032007'"},
+        {.what = "second copy marked",
+         .sql = "update orvex_pcp.lote_entrada set segunda_via = 1 where numero_caixa = '900000002'"},
+        {.what = "second copy logged",
+         .sql = "INSERT INTO orvex_pcp.segunda_via (id_lote_entrada, id_motivo_segunda_via, estacao) "
+                "VALUES (" +
+                box + ", 1, 'ESTACAO-DEMO')"},
+        {.what = "slaughter-lot link",
+         .sql =
+             "INSERT INTO orvex_pcp.lote_entrada_lote_abate (quantidade_peca, id_lote_entrada_lote_abate, "
+             "id_lote_entrada, id_lote_abate) SELECT 2, nextval('orvex_pcp.sq_lote_entrada_lote_abate'), " +
+             box + ", min(id_lote_abate) FROM orvex_pec.lote_abate"},
+        {.what = "slaughter-lot link added to",
+         .sql = "update orvex_pcp.lote_entrada_lote_abate set quantidade_peca = quantidade_peca + 1 "
+                "where id_lote_entrada = " +
+                box},
+        {.what = "pre-label entry",
+         .sql = "INSERT INTO orvex_pcp.producao_automatica (id_producao_automatica, id_lote_entrada, "
+                "data_criacao, usuario_criacao, mensagem_erro, origem_automatica) VALUES "
+                "(nextval('orvex_pcp.sq_producao_automatica'), " +
+                box + ", LOCALTIMESTAMP, 'operador', 'Gerado Lote Entrada (Saída de Produção)', 0)"},
+        {.what = "pre-label released",
+         .sql = "UPDATE orvex_pcp.producao_automatica SET id_lote_entrada = NULL, "
+                "mensagem_erro = 'REGISTRO ESTORNADO' WHERE id_lote_entrada = " +
+                box},
+        {.what = "shelf position",
+         .sql = "UPDATE orvex_pcp.item_prateleira SET id_lote_entrada = " + box +
+                " WHERE id_item_prateleira = (SELECT min(id_item_prateleira) FROM orvex_pcp.item_prateleira "
+                "WHERE id_lote_entrada IS NULL)"},
+        {.what = "internal label",
+         .sql =
+             "UPDATE orvex_pcp.etiqueta_interna SET id_lote_entrada = " + box +
+             " WHERE id_etiqueta_interna = (SELECT min(id_etiqueta_interna) FROM orvex_pcp.etiqueta_interna "
+             "WHERE coalesce(id_lote_entrada, 0) = 0)"},
+        {.what = "reprocessed box cancelled",
+         .sql = "UPDATE orvex_pcp.lote_entrada SET REPROCESSAMENTO = 1, CANCELADO = 1 "
+                "WHERE id_lote_entrada = " +
+                box},
+        {.what = "lot account booking",
+         .sql = "SELECT orvex_pcp_pkg_conta_corrente_lote.incluir(" + box +
+                ", NULL, NULL, NULL, NULL, NULL, (SELECT sequencial_produto FROM orvex_pcp.lote_entrada "
+                "WHERE id_lote_entrada = " +
+                box + "), NULL, '900000002', LOCALTIMESTAMP, 20, " + box + ", NULL, 'REP', NULL, 'S', 0)"},
+        {.what = "box undone, its label not printed",
+         .sql = "SELECT orvex_pcp_pkg_lote_entrada.desfaz_caixa_nao_impressa(" + box +
+                ", '04-Falha na impressão')"},
+        {.what = "a rolled-back box not kept",
+         .sql = "SELECT orvex_pcp_pkg_lote_entrada.registra_cancelamento_impressao(" + rolledBack +
+                ", 'T0000003', 1, 101, 1001, 100101, 20, '05-Problemas', "
+                "'ESTACAO-DEMO')"},
+        {.what = "pallet opened",
+         .sql = "INSERT INTO orvex_pcp.pallet (id_pallet, data_abertura, usuario_abertura, situacao, origem, "
+                "nome_terminal, codigo_almoxarifado) VALUES (" +
+                pallet + ", LOCALTIMESTAMP, 'supervisor', 'I', 'P', 'ESTACAO-DEMO', 2)"},
+        {.what = "pallet closed",
+         .sql = "update orvex_pcp.pallet set situacao = 'C' where id_pallet = " + pallet},
+        {.what = "pallet stored",
+         .sql = "SELECT orvex_pcp_pkg_pallet.alocar_pallet(" + pallet +
+                ", (SELECT min(id_endereco_almoxarifado) FROM orvex_mat.endereco_almoxarifado), NULL)"},
+        {.what = "stop opened",
+         .sql = "INSERT INTO orvex_pcp.controle_parada_producao (id_controle_parada_producao, "
+                "id_linha_producao, "
+                "estacao_trabalho, data_hora_inicio, operador, origem_parada) VALUES "
+                "(nextval('orvex_pcp.sq_controle_parada_producao'), 1, 'ESTACAO-T', LOCALTIMESTAMP, "
+                "'supervisor', 1)"},
+        {.what = "stop closed",
+         .sql = "UPDATE orvex_pcp.controle_parada_producao SET operador = 'operador', data_hora_final = "
+                "LOCALTIMESTAMP WHERE estacao_trabalho = 'ESTACAO-T'"},
+        {.what = "graphic file sent",
+         .sql = "INSERT INTO orvex_pcp.arquivos_grf_impressao (id_arquivos_grf_impressao, descricao_pacote, "
+                "nome_arquivo, data_impressao, usuario_impressao, estacao_trabalho, porta_impressao) VALUES "
+                "(nextval('orvex_pcp.sq_arquivos_grf_impressao'), 'P', 'LOGO.GRF', LOCALTIMESTAMP, "
+                "'supervisor', 'ESTACAO-DEMO', 'LPT1')"},
+        {.what = "item closed",
+         .sql = "update orvex_pcp.item_tabela_pcp set situacao = 'C' where id_item_tabela_pcp = 100110"},
+        {.what = "order closed when done",
+         .sql = "SELECT orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(1001)"},
+        {.what = "error text",
+         .sql =
+             "select orvex_pkg_erro.mensagem_erro('permission denied for table empresa') mensagem from dual"},
+        {.what = "inconsistencies",
+         .sql = "SELECT orvex_fis_pkg_inconsistencia_contabil.grava_inconsistencia(), "
+                "orvex_fis_pkg_inconsistencia_contabil.zera_inconsistencia()"},
+        {.what = "inconsistencies cleared", .sql = "DELETE FROM orvex_fis.inconsistencia_contabilizacao"},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
@@ -302,18 +359,78 @@ TEST_F(Rights, TheServerChecksTheReversalRightOfTheLogin) {
         const char* removal; // SQLSTATE of the removal of the box's process records, which has no motive
         bool reversed;
     } cases[] = {
-        {"no right at all", "operador", recent, "1", "42501", false},
-        {"a right not configured (no reading form)", "embutidos", recent, "1", "42501", false},
-        {"last label only: another motive", "estorno", recent, "2", "none", false},
-        {"last label only: an old box", "estorno", old, "1", "42501", false},
-        {"last label only: a box of a pre-label", "estorno", preLabel, "1", "42501", false},
-        {"last label only: no right in the box's company", "estorno", company2, "1", "42501", false},
-        {"last label only: past the company's limit, within a minute", "estorno", pastTheLimit, "1", "42501", false},
-        {"last label only: not the newest of its workstation", "estorno", notTheLast, "1", "42501", false},
-        {"last label only: the recent box with the parameters' motive", "estorno", recent, "1", "none", true},
-        {"any box: an old one", "supervisor", old, "3", "none", true},
-        {"any box: another user's box of yesterday", "supervisor", othersOld, "2", "none", true},
-        {"any box: in the other company", "supervisor", company2, "2", "none", true},
+        {.why = "no right at all",
+         .user = "operador",
+         .box = recent,
+         .motive = "1",
+         .removal = "42501",
+         .reversed = false},
+        {.why = "a right not configured (no reading form)",
+         .user = "embutidos",
+         .box = recent,
+         .motive = "1",
+         .removal = "42501",
+         .reversed = false},
+        {.why = "last label only: another motive",
+         .user = "estorno",
+         .box = recent,
+         .motive = "2",
+         .removal = "none",
+         .reversed = false},
+        {.why = "last label only: an old box",
+         .user = "estorno",
+         .box = old,
+         .motive = "1",
+         .removal = "42501",
+         .reversed = false},
+        {.why = "last label only: a box of a pre-label",
+         .user = "estorno",
+         .box = preLabel,
+         .motive = "1",
+         .removal = "42501",
+         .reversed = false},
+        {.why = "last label only: no right in the box's company",
+         .user = "estorno",
+         .box = company2,
+         .motive = "1",
+         .removal = "42501",
+         .reversed = false},
+        {.why = "last label only: past the company's limit, within a minute",
+         .user = "estorno",
+         .box = pastTheLimit,
+         .motive = "1",
+         .removal = "42501",
+         .reversed = false},
+        {.why = "last label only: not the newest of its workstation",
+         .user = "estorno",
+         .box = notTheLast,
+         .motive = "1",
+         .removal = "42501",
+         .reversed = false},
+        {.why = "last label only: the recent box with the parameters' motive",
+         .user = "estorno",
+         .box = recent,
+         .motive = "1",
+         .removal = "none",
+         .reversed = true},
+        {.why = "any box: an old one",
+         .user = "supervisor",
+         .box = old,
+         .motive = "3",
+         .removal = "none",
+         .reversed = true},
+        {.why = "any box: another user's box of yesterday",
+         .user = "supervisor",
+         .box = othersOld,
+         .motive = "2",
+         .removal = "none",
+         .reversed = true},
+        {.why = "any box: in the other company",
+         .user = "supervisor",
+         .box = company2,
+         .motive = "2",
+         .removal = "none",
+         .reversed = true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -379,109 +496,186 @@ TEST_F(Rights, AStationUserCannotRewriteProduction) {
         const char* sqlstate;
     } refused[] = {
         // Boxes recorded.
-        {"a box on company 2's line", "operador",
-         boxColumns + ")" + boxValues + "'900000201', sequencial_produto, 6, 20, 1" + fromTheModel, "42501"},
-        {"a box recorded as shipped", "operador",
-         boxColumns + ", expedido)" + boxValues + "'900000202', sequencial_produto, 1, 20, 1, 1" + fromTheModel,
-         "42501"},
-        {"a box recorded as reversed", "operador",
-         boxColumns + ", estorno, cancelado)" + boxValues + "'900000203', sequencial_produto, 1, 20, 1, 1, 1" +
-             fromTheModel,
-         "42501"},
-        {"a box with a recording time of its own", "operador",
-         boxColumns + ", data_etiqueta)" + boxValues + "'900000204', sequencial_produto, 1, 20, 1, LOCALTIMESTAMP" +
-             fromTheModel,
-         "42501"},
-        {"a box in another user's name", "embutidos",
-         boxColumns + ", usuario_criacao)" + boxValues + "'900000205', sequencial_produto, 1, 20, 1, 'supervisor'" +
-             fromTheModel,
-         "42501"},
-        {"a box under another box's number", "operador",
-         boxColumns + ")" + boxValues + "'000000032007', sequencial_produto, 1, 20, 1" + fromTheModel, "23505"},
-        {"a box without a number", "operador",
-         boxColumns + ")" + boxValues + "'  ', sequencial_produto, 1, 20, 1" + fromTheModel, "22023"},
-        {"a box under an id the sequence never gave", "operador",
-         boxColumns + ") SELECT 999999999, '900000207', sequencial_produto, 1, 20, 1" + fromTheModel, "22023"},
+        {.what = "a box on company 2's line",
+         .user = "operador",
+         .sql = boxColumns + ")" + boxValues + "'900000201', sequencial_produto, 6, 20, 1" + fromTheModel,
+         .sqlstate = "42501"},
+        {.what = "a box recorded as shipped",
+         .user = "operador",
+         .sql = boxColumns + ", expedido)" + boxValues + "'900000202', sequencial_produto, 1, 20, 1, 1" +
+                fromTheModel,
+         .sqlstate = "42501"},
+        {.what = "a box recorded as reversed",
+         .user = "operador",
+         .sql = boxColumns + ", estorno, cancelado)" + boxValues +
+                "'900000203', sequencial_produto, 1, 20, 1, 1, 1" + fromTheModel,
+         .sqlstate = "42501"},
+        {.what = "a box with a recording time of its own",
+         .user = "operador",
+         .sql = boxColumns + ", data_etiqueta)" + boxValues +
+                "'900000204', sequencial_produto, 1, 20, 1, LOCALTIMESTAMP" + fromTheModel,
+         .sqlstate = "42501"},
+        {.what = "a box in another user's name",
+         .user = "embutidos",
+         .sql = boxColumns + ", usuario_criacao)" + boxValues +
+                "'900000205', sequencial_produto, 1, 20, 1, 'supervisor'" + fromTheModel,
+         .sqlstate = "42501"},
+        {.what = "a box under another box's number",
+         .user = "operador",
+         .sql = boxColumns + ")" + boxValues + "'000000032007', sequencial_produto, 1, 20, 1" + fromTheModel,
+         .sqlstate = "23505"},
+        {.what = "a box without a number",
+         .user = "operador",
+         .sql = boxColumns + ")" + boxValues + "'  ', sequencial_produto, 1, 20, 1" + fromTheModel,
+         .sqlstate = "22023"},
+        {.what = "a box under an id the sequence never gave",
+         .user = "operador",
+         .sql = boxColumns + ") SELECT 999999999, '900000207', sequencial_produto, 1, 20, 1" + fromTheModel,
+         .sqlstate = "22023"},
         // Boxes changed.
-        {"every box cancelled by hand", "operador", "UPDATE orvex_pcp.lote_entrada SET cancelado = 1", "42501"},
-        {"a box cancelled by hand by a user who may reverse the last label", "estorno",
-         "UPDATE orvex_pcp.lote_entrada SET reprocessamento = 1, cancelado = 1 WHERE id_lote_entrada = " + reversedBox,
-         "42501"},
-        {"a reversed box restored by hand", "operador",
-         "UPDATE orvex_pcp.lote_entrada SET reprocessamento = 0, cancelado = 0 WHERE id_lote_entrada = " + reversedBox,
-         "42501"},
-        {"company 2's box marked as copied", "operador",
-         "UPDATE orvex_pcp.lote_entrada SET segunda_via = 1 WHERE id_lote_entrada = " + company2Box, "42501"},
-        {"a second copy of company 2's box logged", "operador",
+        {.what = "every box cancelled by hand",
+         .user = "operador",
+         .sql = "UPDATE orvex_pcp.lote_entrada SET cancelado = 1",
+         .sqlstate = "42501"},
+        {.what = "a box cancelled by hand by a user who may reverse the last label",
+         .user = "estorno",
+         .sql =
+             "UPDATE orvex_pcp.lote_entrada SET reprocessamento = 1, cancelado = 1 WHERE id_lote_entrada = " +
+             reversedBox,
+         .sqlstate = "42501"},
+        {.what = "a reversed box restored by hand",
+         .user = "operador",
+         .sql =
+             "UPDATE orvex_pcp.lote_entrada SET reprocessamento = 0, cancelado = 0 WHERE id_lote_entrada = " +
+             reversedBox,
+         .sqlstate = "42501"},
+        {.what = "company 2's box marked as copied",
+         .user = "operador",
+         .sql = "UPDATE orvex_pcp.lote_entrada SET segunda_via = 1 WHERE id_lote_entrada = " + company2Box,
+         .sqlstate = "42501"},
+        {.what = "a second copy of company 2's box logged",
+         .user = "operador",
          // (with a key of its own, so that the log's key sequence stays where it was)
-         "INSERT INTO orvex_pcp.segunda_via (id_segunda_via, id_lote_entrada, id_motivo_segunda_via, estacao) "
-         "VALUES (9001, " + company2Box + ", 1, 'ESTACAO-DEMO')",
-         "42501"},
-        {"slaughter lots added to company 2's box", "operador",
-         "INSERT INTO orvex_pcp.lote_entrada_lote_abate (quantidade_peca, id_lote_entrada_lote_abate, id_lote_entrada, "
-         "id_lote_abate) SELECT 2, 9001, " +
-             company2Box + ", min(id_lote_abate) FROM orvex_pec.lote_abate",
-         "42501"},
+         .sql = "INSERT INTO orvex_pcp.segunda_via (id_segunda_via, id_lote_entrada, id_motivo_segunda_via, "
+                "estacao) "
+                "VALUES (9001, " +
+                company2Box + ", 1, 'ESTACAO-DEMO')",
+         .sqlstate = "42501"},
+        {.what = "slaughter lots added to company 2's box",
+         .user = "operador",
+         .sql = "INSERT INTO orvex_pcp.lote_entrada_lote_abate (quantidade_peca, id_lote_entrada_lote_abate, "
+                "id_lote_entrada, "
+                "id_lote_abate) SELECT 2, 9001, " +
+                company2Box + ", min(id_lote_abate) FROM orvex_pec.lote_abate",
+         .sqlstate = "42501"},
         // The lot account.
-        {"company 2's box booked on the lot account", "operador",
-         booking + "'S', 0) FROM orvex_pcp.lote_entrada l WHERE l.id_lote_entrada = " + company2Box, "42501"},
-        {"an entry booked on the lot account", "operador",
-         booking + "'E', 0) FROM orvex_pcp.lote_entrada l WHERE l.id_lote_entrada = " + ownBox, "42501"},
-        {"an exit of a box that was not reprocessed", "operador",
-         booking + "'S', 0) FROM orvex_pcp.lote_entrada l WHERE l.id_lote_entrada = " + ownBox, "42501"},
+        {.what = "company 2's box booked on the lot account",
+         .user = "operador",
+         .sql = booking + "'S', 0) FROM orvex_pcp.lote_entrada l WHERE l.id_lote_entrada = " + company2Box,
+         .sqlstate = "42501"},
+        {.what = "an entry booked on the lot account",
+         .user = "operador",
+         .sql = booking + "'E', 0) FROM orvex_pcp.lote_entrada l WHERE l.id_lote_entrada = " + ownBox,
+         .sqlstate = "42501"},
+        {.what = "an exit of a box that was not reprocessed",
+         .user = "operador",
+         .sql = booking + "'S', 0) FROM orvex_pcp.lote_entrada l WHERE l.id_lote_entrada = " + ownBox,
+         .sqlstate = "42501"},
         // Pallets.
-        {"company 2's pallet closed", "operador", "UPDATE orvex_pcp.pallet SET situacao = 'C' WHERE id_pallet = 9001",
-         "42501"},
-        {"company 2's pallet stored", "operador",
-         "SELECT orvex_pcp_pkg_pallet.alocar_pallet(9001, (SELECT min(id_endereco_almoxarifado) "
-         "FROM orvex_mat.endereco_almoxarifado), NULL)",
-         "42501"},
-        {"a pallet opened on company 2's item", "operador",
-         "INSERT INTO orvex_pcp.pallet (id_pallet, situacao, origem, id_item_tabela_pcp, nome_terminal) VALUES "
-         "(9002, 'I', 'P', 100702, 'ESTACAO-DEMO')",
-         "42501"},
-        {"a pallet holding a box discarded", "operador", "UPDATE orvex_pcp.pallet SET situacao = 'E' WHERE id_pallet = 2",
-         "42501"},
+        {.what = "company 2's pallet closed",
+         .user = "operador",
+         .sql = "UPDATE orvex_pcp.pallet SET situacao = 'C' WHERE id_pallet = 9001",
+         .sqlstate = "42501"},
+        {.what = "company 2's pallet stored",
+         .user = "operador",
+         .sql = "SELECT orvex_pcp_pkg_pallet.alocar_pallet(9001, (SELECT min(id_endereco_almoxarifado) "
+                "FROM orvex_mat.endereco_almoxarifado), NULL)",
+         .sqlstate = "42501"},
+        {.what = "a pallet opened on company 2's item",
+         .user = "operador",
+         .sql = "INSERT INTO orvex_pcp.pallet (id_pallet, situacao, origem, id_item_tabela_pcp, "
+                "nome_terminal) VALUES "
+                "(9002, 'I', 'P', 100702, 'ESTACAO-DEMO')",
+         .sqlstate = "42501"},
+        {.what = "a pallet holding a box discarded",
+         .user = "operador",
+         .sql = "UPDATE orvex_pcp.pallet SET situacao = 'E' WHERE id_pallet = 2",
+         .sqlstate = "42501"},
         // Order items and orders.
-        {"company 2's item given another lot", "operador",
-         "UPDATE orvex_pcp.item_tabela_pcp SET id_parametro_lote = 1 WHERE id_tabela_pcp = 1007", "42501"},
-        {"company 2's item closed", "operador",
-         "UPDATE orvex_pcp.item_tabela_pcp SET situacao = 'C' WHERE id_item_tabela_pcp = 100701", "42501"},
-        {"a closed item reopened", "operador",
-         "UPDATE orvex_pcp.item_tabela_pcp SET situacao = 'A' WHERE id_item_tabela_pcp = 100801", "42501"},
-        {"company 2's order 1007 closed", "operador", "SELECT orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(1007)",
-         "42501"},
+        {.what = "company 2's item given another lot",
+         .user = "operador",
+         .sql = "UPDATE orvex_pcp.item_tabela_pcp SET id_parametro_lote = 1 WHERE id_tabela_pcp = 1007",
+         .sqlstate = "42501"},
+        {.what = "company 2's item closed",
+         .user = "operador",
+         .sql = "UPDATE orvex_pcp.item_tabela_pcp SET situacao = 'C' WHERE id_item_tabela_pcp = 100701",
+         .sqlstate = "42501"},
+        {.what = "a closed item reopened",
+         .user = "operador",
+         .sql = "UPDATE orvex_pcp.item_tabela_pcp SET situacao = 'A' WHERE id_item_tabela_pcp = 100801",
+         .sqlstate = "42501"},
+        {.what = "company 2's order 1007 closed",
+         .user = "operador",
+         .sql = "SELECT orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(1007)",
+         .sqlstate = "42501"},
         // Stops.
-        {"company 2's stop closed", "embutidos",
-         "UPDATE orvex_pcp.controle_parada_producao SET data_hora_final = LOCALTIMESTAMP "
-         "WHERE id_controle_parada_producao = 9001",
-         "42501"},
-        {"a stop opened on company 2's line", "operador",
-         "INSERT INTO orvex_pcp.controle_parada_producao (id_controle_parada_producao, id_linha_producao, "
-         "estacao_trabalho, data_hora_inicio, origem_parada) VALUES "
-         "(9002, 6, 'ESTACAO-FILIAL', LOCALTIMESTAMP, 1)",
-         "42501"},
+        {.what = "company 2's stop closed",
+         .user = "embutidos",
+         .sql = "UPDATE orvex_pcp.controle_parada_producao SET data_hora_final = LOCALTIMESTAMP "
+                "WHERE id_controle_parada_producao = 9001",
+         .sqlstate = "42501"},
+        {.what = "a stop opened on company 2's line",
+         .user = "operador",
+         .sql = "INSERT INTO orvex_pcp.controle_parada_producao (id_controle_parada_producao, "
+                "id_linha_producao, "
+                "estacao_trabalho, data_hora_inicio, origem_parada) VALUES "
+                "(9002, 6, 'ESTACAO-FILIAL', LOCALTIMESTAMP, 1)",
+         .sqlstate = "42501"},
         // Workstations.
-        {"company 2's workstation printing elsewhere", "operador",
-         "UPDATE orvex_pcp.parametro_balanca SET porta_impressora_1 = '/tmp/x' WHERE codigo_empresa = 2", "42501"},
-        {"company 2's scale port", "operador",
-         "SELECT orvex_pcp_pkg_parametro_balanca_item.setar_porta_serial_balanca(i.id_parametro_balanca_item, 'COM9') "
-         "FROM orvex_pcp.parametro_balanca_item i JOIN orvex_pcp.parametro_balanca b USING (id_parametro_balanca) "
-         "WHERE b.codigo_empresa = 2",
-         "42501"},
+        {.what = "company 2's workstation printing elsewhere",
+         .user = "operador",
+         .sql =
+             "UPDATE orvex_pcp.parametro_balanca SET porta_impressora_1 = '/tmp/x' WHERE codigo_empresa = 2",
+         .sqlstate = "42501"},
+        {.what = "company 2's scale port",
+         .user = "operador",
+         .sql = "SELECT "
+                "orvex_pcp_pkg_parametro_balanca_item.setar_porta_serial_balanca(i.id_parametro_balanca_item,"
+                " 'COM9') "
+                "FROM orvex_pcp.parametro_balanca_item i JOIN orvex_pcp.parametro_balanca b USING "
+                "(id_parametro_balanca) "
+                "WHERE b.codigo_empresa = 2",
+         .sqlstate = "42501"},
         // Slaughter registrations.
-        {"company 2's slaughter registration copied", "embutidos",
-         "UPDATE orvex_pec.registro_abate SET segunda_via = 1 WHERE id_registro_abate = 9001", "42501"},
-        {"a slaughter registration unmarked", "operador", "UPDATE orvex_pec.registro_abate SET imprimiu = 0", "42501"},
+        {.what = "company 2's slaughter registration copied",
+         .user = "embutidos",
+         .sql = "UPDATE orvex_pec.registro_abate SET segunda_via = 1 WHERE id_registro_abate = 9001",
+         .sqlstate = "42501"},
+        {.what = "a slaughter registration unmarked",
+         .user = "operador",
+         .sql = "UPDATE orvex_pec.registro_abate SET imprimiu = 0",
+         .sqlstate = "42501"},
         // Links of boxes.
-        {"company 2's internal label detached", "operador",
-         "UPDATE orvex_pcp.etiqueta_interna SET id_lote_entrada = NULL WHERE id_lote_entrada = " + company2Box, "42501"},
-        {"company 2's shelf position freed", "operador",
-         "UPDATE orvex_pcp.item_prateleira SET id_lote_entrada = NULL WHERE id_lote_entrada = " + company2Box, "42501"},
-        {"a shelf position taken from its box", "operador",
-         "UPDATE orvex_pcp.item_prateleira SET id_lote_entrada = " + ownBox + " WHERE id_lote_entrada = 5023", "42501"},
-        {"company 2's pre-label released", "operador",
-         "UPDATE orvex_pcp.producao_automatica SET id_lote_entrada = NULL WHERE id_producao_automatica = 9001", "42501"},
+        {.what = "company 2's internal label detached",
+         .user = "operador",
+         .sql = "UPDATE orvex_pcp.etiqueta_interna SET id_lote_entrada = NULL WHERE id_lote_entrada = " +
+                company2Box,
+         .sqlstate = "42501"},
+        {.what = "company 2's shelf position freed",
+         .user = "operador",
+         .sql = "UPDATE orvex_pcp.item_prateleira SET id_lote_entrada = NULL WHERE id_lote_entrada = " +
+                company2Box,
+         .sqlstate = "42501"},
+        {.what = "a shelf position taken from its box",
+         .user = "operador",
+         .sql = "UPDATE orvex_pcp.item_prateleira SET id_lote_entrada = " + ownBox +
+                " WHERE id_lote_entrada = 5023",
+         .sqlstate = "42501"},
+        {.what = "company 2's pre-label released",
+         .user = "operador",
+         .sql = "UPDATE orvex_pcp.producao_automatica SET id_lote_entrada = NULL WHERE "
+                "id_producao_automatica = 9001",
+         .sqlstate = "42501"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(std::string(r.what) + " as " + r.user);

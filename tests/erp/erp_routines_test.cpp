@@ -110,9 +110,9 @@ TEST_F(Routines, SessionLanguageAndCompany) {
         Param set;
         const char* expected;
     } steps[] = {
-        {"7", "7"},
-        {"12.0", "12"}, // the station binds numbers as floats
-        {Param{}, "0"}, // cleared
+        {.set = "7", .expected = "7"},
+        {.set = "12.0", .expected = "12"}, // the station binds numbers as floats
+        {.set = Param{}, .expected = "0"}, // cleared
     };
     for (const auto& step : steps) {
         user_.exec("SELECT orvex_pkg_orvex.set_empresa($1)", {step.set});
@@ -132,10 +132,16 @@ TEST_F(Routines, CompanyPermissionFollowsTheUsersGrants) {
         const char* first;                                       // permissao_empresa(9000001)
         const char* second;                                      // permissao_empresa(9000002)
     } cases[] = {
-        {"no grant rows: every company", {}, "1", "1"},
-        {"another user's grants do not count", {{"operador", "9000002"}}, "1", "1"},
-        {"one company", {{"supervisor", "9000001"}}, "1", "0"},
-        {"both companies", {{"supervisor", "9000001"}, {"supervisor", "9000002"}}, "1", "1"},
+        {.why = "no grant rows: every company", .grants = {}, .first = "1", .second = "1"},
+        {.why = "another user's grants do not count",
+         .grants = {{"operador", "9000002"}},
+         .first = "1",
+         .second = "1"},
+        {.why = "one company", .grants = {{"supervisor", "9000001"}}, .first = "1", .second = "0"},
+        {.why = "both companies",
+         .grants = {{"supervisor", "9000001"}, {"supervisor", "9000002"}},
+         .first = "1",
+         .second = "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -160,48 +166,58 @@ TEST_F(Routines, ErrorTextsBecomeOperatorTexts) {
         std::function<std::string()> raw;
         std::string expected;
     } cases[] = {
-        {"unique key",
-         [&] {
-             return failure(admin_, "INSERT INTO orvex_pcp.motivo_estorno_producao VALUES (9000001, 'x')");
-         },
-         "Registro duplicado: já existe um registro com id_motivo_estorno = 9000001 (restrição "
-         "motivo_estorno_producao_pkey)."},
-        {"missing referenced row",
-         [&] {
-             return failure(
-                 admin_,
-                 "UPDATE orvex_pcp.lote_entrada SET id_pallet = 424242 WHERE id_lote_entrada = 9100001");
-         },
-         "Registro não encontrado: id_pallet = 424242 não existe na tabela pallet (restrição "
-         "lote_entrada_id_pallet_fkey)."},
-        {"row still referenced",
-         [&] { return failure(admin_, "DELETE FROM orvex_pcp.pallet WHERE id_pallet = 9000001"); },
-         "Registro em uso: a tabela lote_entrada tem registros que dependem deste registro da tabela pallet "
-         "(restrição lote_entrada_id_pallet_fkey)."},
-        {"not null",
-         [&] {
-             return failure(admin_,
-                            "INSERT INTO orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp) "
-                            "VALUES (9000009, 9000001)");
-         },
-         "Campo obrigatório não informado: sequencial_produto (tabela item_tabela_pcp)."},
-        {"check", [&] { return failure(admin_, "INSERT INTO dual VALUES ('Y')"); },
-         "Valor inválido: a regra dual_dummy_check da tabela dual não foi atendida."},
-        {"no right", [&] { return failure(user_, "INSERT INTO dual VALUES ('Y')"); },
-         "Acesso negado: o usuário não tem permissão de acesso à tabela dual."},
-        {"lost connection",
-         [] {
-             return std::string("server closed the connection unexpectedly\n\tThis probably "
-                                "means the server terminated abnormally\n");
-         },
-         "A conexão com o banco de dados foi perdida. Feche a tela e entre novamente."},
-        {"no connection", [] { return std::string("no connection to the server\n"); },
-         "A conexão com o banco de dados foi perdida. Feche a tela e entre novamente."},
-        {"server shutting down",
-         [] { return std::string("FATAL:  terminating connection due to administrator command\n"); },
-         "A conexão com o banco de dados foi perdida. Feche a tela e entre novamente."},
-        {"a routine's own text passes unchanged",
-         [] { return std::string("A Etiqueta 12 já foi Expedida!"); }, "A Etiqueta 12 já foi Expedida!"},
+        {.why = "unique key",
+         .raw =
+             [&] {
+                 return failure(admin_,
+                                "INSERT INTO orvex_pcp.motivo_estorno_producao VALUES (9000001, 'x')");
+             },
+         .expected = "Registro duplicado: já existe um registro com id_motivo_estorno = 9000001 (restrição "
+                     "motivo_estorno_producao_pkey)."},
+        {.why = "missing referenced row",
+         .raw =
+             [&] {
+                 return failure(
+                     admin_,
+                     "UPDATE orvex_pcp.lote_entrada SET id_pallet = 424242 WHERE id_lote_entrada = 9100001");
+             },
+         .expected = "Registro não encontrado: id_pallet = 424242 não existe na tabela pallet (restrição "
+                     "lote_entrada_id_pallet_fkey)."},
+        {.why = "row still referenced",
+         .raw = [&] { return failure(admin_, "DELETE FROM orvex_pcp.pallet WHERE id_pallet = 9000001"); },
+         .expected = "Registro em uso: a tabela lote_entrada tem registros que dependem deste registro da "
+                     "tabela pallet "
+                     "(restrição lote_entrada_id_pallet_fkey)."},
+        {.why = "not null",
+         .raw =
+             [&] {
+                 return failure(admin_,
+                                "INSERT INTO orvex_pcp.item_tabela_pcp (id_item_tabela_pcp, id_tabela_pcp) "
+                                "VALUES (9000009, 9000001)");
+             },
+         .expected = "Campo obrigatório não informado: sequencial_produto (tabela item_tabela_pcp)."},
+        {.why = "check",
+         .raw = [&] { return failure(admin_, "INSERT INTO dual VALUES ('Y')"); },
+         .expected = "Valor inválido: a regra dual_dummy_check da tabela dual não foi atendida."},
+        {.why = "no right",
+         .raw = [&] { return failure(user_, "INSERT INTO dual VALUES ('Y')"); },
+         .expected = "Acesso negado: o usuário não tem permissão de acesso à tabela dual."},
+        {.why = "lost connection",
+         .raw =
+             [] {
+                 return std::string("server closed the connection unexpectedly\n\tThis probably "
+                                    "means the server terminated abnormally\n");
+             },
+         .expected = "A conexão com o banco de dados foi perdida. Feche a tela e entre novamente."},
+        {.why = "no connection",
+         .raw = [] { return std::string("no connection to the server\n"); },
+         .expected = "A conexão com o banco de dados foi perdida. Feche a tela e entre novamente."},
+        {.why = "server shutting down",
+         .raw = [] { return std::string("FATAL:  terminating connection due to administrator command\n"); },
+         .expected = "A conexão com o banco de dados foi perdida. Feche a tela e entre novamente."},
+        {.why = "a routine's own text passes unchanged",
+         .raw = [] { return std::string("A Etiqueta 12 já foi Expedida!"); },
+         .expected = "A Etiqueta 12 já foi Expedida!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -285,14 +301,62 @@ TEST_F(Routines, PackagingWeightOfABox) {
         Param pesoLiquido, pecas, caixas, taraOrdem;
         std::optional<double> expected;
     } cases[] = {
-        {"station's call, order tare 0", kProduto, "0", "5", "1", "0", 0.850},
-        {"order tare replaces the packaging", kProduto, "0", "5", "1", "0.9", 1.150},
-        {"pieces not given: pieces per package", kProduto, "0", Param{}, "1", Param{}, 0.900},
-        {"no pieces", kProduto, "0", "0", "1", "0", 0.800},
-        {"with product weight", kProduto, "20", "5", "1", "0", 20.850},
-        {"two boxes", kProduto, "0", "10", "2", "0", 1.700},
-        {"product without packaging", kProdutoSemEmbalagem, "0", "3", "1", "0", 0.0},
-        {"unknown product", "424242", "0", "3", "1", "0", std::nullopt},
+        {.why = "station's call, order tare 0",
+         .produto = kProduto,
+         .pesoLiquido = "0",
+         .pecas = "5",
+         .caixas = "1",
+         .taraOrdem = "0",
+         .expected = 0.850},
+        {.why = "order tare replaces the packaging",
+         .produto = kProduto,
+         .pesoLiquido = "0",
+         .pecas = "5",
+         .caixas = "1",
+         .taraOrdem = "0.9",
+         .expected = 1.150},
+        {.why = "pieces not given: pieces per package",
+         .produto = kProduto,
+         .pesoLiquido = "0",
+         .pecas = Param{},
+         .caixas = "1",
+         .taraOrdem = Param{},
+         .expected = 0.900},
+        {.why = "no pieces",
+         .produto = kProduto,
+         .pesoLiquido = "0",
+         .pecas = "0",
+         .caixas = "1",
+         .taraOrdem = "0",
+         .expected = 0.800},
+        {.why = "with product weight",
+         .produto = kProduto,
+         .pesoLiquido = "20",
+         .pecas = "5",
+         .caixas = "1",
+         .taraOrdem = "0",
+         .expected = 20.850},
+        {.why = "two boxes",
+         .produto = kProduto,
+         .pesoLiquido = "0",
+         .pecas = "10",
+         .caixas = "2",
+         .taraOrdem = "0",
+         .expected = 1.700},
+        {.why = "product without packaging",
+         .produto = kProdutoSemEmbalagem,
+         .pesoLiquido = "0",
+         .pecas = "3",
+         .caixas = "1",
+         .taraOrdem = "0",
+         .expected = 0.0},
+        {.why = "unknown product",
+         .produto = "424242",
+         .pesoLiquido = "0",
+         .pecas = "3",
+         .caixas = "1",
+         .taraOrdem = "0",
+         .expected = std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -349,18 +413,21 @@ TEST_F(Routines, CancelledPrintRecordsWhyAndReleasesTheBox) {
         const char* what;
         const char* sql;
     } released[] = {
-        {"slaughter-lot link",
-         "SELECT count(*) FROM orvex_pcp.lote_entrada_lote_abate WHERE id_lote_entrada = 9100001"},
-        {"internal label", "SELECT count(*) FROM orvex_pcp.etiqueta_interna WHERE id_lote_entrada = 9100001"},
-        {"shelf position", "SELECT count(*) FROM orvex_pcp.item_prateleira WHERE id_lote_entrada = 9100001"},
-        {"pre-label entry",
-         "SELECT count(*) FROM orvex_pcp.producao_automatica WHERE id_lote_entrada = 9100001"},
-        {"lot account booking",
-         "SELECT count(*) FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = 9100001"},
-        {"process weighing",
-         "SELECT count(*) FROM orvex_pec.pesagem_desossa WHERE id_lote_entrada = 9100001"},
-        {"process link", "SELECT count(*) FROM orvex_pcp.saida_producao_processos WHERE "
-                         "id_saida_producao_processos = 9000001"},
+        {.what = "slaughter-lot link",
+         .sql = "SELECT count(*) FROM orvex_pcp.lote_entrada_lote_abate WHERE id_lote_entrada = 9100001"},
+        {.what = "internal label",
+         .sql = "SELECT count(*) FROM orvex_pcp.etiqueta_interna WHERE id_lote_entrada = 9100001"},
+        {.what = "shelf position",
+         .sql = "SELECT count(*) FROM orvex_pcp.item_prateleira WHERE id_lote_entrada = 9100001"},
+        {.what = "pre-label entry",
+         .sql = "SELECT count(*) FROM orvex_pcp.producao_automatica WHERE id_lote_entrada = 9100001"},
+        {.what = "lot account booking",
+         .sql = "SELECT count(*) FROM orvex_pcp.conta_corrente_lote WHERE id_lote_entrada = 9100001"},
+        {.what = "process weighing",
+         .sql = "SELECT count(*) FROM orvex_pec.pesagem_desossa WHERE id_lote_entrada = 9100001"},
+        {.what = "process link",
+         .sql = "SELECT count(*) FROM orvex_pcp.saida_producao_processos WHERE "
+                "id_saida_producao_processos = 9000001"},
     };
     for (const auto& r : released)
         EXPECT_EQ(count(r.sql), 0) << r.what;
@@ -374,7 +441,10 @@ TEST_F(Routines, TheOldCancellationFlagSetByHandMakesNothingHappen) {
     const struct {
         Param flag; // nullopt: never set in the session
     } cases[] = {
-        {std::nullopt}, {"0"}, {"1"}, {"1.0"},
+        {.flag = std::nullopt},
+        {.flag = "0"},
+        {.flag = "1"},
+        {.flag = "1.0"},
     };
     long long id = 9100100;
     for (const auto& c : cases) {
@@ -416,16 +486,37 @@ TEST_F(Routines, ARolledBackBoxIsRecordedOnceAndOnlyForADrawnIdThatNoBoxHolds) {
         const char* motivo;
         const char* refusal; // part of the refusal, or null when recorded
     } cases[] = {
-        {"a user without the line", nullptr, drawn, "05-x", nenhumaLinha},
-        {"the line, but not its company",
-         "INSERT INTO orvex_pcp.usuario_linha_producao VALUES (9000001, 'supervisor')", drawn, "05-x",
-         nenhumaLinha},
-        {"a motive without its step code", "INSERT INTO orvex.usuario_empresa VALUES ('supervisor', 9000001)",
-         drawn, "Falha", "sem o código da etapa"},
-        {"an id not drawn yet", nullptr, notDrawn, "05-x", naoDesfeita},
-        {"a box's id", nullptr, boxed, "05-x", naoDesfeita},
-        {"a drawn id", nullptr, drawn, "06-Problemas ao gerar Etiqueta Testeira!", nullptr},
-        {"the same id again", nullptr, drawn, "05-x", naoDesfeita},
+        {.why = "a user without the line",
+         .preparo = nullptr,
+         .id = drawn,
+         .motivo = "05-x",
+         .refusal = nenhumaLinha},
+        {.why = "the line, but not its company",
+         .preparo = "INSERT INTO orvex_pcp.usuario_linha_producao VALUES (9000001, 'supervisor')",
+         .id = drawn,
+         .motivo = "05-x",
+         .refusal = nenhumaLinha},
+        {.why = "a motive without its step code",
+         .preparo = "INSERT INTO orvex.usuario_empresa VALUES ('supervisor', 9000001)",
+         .id = drawn,
+         .motivo = "Falha",
+         .refusal = "sem o código da etapa"},
+        {.why = "an id not drawn yet",
+         .preparo = nullptr,
+         .id = notDrawn,
+         .motivo = "05-x",
+         .refusal = naoDesfeita},
+        {.why = "a box's id", .preparo = nullptr, .id = boxed, .motivo = "05-x", .refusal = naoDesfeita},
+        {.why = "a drawn id",
+         .preparo = nullptr,
+         .id = drawn,
+         .motivo = "06-Problemas ao gerar Etiqueta Testeira!",
+         .refusal = nullptr},
+        {.why = "the same id again",
+         .preparo = nullptr,
+         .id = drawn,
+         .motivo = "05-x",
+         .refusal = naoDesfeita},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -480,11 +571,26 @@ TEST_F(Routines, ReversalCancelsTheBoxOnce) {
         const char* motivo;
         std::string message;
     } refused[] = {
-        {"already reversed", "9100001", kMotivo, "A Etiqueta 000000001 já passou pelo Estorno!"},
-        {"shipped", "9100003", kMotivo, "A Etiqueta 000000003 já foi Expedida!"},
-        {"unknown motive", "9100002", "777", "O Motivo de Estorno informado(777) não foi encontrado!"},
-        {"no motive", "9100002", nullptr, "O Motivo de Estorno informado() não foi encontrado!"},
-        {"unknown box", "424242", kMotivo, "Etiqueta não encontrada para estorno (lote de entrada 424242)."},
+        {.why = "already reversed",
+         .box = "9100001",
+         .motivo = kMotivo,
+         .message = "A Etiqueta 000000001 já passou pelo Estorno!"},
+        {.why = "shipped",
+         .box = "9100003",
+         .motivo = kMotivo,
+         .message = "A Etiqueta 000000003 já foi Expedida!"},
+        {.why = "unknown motive",
+         .box = "9100002",
+         .motivo = "777",
+         .message = "O Motivo de Estorno informado(777) não foi encontrado!"},
+        {.why = "no motive",
+         .box = "9100002",
+         .motivo = nullptr,
+         .message = "O Motivo de Estorno informado() não foi encontrado!"},
+        {.why = "unknown box",
+         .box = "424242",
+         .motivo = kMotivo,
+         .message = "Etiqueta não encontrada para estorno (lote de entrada 424242)."},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.why);
@@ -555,9 +661,12 @@ TEST_F(Routines, LotAccountBooking) {
         Param box, kind;
         const char* message;
     } refused[] = {
-        {"no box", Param{}, "S", "lote de entrada não informado"},
-        {"kind other than E or S", "9100001", "X", "tipo de lançamento inválido (X)"},
-        {"no kind", "9100001", Param{}, "tipo de lançamento inválido ()"},
+        {.why = "no box", .box = Param{}, .kind = "S", .message = "lote de entrada não informado"},
+        {.why = "kind other than E or S",
+         .box = "9100001",
+         .kind = "X",
+         .message = "tipo de lançamento inválido (X)"},
+        {.why = "no kind", .box = "9100001", .kind = Param{}, .message = "tipo de lançamento inválido ()"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.why);
@@ -576,10 +685,10 @@ TEST_F(Routines, OrderClosesWhenAllItemsAreDone) {
         std::vector<const char*> items; // situations of the order's items
         bool closed;
     } cases[] = {
-        {"all items concluded", {"C", "C"}, true},
-        {"an open item", {"C", "A"}, false},
-        {"a paused item", {"C", "P"}, false},
-        {"no items", {}, false},
+        {.why = "all items concluded", .items = {"C", "C"}, .closed = true},
+        {.why = "an open item", .items = {"C", "A"}, .closed = false},
+        {.why = "a paused item", .items = {"C", "P"}, .closed = false},
+        {.why = "no items", .items = {}, .closed = false},
     };
     long long ordem = 9000100;
     for (const auto& c : cases) {
@@ -638,14 +747,46 @@ TEST_F(Routines, OrderStateFollowsItsHourHistory) {
         const char* situacaoTabela;
         std::optional<std::string> situacaoHistorico;
     } cases[] = {
-        {"no history", {}, false, "Não Iniciada", std::nullopt},
-        {"running", {{"A", true, 1}}, false, "Iniciada", "A"},
-        {"running (S)", {{"S", true, 1}}, false, "Iniciada", "S"},
-        {"paused", {{"P", true, 1}}, false, "Parada", "P"},
-        {"ended", {{"A", false, 1}}, false, "Parada", std::nullopt},
-        {"ended, then paused", {{"A", false, 5}, {"P", true, 1}}, false, "Parada", "P"},
-        {"paused, then running", {{"P", true, 5}, {"S", true, 1}}, false, "Iniciada", "S"},
-        {"closed order", {{"A", true, 1}}, true, "Encerrada", "A"},
+        {.why = "no history",
+         .historicos = {},
+         .encerrada = false,
+         .situacaoTabela = "Não Iniciada",
+         .situacaoHistorico = std::nullopt},
+        {.why = "running",
+         .historicos = {{"A", true, 1}},
+         .encerrada = false,
+         .situacaoTabela = "Iniciada",
+         .situacaoHistorico = "A"},
+        {.why = "running (S)",
+         .historicos = {{"S", true, 1}},
+         .encerrada = false,
+         .situacaoTabela = "Iniciada",
+         .situacaoHistorico = "S"},
+        {.why = "paused",
+         .historicos = {{"P", true, 1}},
+         .encerrada = false,
+         .situacaoTabela = "Parada",
+         .situacaoHistorico = "P"},
+        {.why = "ended",
+         .historicos = {{"A", false, 1}},
+         .encerrada = false,
+         .situacaoTabela = "Parada",
+         .situacaoHistorico = std::nullopt},
+        {.why = "ended, then paused",
+         .historicos = {{"A", false, 5}, {"P", true, 1}},
+         .encerrada = false,
+         .situacaoTabela = "Parada",
+         .situacaoHistorico = "P"},
+        {.why = "paused, then running",
+         .historicos = {{"P", true, 5}, {"S", true, 1}},
+         .encerrada = false,
+         .situacaoTabela = "Iniciada",
+         .situacaoHistorico = "S"},
+        {.why = "closed order",
+         .historicos = {{"A", true, 1}},
+         .encerrada = true,
+         .situacaoTabela = "Encerrada",
+         .situacaoHistorico = "A"},
     };
     long long ordem = 9000200, historico = 9000200;
     for (const auto& c : cases) {
@@ -685,13 +826,13 @@ TEST_F(Routines, OrderVisibilityFollowsItsShiftWindows) {
         std::vector<std::pair<int, int>> windows; // (start, end) in hours from now
         std::optional<std::string> expected;
     } cases[] = {
-        {"no window: any time", {}, std::nullopt},
-        {"inside", {{-1, 1}}, "1"},
-        {"later today", {{1, 2}}, "0"},
-        {"outside a window that runs past midnight", {{1, -1}}, "0"},
-        {"inside a window that runs past midnight", {{-1, -2}}, "1"},
-        {"the whole day", {{3, 3}}, "1"},
-        {"one of two windows", {{2, 3}, {-1, 1}}, "1"},
+        {.why = "no window: any time", .windows = {}, .expected = std::nullopt},
+        {.why = "inside", .windows = {{-1, 1}}, .expected = "1"},
+        {.why = "later today", .windows = {{1, 2}}, .expected = "0"},
+        {.why = "outside a window that runs past midnight", .windows = {{1, -1}}, .expected = "0"},
+        {.why = "inside a window that runs past midnight", .windows = {{-1, -2}}, .expected = "1"},
+        {.why = "the whole day", .windows = {{3, 3}}, .expected = "1"},
+        {.why = "one of two windows", .windows = {{2, 3}, {-1, 1}}, .expected = "1"},
     };
     long long ordem = 9000300;
     for (const auto& c : cases) {
@@ -736,13 +877,20 @@ TEST_F(Routines, ClosedPalletIsStoredAtItsAddress) {
         const char* endereco;
         const char* refusal; // empty: stored
     } cases[] = {
-        {"424242", kEndereco, "Pallet 424242 não encontrado!"},
-        {kPallet, "424242", "Endereço de armazenagem 424242 não encontrado para o Pallet 9000001!"},
-        {"9000002", kEndereco, "não tem permissão na empresa 9000002 do Pallet 9000002!"},
-        {"9000003", kEndereco, "não tem permissão na empresa  do Pallet 9000003!"},
-        {kPallet, "9000002",
-         "Endereço de armazenagem 9000002 pertence à empresa 9000002, e não à empresa 9000001"},
-        {"9000004", "9000003", ""},
+        {.pallet = "424242", .endereco = kEndereco, .refusal = "Pallet 424242 não encontrado!"},
+        {.pallet = kPallet,
+         .endereco = "424242",
+         .refusal = "Endereço de armazenagem 424242 não encontrado para o Pallet 9000001!"},
+        {.pallet = "9000002",
+         .endereco = kEndereco,
+         .refusal = "não tem permissão na empresa 9000002 do Pallet 9000002!"},
+        {.pallet = "9000003",
+         .endereco = kEndereco,
+         .refusal = "não tem permissão na empresa  do Pallet 9000003!"},
+        {.pallet = kPallet,
+         .endereco = "9000002",
+         .refusal = "Endereço de armazenagem 9000002 pertence à empresa 9000002, e não à empresa 9000001"},
+        {.pallet = "9000004", .endereco = "9000003", .refusal = ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pallet) + " at " + c.endereco);

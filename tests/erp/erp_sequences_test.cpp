@@ -72,12 +72,16 @@ TEST(ErpSequences, NextValueFollowsTheHighestDemonstrationKey) {
         const char* table;
         const char* key;
     } cases[] = {
-        {"orvex_pcp.sq_lote_entrada", "orvex_pcp.lote_entrada", "id_lote_entrada"},
-        {"orvex_pcp.sq_pallet", "orvex_pcp.pallet", "id_pallet"},
-        {"orvex_pcp.sq_controle_parada_producao", "orvex_pcp.controle_parada_producao",
-         "id_controle_parada_producao"},
-        {"orvex_pcp.sq_lote_entrada_lote_abate", "orvex_pcp.lote_entrada_lote_abate",
-         "id_lote_entrada_lote_abate"},
+        {.sequence = "orvex_pcp.sq_lote_entrada",
+         .table = "orvex_pcp.lote_entrada",
+         .key = "id_lote_entrada"},
+        {.sequence = "orvex_pcp.sq_pallet", .table = "orvex_pcp.pallet", .key = "id_pallet"},
+        {.sequence = "orvex_pcp.sq_controle_parada_producao",
+         .table = "orvex_pcp.controle_parada_producao",
+         .key = "id_controle_parada_producao"},
+        {.sequence = "orvex_pcp.sq_lote_entrada_lote_abate",
+         .table = "orvex_pcp.lote_entrada_lote_abate",
+         .key = "id_lote_entrada_lote_abate"},
     };
     for (const auto& c : cases) {
         const long long highest = std::stoll(

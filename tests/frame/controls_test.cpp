@@ -2,7 +2,6 @@
 
 #include "frame/controls.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,16 +22,7 @@ using frame::HabilitaControles;
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "controls_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 TEST(HabilitaControles, LocksEditsReadOnlyAndDisablesTheOtherControls) {
-    application();
     QWidget painel;
     auto* edit = new QLineEdit(&painel);
     auto* spin = new QSpinBox(&painel);

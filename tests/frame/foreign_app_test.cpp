@@ -96,11 +96,14 @@ TEST_P(OutOfRangeHandlerTest, AnExceptionLeavingTheNumericEditByTabIsRoutedAndAn
     EXPECT_EQ(shownWindowOtherThan(&window), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Raises, OutOfRangeHandlerTest,
-                         testing::Values(RaiseCase{"Error",
-                                                   [] { throw std::runtime_error("Peso fora da faixa"); }, 1},
-                                         RaiseCase{"SilentAbort", [] { core::abortSilently(); }, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Raises, OutOfRangeHandlerTest,
+    testing::Values(RaiseCase{.name = "Error",
+                              .raise = [] { throw std::runtime_error("Peso fora da faixa"); },
+                              .routedCount = 1},
+                    RaiseCase{
+                        .name = "SilentAbort", .raise = [] { core::abortSilently(); }, .routedCount = 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Presses and releases the left button at `at` of the widget, as the mouse gives it.
 void clickAt(QWidget* widget, QPoint at) {
@@ -154,10 +157,3 @@ TEST_F(LookupSortTest, AFailingSortFromAClickOnAColumnTitleReachesTheHandler) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    station::test::installModalWatchdogForEveryTest();
-    return RUN_ALL_TESTS();
-}

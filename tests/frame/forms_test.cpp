@@ -13,7 +13,6 @@
 #include "widget_test.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -193,7 +192,8 @@ TEST(FilterDialogTest, OkAndCancelLeaveTheActiveControlAndCloseWithTheirResult) 
     const struct {
         const char* button;
         int result;
-    } cases[] = {{"SpeedButton2", QDialog::Accepted}, {"SpeedButton1", QDialog::Rejected}};
+    } cases[] = {{.button = "SpeedButton2", .result = QDialog::Accepted},
+                 {.button = "SpeedButton1", .result = QDialog::Rejected}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         Dialog dialog;
@@ -307,9 +307,9 @@ TEST(LoginBaseTest, ActivationEnterAndEscAreShared) {
     const struct {
         Qt::Key key;
         int result;
-    } cases[] = {{Qt::Key_Return, QDialog::Accepted},
-                 {Qt::Key_Enter, QDialog::Accepted},
-                 {Qt::Key_Escape, QDialog::Rejected}};
+    } cases[] = {{.key = Qt::Key_Return, .result = QDialog::Accepted},
+                 {.key = Qt::Key_Enter, .result = QDialog::Accepted},
+                 {.key = Qt::Key_Escape, .result = QDialog::Rejected}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         frame::TCF_Login login;
@@ -339,14 +339,18 @@ TEST(LoginBaseTest, ConectaUsuarioChecksTheAccountsOwnPassword) {
         QString usuario, senha;
         bool accepted;
     } cases[] = {
-        {QString::fromStdString(user.name), QString::fromStdString(user.password), true},
-        {QString::fromStdString(user.name), "errada", false},
-        {QString::fromStdString(user.name), "", false},
-        {"", QString::fromStdString(user.password), false},
-        {"ninguem", "qualquer", false},
+        {.usuario = QString::fromStdString(user.name),
+         .senha = QString::fromStdString(user.password),
+         .accepted = true},
+        {.usuario = QString::fromStdString(user.name), .senha = "errada", .accepted = false},
+        {.usuario = QString::fromStdString(user.name), .senha = "", .accepted = false},
+        {.usuario = "", .senha = QString::fromStdString(user.password), .accepted = false},
+        {.usuario = "ninguem", .senha = "qualquer", .accepted = false},
         // Connection-string syntax in the name is a name, not more options.
-        {QString::fromStdString(user.name) + "' password='" + QString::fromStdString(user.password),
-         QString::fromStdString(user.password), false},
+        {.usuario =
+             QString::fromStdString(user.name) + "' password='" + QString::fromStdString(user.password),
+         .senha = QString::fromStdString(user.password),
+         .accepted = false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.usuario.toStdString() + " / " + c.senha.toStdString());
@@ -365,10 +369,3 @@ TEST(LoginBaseTest, ConectaUsuarioChecksTheAccountsOwnPassword) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    station::test::installModalWatchdogForEveryTest();
-    return RUN_ALL_TESTS();
-}

@@ -53,6 +53,22 @@ using station::test::ScratchDatabase;
 using station::test::visibleTopLevel;
 using station::test::WhenShown;
 
+// The program's settings file is one of its own in which the error sound is a file that does not exist,
+// so that the dialogs only beep.
+class SilentErrorSound : public testing::Environment {
+public:
+    void SetUp() override {
+        qputenv("LABEL_STATION_CONFIG", config_.filePath("station.ini").toUtf8());
+        QSettings settings(config_.filePath("station.ini"), QSettings::IniFormat);
+        settings.setValue("sound/error_file", config_.filePath("Erro.wav"));
+    }
+
+private:
+    QTemporaryDir config_;
+};
+
+testing::Environment* const silentErrorSound = testing::AddGlobalTestEnvironment(new SilentErrorSound);
+
 // Presses a key as the keyboard would: the window's short-cuts first, then the focused widget.
 void pressKey(QWidget* window, Qt::Key key) {
     station::test::pressKey(window->focusWidget() ? window->focusWidget() : window, key);
@@ -180,11 +196,18 @@ TEST_F(ErrorPresenterTest, ALostConnectionIsToldInTheLibrarysOwnWordsOncePerSess
         std::function<void()> click;
         const char* technical; // expected in the technical text; null when nothing shows
     } cases[] = {
-        {"a statement on a terminated session", true, [this] { run("select 1 from dual"); }, "connection"},
-        {"another error on the same dead session", false,
-         [] { throw std::runtime_error("Caixa 7 não gravada"); }, nullptr},
-        {"an error once a new session is lost too", true,
-         [] { throw std::runtime_error("Caixa 8 não gravada"); }, "Caixa 8 não gravada"},
+        {.what = "a statement on a terminated session",
+         .newSession = true,
+         .click = [this] { run("select 1 from dual"); },
+         .technical = "connection"},
+        {.what = "another error on the same dead session",
+         .newSession = false,
+         .click = [] { throw std::runtime_error("Caixa 7 não gravada"); },
+         .technical = nullptr},
+        {.what = "an error once a new session is lost too",
+         .newSession = true,
+         .click = [] { throw std::runtime_error("Caixa 8 não gravada"); },
+         .technical = "Caixa 8 não gravada"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -388,21 +411,32 @@ TEST_P(MostraMensagemTest, ShowsTheTrimmedTextInTheGivenSizeWithOkOnly) {
     EXPECT_EQ(visibleTopLevel("F_MensagemPadrao"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MostraMensagemTest,
-                         testing::Values(MessageCase{"\r\n\nCaixa fora do peso padrão!\r\n\n", 20, true,
-                                                     "Caixa fora do peso padrão!"},
-                                         MessageCase{"  Ordem encerrada.\nInforme outra ordem.  \n", 15,
-                                                     false, "Ordem encerrada.\nInforme outra ordem."},
-                                         MessageCase{"Etiqueta impressa", 27, false, "Etiqueta impressa"},
-                                         // The ERP's line breaks: a carriage return, alone or before a
-                                         // line feed, is one line break, never a blank.
-                                         MessageCase{"Não é possível iniciar a pesagem! \rNão existe Ordem "
-                                                     "de Produção ativa",
-                                                     20, false,
-                                                     "Não é possível iniciar a pesagem! \nNão existe Ordem "
-                                                     "de Produção ativa"},
-                                         MessageCase{"Caixa estornada.\r\nImprima outra.\r\rFim", 18, false,
-                                                     "Caixa estornada.\nImprima outra.\n\nFim"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MostraMensagemTest,
+    testing::Values(MessageCase{.texto = "\r\n\nCaixa fora do peso padrão!\r\n\n",
+                                .tamanho = 20,
+                                .som = true,
+                                .mostrado = "Caixa fora do peso padrão!"},
+                    MessageCase{.texto = "  Ordem encerrada.\nInforme outra ordem.  \n",
+                                .tamanho = 15,
+                                .som = false,
+                                .mostrado = "Ordem encerrada.\nInforme outra ordem."},
+                    MessageCase{.texto = "Etiqueta impressa",
+                                .tamanho = 27,
+                                .som = false,
+                                .mostrado = "Etiqueta impressa"},
+                    // The ERP's line breaks: a carriage return, alone or before a
+                    // line feed, is one line break, never a blank.
+                    MessageCase{.texto = "Não é possível iniciar a pesagem! \rNão existe Ordem "
+                                         "de Produção ativa",
+                                .tamanho = 20,
+                                .som = false,
+                                .mostrado = "Não é possível iniciar a pesagem! \nNão existe Ordem "
+                                            "de Produção ativa"},
+                    MessageCase{.texto = "Caixa estornada.\r\nImprima outra.\r\rFim",
+                                .tamanho = 18,
+                                .som = false,
+                                .mostrado = "Caixa estornada.\nImprima outra.\n\nFim"}));
 
 TEST(MostraMensagemFromWorker, RunsOnTheUserInterfaceThreadWhileTheWorkerWaits) {
     bool returned = false;
@@ -452,11 +486,31 @@ TEST_P(StationPromptTest, AnswersWithTheButtonsModalResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, StationPromptTest,
-                         testing::Values(PromptCase{"Sim", true, "SpeedButton2", QDialog::Accepted, 6},
-                                         PromptCase{"Nao", true, "SpeedButton3", QDialog::Rejected, 7},
-                                         PromptCase{"EscOnQuestion", true, "Esc", QDialog::Rejected, 7},
-                                         PromptCase{"Ok", false, "SpeedButton1", QDialog::Accepted, 1},
-                                         PromptCase{"EscWithNaoHidden", false, "Esc", QDialog::Rejected, 7}),
+                         testing::Values(PromptCase{.name = "Sim",
+                                                    .question = true,
+                                                    .answer = "SpeedButton2",
+                                                    .modalResult = QDialog::Accepted,
+                                                    .resultado = 6},
+                                         PromptCase{.name = "Nao",
+                                                    .question = true,
+                                                    .answer = "SpeedButton3",
+                                                    .modalResult = QDialog::Rejected,
+                                                    .resultado = 7},
+                                         PromptCase{.name = "EscOnQuestion",
+                                                    .question = true,
+                                                    .answer = "Esc",
+                                                    .modalResult = QDialog::Rejected,
+                                                    .resultado = 7},
+                                         PromptCase{.name = "Ok",
+                                                    .question = false,
+                                                    .answer = "SpeedButton1",
+                                                    .modalResult = QDialog::Accepted,
+                                                    .resultado = 1},
+                                         PromptCase{.name = "EscWithNaoHidden",
+                                                    .question = false,
+                                                    .answer = "Esc",
+                                                    .modalResult = QDialog::Rejected,
+                                                    .resultado = 7}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StationPrompt, TheCaptionColourIsTheCallersAndTheButtonsAreTheSystemsOwn) {
@@ -484,12 +538,12 @@ TEST(ErrorSound, PlaysAnExistingFileWithTheFirstPlayerFound) {
         QStringList arguments;
     };
     const Case cases[] = {
-        {wav, {"paplay", "aplay"}, "/usr/bin/paplay", {wav}},
-        {wav, {"pw-play", "aplay"}, "/usr/bin/pw-play", {wav}},
-        {wav, {"aplay"}, "/usr/bin/aplay", {"-q", wav}},
-        {wav, {}, {}, {}},
-        {dir.filePath("Falta.wav"), {"paplay"}, {}, {}},
-        {dir.path(), {"paplay"}, {}, {}},
+        {.file = wav, .installed = {"paplay", "aplay"}, .program = "/usr/bin/paplay", .arguments = {wav}},
+        {.file = wav, .installed = {"pw-play", "aplay"}, .program = "/usr/bin/pw-play", .arguments = {wav}},
+        {.file = wav, .installed = {"aplay"}, .program = "/usr/bin/aplay", .arguments = {"-q", wav}},
+        {.file = wav, .installed = {}, .program = {}, .arguments = {}},
+        {.file = dir.filePath("Falta.wav"), .installed = {"paplay"}, .program = {}, .arguments = {}},
+        {.file = dir.path(), .installed = {"paplay"}, .program = {}, .arguments = {}},
     };
     for (const Case& c : cases) {
         const auto command = frame::SoundPlayerCommand(c.file, [&](const QString& name) {
@@ -521,8 +575,8 @@ TEST(Application, RoutesAnExceptionFromAClickHandlerToTheHandlerAndAnAbortNowher
         int calls;
     };
     const Case cases[] = {
-        {[] { throw std::runtime_error("falha ao gravar"); }, 1},
-        {[] { core::abortSilently(); }, 0},
+        {.raise = [] { throw std::runtime_error("falha ao gravar"); }, .calls = 1},
+        {.raise = [] { core::abortSilently(); }, .calls = 0},
     };
     for (const Case& c : cases) {
         QPushButton button("Grava");
@@ -541,17 +595,3 @@ TEST(Application, RoutesAnExceptionFromAClickHandlerToTheHandlerAndAnAbortNowher
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // The sound file is one that does not exist, so the dialogs only beep.
-    QTemporaryDir config;
-    qputenv("LABEL_STATION_CONFIG", config.filePath("station.ini").toUtf8());
-    {
-        QSettings settings(config.filePath("station.ini"), QSettings::IniFormat);
-        settings.setValue("sound/error_file", config.filePath("Erro.wav"));
-    }
-    frame::LibraryApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    station::test::installModalWatchdogForEveryTest();
-    return RUN_ALL_TESTS();
-}

@@ -181,7 +181,11 @@ TEST_F(NumEditTest, LeavingOutOfRangeCallsTheHandlerAndKeepsTheFocus) {
     const struct {
         double value;
         bool stays;
-    } cases[] = {{20, true}, {0.5, true}, {1, false}, {10, false}, {5.5, false}};
+    } cases[] = {{.value = 20, .stays = true},
+                 {.value = 0.5, .stays = true},
+                 {.value = 1, .stays = false},
+                 {.value = 10, .stays = false},
+                 {.value = 5.5, .stays = false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         calls = 0;
@@ -270,38 +274,40 @@ TEST_P(NumEditOverlayTest, TheFocusComingBackKeepsTheCaretSoTheNextDigitIsInsert
 
 INSTANTIATE_TEST_SUITE_P(
     Overlays, NumEditOverlayTest,
-    testing::Values(OverlayCase{"MessageBox",
-                                [](QWidget* window) {
-                                    bool closed = false;
-                                    const auto acting = station::test::whenShown(
-                                        []() -> QWidget* {
-                                            return qobject_cast<QMessageBox*>(
-                                                QApplication::activeModalWidget());
-                                        },
-                                        [&](QWidget* box) {
-                                            ASSERT_TRUE(station::test::activateWindow(box));
-                                            station::test::mouseClick(
-                                                static_cast<QMessageBox*>(box)->button(QMessageBox::Ok));
-                                            closed = true;
-                                        });
-                                    frame::showMessageBox(QMessageBox::Warning, "Advertência",
-                                                          "Peso fora da faixa", window);
-                                    EXPECT_TRUE(closed);
-                                }},
-                    OverlayCase{"PopupMenu",
-                                [](QWidget* window) {
-                                    QMenu menu(window);
-                                    menu.addAction("Tara");
-                                    bool closed = false;
-                                    const auto acting = station::test::whenShown(
-                                        [] { return QApplication::activePopupWidget(); },
-                                        [&](QWidget* popup) {
-                                            station::test::pressKey(popup, Qt::Key_Escape);
-                                            closed = true;
-                                        });
-                                    menu.exec(window->mapToGlobal(QPoint(10, 10)));
-                                    EXPECT_TRUE(closed);
-                                }}),
+    testing::Values(OverlayCase{.name = "MessageBox",
+                                .openAndClose =
+                                    [](QWidget* window) {
+                                        bool closed = false;
+                                        const auto acting = station::test::whenShown(
+                                            []() -> QWidget* {
+                                                return qobject_cast<QMessageBox*>(
+                                                    QApplication::activeModalWidget());
+                                            },
+                                            [&](QWidget* box) {
+                                                ASSERT_TRUE(station::test::activateWindow(box));
+                                                station::test::mouseClick(
+                                                    static_cast<QMessageBox*>(box)->button(QMessageBox::Ok));
+                                                closed = true;
+                                            });
+                                        frame::showMessageBox(QMessageBox::Warning, "Advertência",
+                                                              "Peso fora da faixa", window);
+                                        EXPECT_TRUE(closed);
+                                    }},
+                    OverlayCase{.name = "PopupMenu",
+                                .openAndClose =
+                                    [](QWidget* window) {
+                                        QMenu menu(window);
+                                        menu.addAction("Tara");
+                                        bool closed = false;
+                                        const auto acting = station::test::whenShown(
+                                            [] { return QApplication::activePopupWidget(); },
+                                            [&](QWidget* popup) {
+                                                station::test::pressKey(popup, Qt::Key_Escape);
+                                                closed = true;
+                                            });
+                                        menu.exec(window->mapToGlobal(QPoint(10, 10)));
+                                        EXPECT_TRUE(closed);
+                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The columns where the rendered control has dark (text) pixels, inside its frame.
@@ -375,10 +381,3 @@ TEST_F(NumEditTest, DrawsTheFormattedNumberWhereTheAlignmentSaysWhenNotFocused) 
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    station::test::installModalWatchdogForEveryTest();
-    return RUN_ALL_TESTS();
-}

@@ -19,27 +19,29 @@ TEST(NumberPicture, WritesWholeNumbersAsTheCompanyPictureSays) {
         const char* picture;
         const char* texto;
     } casos[] = {
-        {5, "0000000000", "0000000005"},              // ten zeros: nine of them, then the 5
-        {57, "00000000", "00000057"},                 // the default picture
-        {7, "000", "007"},                            // the factory code
-        {123456789012LL, "00000000", "123456789012"}, // more digits than places: all kept
-        {5, "#,##0", "5"},
-        {1234567, "#,##0", "1,234,567"},
-        {57, "0,000,000", "0,000,057"},
-        {0, "#,##0", "0"},
-        {0, "###", ""}, // no significant digit and no forced place
-        {57, "####", "57"},
-        {57, "##0000", "0057"}, // from the first "0" on every place is written
-        {57, "CX-000000", "CX-000057"},
-        {57, "00-00", "00-57"},
-        {12345, "00-00", "123-45"},
-        {57, "'N'0000", "N0057"}, // quoted text is copied without its quotes
-        {57, "\"#0\"0000", "#00057"},
-        {57, "0000.00", "0057.00"},
-        {57, "0000.##", "0057"},
-        {57, "0000;(0000)", "0057"}, // the section of positive numbers
-        {-57, "0000", "-0057"},
-        {57, "CX", "CX57"}, // a picture without places still writes the number
+        {.valor = 5, .picture = "0000000000", .texto = "0000000005"}, // ten zeros: nine of them, then the 5
+        {.valor = 57, .picture = "00000000", .texto = "00000057"},    // the default picture
+        {.valor = 7, .picture = "000", .texto = "007"},               // the factory code
+        {.valor = 123456789012LL,
+         .picture = "00000000",
+         .texto = "123456789012"}, // more digits than places: all kept
+        {.valor = 5, .picture = "#,##0", .texto = "5"},
+        {.valor = 1234567, .picture = "#,##0", .texto = "1,234,567"},
+        {.valor = 57, .picture = "0,000,000", .texto = "0,000,057"},
+        {.valor = 0, .picture = "#,##0", .texto = "0"},
+        {.valor = 0, .picture = "###", .texto = ""}, // no significant digit and no forced place
+        {.valor = 57, .picture = "####", .texto = "57"},
+        {.valor = 57, .picture = "##0000", .texto = "0057"}, // from the first "0" on every place is written
+        {.valor = 57, .picture = "CX-000000", .texto = "CX-000057"},
+        {.valor = 57, .picture = "00-00", .texto = "00-57"},
+        {.valor = 12345, .picture = "00-00", .texto = "123-45"},
+        {.valor = 57, .picture = "'N'0000", .texto = "N0057"}, // quoted text is copied without its quotes
+        {.valor = 57, .picture = "\"#0\"0000", .texto = "#00057"},
+        {.valor = 57, .picture = "0000.00", .texto = "0057.00"},
+        {.valor = 57, .picture = "0000.##", .texto = "0057"},
+        {.valor = 57, .picture = "0000;(0000)", .texto = "0057"}, // the section of positive numbers
+        {.valor = -57, .picture = "0000", .texto = "-0057"},
+        {.valor = 57, .picture = "CX", .texto = "CX57"}, // a picture without places still writes the number
     };
     for (const auto& c : casos)
         EXPECT_EQ(formatNumberPicture(c.valor, QString::fromUtf8(c.picture)), QString::fromUtf8(c.texto))
@@ -76,13 +78,25 @@ TEST_F(BoxNumberTest, NumbersComeFromTheSequenceWithTheCompanysPictureAndFactory
         std::string codigoFabrica;
         const char* numero;
     } casos[] = {
-        {"000000000", 1, "7", "000000057007"}, // the demonstration company
-        {std::nullopt, 1, "7", "00000057007"}, // no picture: eight digits
-        {"   ", 1, "7", "00000057007"},        // a blank picture is none
-        {"0000000000", 0, "7", "0000000057"},
-        {"000000", 1, " 12 ", "000057012"},
-        {"000000", 1, "SP", ""}, // a factory code that is no number: no box number at all
-        {"000000", 0, "SP", "000057"},
+        {.picture = "000000000",
+         .imprimeEmpresa = 1,
+         .codigoFabrica = "7",
+         .numero = "000000057007"}, // the demonstration company
+        {.picture = std::nullopt,
+         .imprimeEmpresa = 1,
+         .codigoFabrica = "7",
+         .numero = "00000057007"}, // no picture: eight digits
+        {.picture = "   ",
+         .imprimeEmpresa = 1,
+         .codigoFabrica = "7",
+         .numero = "00000057007"}, // a blank picture is none
+        {.picture = "0000000000", .imprimeEmpresa = 0, .codigoFabrica = "7", .numero = "0000000057"},
+        {.picture = "000000", .imprimeEmpresa = 1, .codigoFabrica = " 12 ", .numero = "000057012"},
+        {.picture = "000000",
+         .imprimeEmpresa = 1,
+         .codigoFabrica = "SP",
+         .numero = ""}, // a factory code that is no number: no box number at all
+        {.picture = "000000", .imprimeEmpresa = 0, .codigoFabrica = "SP", .numero = "000057"},
     };
     labels::LabelJobContext job;
     job.session = connectStation();

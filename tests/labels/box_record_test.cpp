@@ -116,47 +116,47 @@ TEST_F(BoxRecordTest, RecordsTheBoxColumnsAsTheLabelGivesThem) {
         const char* coluna;
         std::optional<std::string> valor;
     } colunas[] = {
-        {"numero_caixa", "CX-COLUNAS"},
-        {"data_producao", "2026-03-14 00:00:00"}, // truncated to the day
-        {"sequencial_produto", "101"},
-        {"round(peso, 3)", "19.850"},
-        {"tipo_movimento", "10"},
-        {"especie_movimento", "PRD"},
-        {"id_parametro_lote", "3"},
-        {"data_validade", "2026-06-12 00:00:00"},
-        {"quantidade", "4"},
-        {"tipo_embalagem", "1"},
-        {"round(tara_total, 3)", "1.080"},
-        {"reimpressao", "0"},
-        {"producao", "1"},
-        {"reprocessamento", "0"},
-        {"round(tara_embalagem, 3)", "0.080"},
-        {"round(tara_caixa, 3)", "1.000"},
-        {"id_tabela_pcp", "1001"},
-        {"id_idioma", "1"},
-        {"id_item_tabela_pcp", "100101"},
-        {"data_impressa", "2026-03-15 00:00:00"},
-        {"data_abate", "2026-03-13 00:00:00"},
-        {"id_lote_anterior", std::nullopt},
-        {"data_congelamento", std::nullopt},
-        {"sexo", "M"},
-        {"codigo_sif", "1234"},
-        {"id_local_producao", "1"},
-        {"id_linha_producao", "1"},
-        {"id_ordem_venda", "9001"},
-        {"id_pallet", "2"},
-        {"nome_terminal", "ESTACAO-TESTE"},
-        {"round(peso_padrao_real, 3)", "20.000"},
-        {"id_processo", "1"},
-        {"agruparprocesso", "QUARTOS"},
-        {"utiliza_processo_producao", "1"},
-        {"qtde_vara", "2"},
-        {"id_recipiente_industrial", "1"},
-        {"round(tara_total_vara, 3)", "0.800"},
-        {"round(peso_recipiente, 3)", "3.000"},
-        {"id_recepcao_origem", "77"},
-        {"id_rastreio_origem", "88"},
-        {"usuario_criacao", "supervisor"},
+        {.coluna = "numero_caixa", .valor = "CX-COLUNAS"},
+        {.coluna = "data_producao", .valor = "2026-03-14 00:00:00"}, // truncated to the day
+        {.coluna = "sequencial_produto", .valor = "101"},
+        {.coluna = "round(peso, 3)", .valor = "19.850"},
+        {.coluna = "tipo_movimento", .valor = "10"},
+        {.coluna = "especie_movimento", .valor = "PRD"},
+        {.coluna = "id_parametro_lote", .valor = "3"},
+        {.coluna = "data_validade", .valor = "2026-06-12 00:00:00"},
+        {.coluna = "quantidade", .valor = "4"},
+        {.coluna = "tipo_embalagem", .valor = "1"},
+        {.coluna = "round(tara_total, 3)", .valor = "1.080"},
+        {.coluna = "reimpressao", .valor = "0"},
+        {.coluna = "producao", .valor = "1"},
+        {.coluna = "reprocessamento", .valor = "0"},
+        {.coluna = "round(tara_embalagem, 3)", .valor = "0.080"},
+        {.coluna = "round(tara_caixa, 3)", .valor = "1.000"},
+        {.coluna = "id_tabela_pcp", .valor = "1001"},
+        {.coluna = "id_idioma", .valor = "1"},
+        {.coluna = "id_item_tabela_pcp", .valor = "100101"},
+        {.coluna = "data_impressa", .valor = "2026-03-15 00:00:00"},
+        {.coluna = "data_abate", .valor = "2026-03-13 00:00:00"},
+        {.coluna = "id_lote_anterior", .valor = std::nullopt},
+        {.coluna = "data_congelamento", .valor = std::nullopt},
+        {.coluna = "sexo", .valor = "M"},
+        {.coluna = "codigo_sif", .valor = "1234"},
+        {.coluna = "id_local_producao", .valor = "1"},
+        {.coluna = "id_linha_producao", .valor = "1"},
+        {.coluna = "id_ordem_venda", .valor = "9001"},
+        {.coluna = "id_pallet", .valor = "2"},
+        {.coluna = "nome_terminal", .valor = "ESTACAO-TESTE"},
+        {.coluna = "round(peso_padrao_real, 3)", .valor = "20.000"},
+        {.coluna = "id_processo", .valor = "1"},
+        {.coluna = "agruparprocesso", .valor = "QUARTOS"},
+        {.coluna = "utiliza_processo_producao", .valor = "1"},
+        {.coluna = "qtde_vara", .valor = "2"},
+        {.coluna = "id_recipiente_industrial", .valor = "1"},
+        {.coluna = "round(tara_total_vara, 3)", .valor = "0.800"},
+        {.coluna = "round(peso_recipiente, 3)", .valor = "3.000"},
+        {.coluna = "id_recepcao_origem", .valor = "77"},
+        {.coluna = "id_rastreio_origem", .valor = "88"},
+        {.coluna = "usuario_criacao", .valor = "supervisor"},
     };
     for (const auto& c : colunas)
         EXPECT_EQ(read(std::string("SELECT CAST(") + c.coluna +
@@ -171,7 +171,7 @@ TEST_F(BoxRecordTest, ZeroKeysAndWeightsAreStoredAsNull) {
     const struct {
         QVariant recepcao;
         QVariant rastreio;
-    } casos[] = {{0, QVariant()}, {QVariant(), 0.0}};
+    } casos[] = {{.recepcao = 0, .rastreio = QVariant()}, {.recepcao = QVariant(), .rastreio = 0.0}};
     int n = 0;
     for (const auto& c : casos) {
         job.etiqueta = boxLabel(QString("CX-NULOS-%1").arg(++n));
@@ -271,13 +271,23 @@ TEST_F(BoxRecordTest, PlacesTheBoxOnThePositionTheShelfRulesChoose) {
         std::vector<int> ocupadas;
         std::optional<std::string> escolhida;
     } casos[] = {
-        {"P", {}, "90031"},             // all empty: ordem 1 of the first shelf by aisle and number
-        {"P", {90022}, "90033"},        // none full: the ordem after the highest in use
-        {"P", {90031, 90033}, "90032"}, // A-1 full: the lowest free ordem of each shelf number
-        {"P", {90031, 90032, 90033, 90021}, "90022"},
-        {"A", {}, "90041"}, // loose shelves: A-5 before the demonstration's B-1
-        {"P", {90011, 90012, 90013, 90021, 90022, 90023, 90031, 90032, 90033}, std::nullopt}, // all taken
-        {"X", {}, std::nullopt}, // no shelf kind: no position
+        {.tipo = "P",
+         .ocupadas = {},
+         .escolhida = "90031"}, // all empty: ordem 1 of the first shelf by aisle and number
+        {.tipo = "P",
+         .ocupadas = {90022},
+         .escolhida = "90033"}, // none full: the ordem after the highest in use
+        {.tipo = "P",
+         .ocupadas = {90031, 90033},
+         .escolhida = "90032"}, // A-1 full: the lowest free ordem of each shelf number
+        {.tipo = "P", .ocupadas = {90031, 90032, 90033, 90021}, .escolhida = "90022"},
+        {.tipo = "A",
+         .ocupadas = {},
+         .escolhida = "90041"}, // loose shelves: A-5 before the demonstration's B-1
+        {.tipo = "P",
+         .ocupadas = {90011, 90012, 90013, 90021, 90022, 90023, 90031, 90032, 90033},
+         .escolhida = std::nullopt},                              // all taken
+        {.tipo = "X", .ocupadas = {}, .escolhida = std::nullopt}, // no shelf kind: no position
     };
     int n = 0;
     for (const auto& c : casos) {
@@ -421,9 +431,11 @@ TEST_F(BoxRecordTest, TheBoxGoesOnTheItemsPalletOpenWhenItIsRecorded) {
         int nomeado;
         std::optional<std::string> pallet; // nullopt: the box is refused
     } casos[] = {
-        {"ESTACAO-DEMO", 1, "2"},
-        {"ESTACAO-DEMO", 2, "2"},
-        {"ESTACAO-2", 1, std::nullopt}, // another workstation's open pallet is not this one's
+        {.terminal = "ESTACAO-DEMO", .nomeado = 1, .pallet = "2"},
+        {.terminal = "ESTACAO-DEMO", .nomeado = 2, .pallet = "2"},
+        {.terminal = "ESTACAO-2",
+         .nomeado = 1,
+         .pallet = std::nullopt}, // another workstation's open pallet is not this one's
     };
     int n = 0;
     for (const auto& c : casos) {
@@ -650,11 +662,26 @@ TEST_F(BoxRecordTest, MarksTheSlaughterRegistrationsOfTheBadge) {
         bool segundaVia;
         const char* depois;
     } casos[] = {
-        {true, "12345", false, "1:10- 2:10- 91:10- 92:00- 93:00- 94:00-"},
-        {true, "5678", true, "1:00- 2:11supervisor 91:00- 92:00- 93:00- 94:00-"},
-        {true, "1235", true, "1:00- 2:10- 91:00- 92:00- 93:00- 94:10-"}, // none printed: printed instead
-        {false, "12345", false, "1:00- 2:10- 91:00- 92:00- 93:00- 94:00-"},
-        {true, "   ", false, "1:00- 2:10- 91:00- 92:00- 93:00- 94:00-"},
+        {.marca = true,
+         .cracha = "12345",
+         .segundaVia = false,
+         .depois = "1:10- 2:10- 91:10- 92:00- 93:00- 94:00-"},
+        {.marca = true,
+         .cracha = "5678",
+         .segundaVia = true,
+         .depois = "1:00- 2:11supervisor 91:00- 92:00- 93:00- 94:00-"},
+        {.marca = true,
+         .cracha = "1235",
+         .segundaVia = true,
+         .depois = "1:00- 2:10- 91:00- 92:00- 93:00- 94:10-"}, // none printed: printed instead
+        {.marca = false,
+         .cracha = "12345",
+         .segundaVia = false,
+         .depois = "1:00- 2:10- 91:00- 92:00- 93:00- 94:00-"},
+        {.marca = true,
+         .cracha = "   ",
+         .segundaVia = false,
+         .depois = "1:00- 2:10- 91:00- 92:00- 93:00- 94:00-"},
     };
     for (const auto& c : casos) {
         admin.exec("UPDATE orvex_pec.registro_abate SET imprimiu = CASE WHEN id_registro_abate = 2 THEN 1 "

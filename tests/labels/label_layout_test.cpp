@@ -342,7 +342,11 @@ TEST_F(LabelLayoutTest, NewStyleFillsTheTemplateOfTheWorkstationsResolution) {
     const struct {
         const char* resolucao; // the workstation's, null for none
         const char* largura;   // the template's ^PW, null when nothing is sent
-    } casos[] = {{nullptr, "^PW800"}, {"1", "^PW800"}, {"2", "^PW1200"}, {"3", "^PW2400"}, {"4", nullptr}};
+    } casos[] = {{.resolucao = nullptr, .largura = "^PW800"},
+                 {.resolucao = "1", .largura = "^PW800"},
+                 {.resolucao = "2", .largura = "^PW1200"},
+                 {.resolucao = "3", .largura = "^PW2400"},
+                 {.resolucao = "4", .largura = nullptr}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.resolucao ? c.resolucao : "none");
         admin.exec("UPDATE orvex_pcp.parametro_balanca SET resolucao_impressora_zebra = $1 "
@@ -389,23 +393,29 @@ TEST_F(LabelLayoutTest, NewStyleRefusalsComeAsMessagesAndNothingIsSent) {
         const char* preparo; // an admin statement run first, or null
         QString mensagem;
     } casos[] = {
-        {"SELECT :FOO AS \"NUMERO_CAIXA\"", nullptr,
-         QString::fromUtf8(
+        {.sqlFixa = "SELECT :FOO AS \"NUMERO_CAIXA\"",
+         .preparo = nullptr,
+         .mensagem = QString::fromUtf8(
              "Parâmetro (FOO) informado no SQL do Layout de Etiqueta (1) não previsto na Rotina de "
              "Impressão")},
         // The list comes from the layout's own query, so that one names the parameter too.
-        {"SELECT CAST(:CLIENTE AS text) AS \"NUMERO_CAIXA\"",
-         "UPDATE orvex_ven.layout_exp SET sql = sql || ' AND :CLIENTE IS NOT NULL' WHERE id_layout_exp = 1",
-         QString::fromUtf8("Atenção Problemas no parâmetro CLIENTE com valor abc e tipo de dados 6")},
-        {"",
-         "UPDATE orvex_pcp.parametro_balanca SET resolucao_impressora_zebra = '2' WHERE estacao = "
-         "'ESTACAO-DEMO'",
-         QString()},
-        {"", "UPDATE orvex_ven.layout_exp SET layout_etiqueta_300dpi = ' ' WHERE id_layout_exp = 1",
-         QString::fromUtf8(
+        {.sqlFixa = "SELECT CAST(:CLIENTE AS text) AS \"NUMERO_CAIXA\"",
+         .preparo = "UPDATE orvex_ven.layout_exp SET sql = sql || ' AND :CLIENTE IS NOT NULL' WHERE "
+                    "id_layout_exp = 1",
+         .mensagem =
+             QString::fromUtf8("Atenção Problemas no parâmetro CLIENTE com valor abc e tipo de dados 6")},
+        {.sqlFixa = "",
+         .preparo = "UPDATE orvex_pcp.parametro_balanca SET resolucao_impressora_zebra = '2' WHERE estacao = "
+                    "'ESTACAO-DEMO'",
+         .mensagem = QString()},
+        {.sqlFixa = "",
+         .preparo = "UPDATE orvex_ven.layout_exp SET layout_etiqueta_300dpi = ' ' WHERE id_layout_exp = 1",
+         .mensagem = QString::fromUtf8(
              "O campo Código ZPL 300 dpi do Layout Etiqueta (1) está vazio. Por favor verifique.")},
-        {"", "UPDATE orvex_ven.layout_exp SET sql = '' WHERE id_layout_exp = 1",
-         QString::fromUtf8("O campo Comando SQL do Layout Etiqueta (1) está vazio. Por favor verifique.")},
+        {.sqlFixa = "",
+         .preparo = "UPDATE orvex_ven.layout_exp SET sql = '' WHERE id_layout_exp = 1",
+         .mensagem = QString::fromUtf8(
+             "O campo Comando SQL do Layout Etiqueta (1) está vazio. Por favor verifique.")},
     };
     job.etiqueta.codigoCliente = QString("abc");
     for (const auto& c : casos) {
@@ -478,8 +488,11 @@ TEST_F(LabelLayoutTest, NumberPicturesWithTheLabelsSeparatorsForEveryNumberType)
     const struct {
         const char* coluna;
         const char* esperado;
-    } casos[] = {{"a", "1.234.567,50"}, {"b", "  12,500"}, {"c", "2,5"},      {"d", "42"},  {"e", "4.200"},
-                 {"f", "7,0"},          {"g", "1.50"},     {"h", "1,50 a.b"}, {"i", "1.50"}};
+    } casos[] = {{.coluna = "a", .esperado = "1.234.567,50"}, {.coluna = "b", .esperado = "  12,500"},
+                 {.coluna = "c", .esperado = "2,5"},          {.coluna = "d", .esperado = "42"},
+                 {.coluna = "e", .esperado = "4.200"},        {.coluna = "f", .esperado = "7,0"},
+                 {.coluna = "g", .esperado = "1.50"},         {.coluna = "h", .esperado = "1,50 a.b"},
+                 {.coluna = "i", .esperado = "1.50"}};
     for (const auto& c : casos)
         EXPECT_EQ(q.field(c.coluna).asString(), c.esperado) << c.coluna;
 }
@@ -499,15 +512,42 @@ TEST_F(LabelLayoutTest, ALabelThatCannotPrintIsUndoneOnceWithItsReason) {
         const char* sqlFixa; // the job's own label query, or null
         const char* motivo;
     } casos[] = {
-        {"5016", 3, true, false, nullptr,
-         "02-Etiqueta não impressa, faça a pesagem novamente.Layout (3) ! Parametros: "},
-        {"5017", 6, false, false, nullptr,
-         "03-Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r6 - "},
-        {"5018", 3, false, true, nullptr, "04-Falha na impressão"},
-        {"5019", 1, true, false, nullptr,
-         "02-Etiqueta não impressa, faça a pesagem novamente.Layout (1) ! Parametros: "},
-        {"5020", 1, false, false, "SELECT :FOO AS \"NUMERO_CAIXA\"", "03-Parâmetro (FOO) informado no SQL"},
-        {"5021", 1, false, true, nullptr, "04-Falha na impressão"},
+        {.id = "5016",
+         .layout = 3,
+         .semLinha = true,
+         .falha = false,
+         .sqlFixa = nullptr,
+         .motivo = "02-Etiqueta não impressa, faça a pesagem novamente.Layout (3) ! Parametros: "},
+        {.id = "5017",
+         .layout = 6,
+         .semLinha = false,
+         .falha = false,
+         .sqlFixa = nullptr,
+         .motivo = "03-Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r6 - "},
+        {.id = "5018",
+         .layout = 3,
+         .semLinha = false,
+         .falha = true,
+         .sqlFixa = nullptr,
+         .motivo = "04-Falha na impressão"},
+        {.id = "5019",
+         .layout = 1,
+         .semLinha = true,
+         .falha = false,
+         .sqlFixa = nullptr,
+         .motivo = "02-Etiqueta não impressa, faça a pesagem novamente.Layout (1) ! Parametros: "},
+        {.id = "5020",
+         .layout = 1,
+         .semLinha = false,
+         .falha = false,
+         .sqlFixa = "SELECT :FOO AS \"NUMERO_CAIXA\"",
+         .motivo = "03-Parâmetro (FOO) informado no SQL"},
+        {.id = "5021",
+         .layout = 1,
+         .semLinha = false,
+         .falha = true,
+         .sqlFixa = nullptr,
+         .motivo = "04-Falha na impressão"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.motivo);

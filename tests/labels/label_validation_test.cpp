@@ -223,238 +223,305 @@ TEST_F(LabelValidationTest, EachCheckRefusesWithItsMessageAndFontSize) {
     };
     const QString limiteProducao = dia(hoje.addDays(3)); // company 1 allows 3 days ahead
     const std::vector<Caso> casos = {
-        {"the demonstration box", [](TEtiqueta&) {}, {}},
-        {"carcass line without factory code",
-         [](TEtiqueta& e) {
-             e.origemProcessoLinha = "T";
-             e.imprimeCodigoFabricaCodBar = true;
-             e.idLinhaProducao = 3;
-         },
-         {{"É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! Linha código => "
-           "3",
-           20}}},
-        {"carcass line with its factory code",
-         [](TEtiqueta& e) {
-             e.origemProcessoLinha = "T";
-             e.imprimeCodigoFabricaCodBar = true;
-             e.codigoFabricaCodBar = "7";
-         },
-         {}},
-        {"unknown order",
-         [](TEtiqueta& e) { e.idTabelaPcp = 999999; },
-         {{"Ordem de Produção não informada!\rÉ necessário Informar!", 24}}},
-        {"no order",
-         [](TEtiqueta& e) { e.idTabelaPcp = QVariant(); },
-         {{"Ordem de Produção não informada!\rÉ necessário Informar!", 24}}},
-        {"unknown lot", [](TEtiqueta& e) { e.numeroLote = 999; }, {{"Informe o Lote!", 35}}},
-        {"blank product", [](TEtiqueta& e) { e.codigoProduto = "  "; }, {{"Informe o Produto!", 35}}},
-        {"no pieces", [](TEtiqueta& e) { e.qtdPC = 0; }, {{"Informe a Quantidade de Peças!", 35}}},
-        {"negative tare",
-         [](TEtiqueta& e) {
-             e.validaTara = true;
-             e.tara = -0.1;
-         },
-         {{"Tara inválida, não pode ser negativa!", 30}}},
-        {"negative tare not checked", [](TEtiqueta& e) { e.tara = -0.1; }, {}},
-        {"zero weight",
-         [](TEtiqueta& e) {
-             e.validaPeso = true;
-             e.pesoLiquido = 0;
-         },
-         {{"Peso inválido!\rPeso 0(zerado)!", 30}}},
-        {"too few pieces",
-         [](TEtiqueta& e) {
-             e.validaQtdMinima = true;
-             e.qtdPcMinima = 5;
-         },
-         {{"Quantidade inferior à quantidade mínima exigida para cada caixa!\r( Mínimo: 5 )", 20}}},
-        {"too many pieces",
-         [](TEtiqueta& e) {
-             e.validaQtdMaxima = true;
-             e.qtdPcMaxima = 3;
-         },
-         {{"Quantidade superior à quantidade máxima permitida para cada caixa! ( Máximo: 3 )", 20}}},
-        {"the first failing check is the only one told",
-         [](TEtiqueta& e) {
-             e.numeroLote = 999;
-             e.qtdPC = 0;
-             e.dataValidade = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
-         },
-         {{"Informe o Lote!", 35}}},
-        {"paused item", [](TEtiqueta& e) { e.idItemTabelaPcp = 100106; }, {{"Item em Pausa!", 35}}},
-        {"concluded item",
-         [](TEtiqueta& e) {
-             e.idItemTabelaPcp = 100801;
-             e.idTabelaPcp = 1008;
-         },
-         {{"Item já concluído!", 35}}},
-        {"production posted by hand",
-         [](TEtiqueta& e) {
-             e.idItemTabelaPcp = 100202;
-             e.idTabelaPcp = 1002.0;
-         },
-         {{"Operação não permitida! Já existe lançamento de produção manual para este produto 1001 e OP 1002 "
-           "!",
-           18}}},
-        {"an item of another product is not looked at",
-         [](TEtiqueta& e) {
-             e.idItemTabelaPcp = 100106;
-             e.codigoProduto = "1002";
-         },
-         {}},
-        {"no description in the label's language",
-         [](TEtiqueta& e) {
-             e.validaIdiomaProduto = true;
-             e.idIdioma = 4;
-         },
-         {{"Idioma não cadastrado para o produto selecionado!", 20}}},
-        {"no label language at all",
-         [](TEtiqueta& e) {
-             e.validaIdiomaProduto = true;
-             e.idIdioma = QVariant();
-         },
-         {{"Idioma não cadastrado para o produto selecionado!", 20}}},
-        {"a description in the label's language",
-         [](TEtiqueta& e) {
-             e.validaIdiomaProduto = true;
-             e.idIdioma = 3;
-         },
-         {}},
-        {"weight above the range",
-         [](TEtiqueta& e) {
-             e.validaPesoMinimoMaximo = true;
-             e.pesoMinimo = 14;
-             e.pesoMaximo = 19.5;
-         },
-         {{"Peso inválido!\rDeve estar entre 14.000 Kg e 19.500 Kg", 23}}},
-        {"weight at the range's ends",
-         [](TEtiqueta& e) {
-             e.validaPesoMinimoMaximo = true;
-             e.pesoMinimo = 20;
-             e.pesoMaximo = 20;
-         },
-         {}},
-        {"production date beyond the stock horizon",
-         [this](TEtiqueta& e) {
-             e.validarDataValidade = true;
-             e.dataProducao = QDateTime(hoje.addDays(4), QTime(0, 0));
-         },
-         {{"Data de Produção(" + dia(hoje.addDays(4)) +
-               ") inválida!!\rA maior data possível setada nos parâmetros de Materiais (parâmetro \"Dias "
-               "Futuro Estoque\") é " +
-               limiteProducao + ".\rAltere o parâmetro ou modifique a data de produção na Ordem de Produção.",
-           20}}},
-        {"production date on the stock horizon's last day",
-         [this](TEtiqueta& e) {
-             e.validarDataValidade = true;
-             e.dataProducao = QDateTime(hoje.addDays(3), QTime(23, 0));
-         },
-         {}},
-        {"expiry date today at midnight",
-         [this](TEtiqueta& e) { e.dataValidade = QDateTime(hoje, QTime(0, 0)); },
-         {{"Data de Validade(" + dia(hoje) + ") inválida!!", 20}}},
-        {"expiry date tomorrow",
-         [this](TEtiqueta& e) { e.dataValidade = QDateTime(hoje.addDays(1), QTime(0, 0)); },
-         {}},
-        {"deboning order not started",
-         [](TEtiqueta& e) {
-             e.utilizaRendimento = true;
-             e.idTabelaPcp = 1008;
-         },
-         {{"Ordem de Produção não Iniciada pelo Controle de Produção!", 25}}},
-        {"yield rules only on deboning lines",
-         [](TEtiqueta& e) {
-             e.utilizaRendimento = true;
-             e.origemProcessoLinha = "M";
-             e.idTabelaPcp = 1008;
-             e.producao = 1;
-         },
-         {}},
-        {"product without yield parameter",
-         [](TEtiqueta& e) {
-             e.utilizaRendimento = true;
-             e.producao = 1;
-             e.codigoProduto = "1001";
-         },
-         {{"Rendimento ativado!!!\rProduto 1001 não possui \"parâmetro de rendimento\" cadastrado.\rProcesso "
-           "abortado!",
-           25}}},
-        {"yield parameter asked only of production",
-         [](TEtiqueta& e) {
-             e.utilizaRendimento = true;
-             e.producao = 0;
-         },
-         {}},
-        {"traced item with too little left",
-         [](TEtiqueta& e) { e.idRastreioOrigem = 9300; },
-         {{"Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: 100.00 Kg, Quantidade Produzida "
-           "90.00 Kg. Ordem de Recebimento 4711 de 02/03/2026 ID. Rastreio: 9300",
-           18}}},
-        {"traced item with exactly what is left",
-         [](TEtiqueta& e) {
-             e.idRastreioOrigem = 9300;
-             e.pesoLiquido = 10;
-         },
-         {}},
-        {"traced item in units is never refused", [](TEtiqueta& e) { e.idRastreioOrigem = 9301; }, {}},
-        {"traced item left out of balances", [](TEtiqueta& e) { e.idRastreioOrigem = 9302; }, {}},
-        {"return beyond the traced balance",
-         [](TEtiqueta& e) {
-             e.idTabelaPcp = 9100;
-             e.etiquetaRetornoMateriaPrima = true;
-             e.pesoRetornoMateriaPrima = 11;
-             e.idRastreioOrigem = 9300;
-         },
-         {{"Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: 100.00 Kg, Quantidade Produzida "
-           "90.00 Kg. Ordem de Recebimento 4711 de 02/03/2026 ID. Rastreio: 9300",
-           18}}},
-        {"return within the traced and the return balance",
-         [](TEtiqueta& e) {
-             e.idTabelaPcp = 9100;
-             e.etiquetaRetornoMateriaPrima = true;
-             e.pesoRetornoMateriaPrima = 10;
-             e.idRastreioOrigem = 9300;
-         },
-         {}},
-        {"return to an order not started",
-         [](TEtiqueta& e) {
-             e.idTabelaPcp = 1008;
-             e.etiquetaRetornoMateriaPrima = true;
-             e.pesoRetornoMateriaPrima = 0;
-         },
-         {{"Ordem de Produção não Iniciada pelo Controle de Produção!", 25}}},
-        {"return beyond the return balance",
-         [](TEtiqueta& e) {
-             e.idTabelaPcp = 9100;
-             e.etiquetaRetornoMateriaPrima = true;
-             e.pesoRetornoMateriaPrima = 35;
-         },
-         {{"Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é necessário que "
-           "exista "
-           "ao menos 5.000Kg lançados na Entrada da Produção !",
-           25}}},
-        {"a large return shows its shortfall with thousands",
-         [](TEtiqueta& e) {
-             e.idTabelaPcp = 9100;
-             e.etiquetaRetornoMateriaPrima = true;
-             e.pesoRetornoMateriaPrima = 1300.5;
-         },
-         {{"Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é necessário que "
-           "exista "
-           "ao menos 1,270.500Kg lançados na Entrada da Produção !",
-           25}}},
-        {"the return balance is told after another refusal",
-         [](TEtiqueta& e) {
-             e.idTabelaPcp = 9100;
-             e.etiquetaRetornoMateriaPrima = true;
-             e.pesoRetornoMateriaPrima = 31;
-             e.qtdPC = 0;
-         },
-         {{"Informe a Quantidade de Peças!", 35},
-          {"Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é necessário que "
-           "exista "
-           "ao menos 1.000Kg lançados na Entrada da Produção !",
-           25}}},
+        {.nome = "the demonstration box", .altera = [](TEtiqueta&) {}, .esperadas = {}},
+        {.nome = "carcass line without factory code",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.origemProcessoLinha = "T";
+                 e.imprimeCodigoFabricaCodBar = true;
+                 e.idLinhaProducao = 3;
+             },
+         .esperadas =
+             {{.texto = "É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! "
+                        "Linha código => "
+                        "3",
+               .tamanhoFonte = 20}}},
+        {.nome = "carcass line with its factory code",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.origemProcessoLinha = "T";
+                 e.imprimeCodigoFabricaCodBar = true;
+                 e.codigoFabricaCodBar = "7";
+             },
+         .esperadas = {}},
+        {.nome = "unknown order",
+         .altera = [](TEtiqueta& e) { e.idTabelaPcp = 999999; },
+         .esperadas = {{.texto = "Ordem de Produção não informada!\rÉ necessário Informar!",
+                        .tamanhoFonte = 24}}},
+        {.nome = "no order",
+         .altera = [](TEtiqueta& e) { e.idTabelaPcp = QVariant(); },
+         .esperadas = {{.texto = "Ordem de Produção não informada!\rÉ necessário Informar!",
+                        .tamanhoFonte = 24}}},
+        {.nome = "unknown lot",
+         .altera = [](TEtiqueta& e) { e.numeroLote = 999; },
+         .esperadas = {{.texto = "Informe o Lote!", .tamanhoFonte = 35}}},
+        {.nome = "blank product",
+         .altera = [](TEtiqueta& e) { e.codigoProduto = "  "; },
+         .esperadas = {{.texto = "Informe o Produto!", .tamanhoFonte = 35}}},
+        {.nome = "no pieces",
+         .altera = [](TEtiqueta& e) { e.qtdPC = 0; },
+         .esperadas = {{.texto = "Informe a Quantidade de Peças!", .tamanhoFonte = 35}}},
+        {.nome = "negative tare",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.validaTara = true;
+                 e.tara = -0.1;
+             },
+         .esperadas = {{.texto = "Tara inválida, não pode ser negativa!", .tamanhoFonte = 30}}},
+        {.nome = "negative tare not checked", .altera = [](TEtiqueta& e) { e.tara = -0.1; }, .esperadas = {}},
+        {.nome = "zero weight",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.validaPeso = true;
+                 e.pesoLiquido = 0;
+             },
+         .esperadas = {{.texto = "Peso inválido!\rPeso 0(zerado)!", .tamanhoFonte = 30}}},
+        {.nome = "too few pieces",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.validaQtdMinima = true;
+                 e.qtdPcMinima = 5;
+             },
+         .esperadas = {{.texto =
+                            "Quantidade inferior à quantidade mínima exigida para cada caixa!\r( Mínimo: 5 )",
+                        .tamanhoFonte = 20}}},
+        {.nome = "too many pieces",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.validaQtdMaxima = true;
+                 e.qtdPcMaxima = 3;
+             },
+         .esperadas =
+             {{.texto = "Quantidade superior à quantidade máxima permitida para cada caixa! ( Máximo: 3 )",
+               .tamanhoFonte = 20}}},
+        {.nome = "the first failing check is the only one told",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.numeroLote = 999;
+                 e.qtdPC = 0;
+                 e.dataValidade = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+             },
+         .esperadas = {{.texto = "Informe o Lote!", .tamanhoFonte = 35}}},
+        {.nome = "paused item",
+         .altera = [](TEtiqueta& e) { e.idItemTabelaPcp = 100106; },
+         .esperadas = {{.texto = "Item em Pausa!", .tamanhoFonte = 35}}},
+        {.nome = "concluded item",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.idItemTabelaPcp = 100801;
+                 e.idTabelaPcp = 1008;
+             },
+         .esperadas = {{.texto = "Item já concluído!", .tamanhoFonte = 35}}},
+        {.nome = "production posted by hand",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.idItemTabelaPcp = 100202;
+                 e.idTabelaPcp = 1002.0;
+             },
+         .esperadas =
+             {{.texto = "Operação não permitida! Já existe lançamento de produção manual para este produto "
+                        "1001 e OP 1002 "
+                        "!",
+               .tamanhoFonte = 18}}},
+        {.nome = "an item of another product is not looked at",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.idItemTabelaPcp = 100106;
+                 e.codigoProduto = "1002";
+             },
+         .esperadas = {}},
+        {.nome = "no description in the label's language",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.validaIdiomaProduto = true;
+                 e.idIdioma = 4;
+             },
+         .esperadas = {{.texto = "Idioma não cadastrado para o produto selecionado!", .tamanhoFonte = 20}}},
+        {.nome = "no label language at all",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.validaIdiomaProduto = true;
+                 e.idIdioma = QVariant();
+             },
+         .esperadas = {{.texto = "Idioma não cadastrado para o produto selecionado!", .tamanhoFonte = 20}}},
+        {.nome = "a description in the label's language",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.validaIdiomaProduto = true;
+                 e.idIdioma = 3;
+             },
+         .esperadas = {}},
+        {.nome = "weight above the range",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.validaPesoMinimoMaximo = true;
+                 e.pesoMinimo = 14;
+                 e.pesoMaximo = 19.5;
+             },
+         .esperadas = {{.texto = "Peso inválido!\rDeve estar entre 14.000 Kg e 19.500 Kg",
+                        .tamanhoFonte = 23}}},
+        {.nome = "weight at the range's ends",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.validaPesoMinimoMaximo = true;
+                 e.pesoMinimo = 20;
+                 e.pesoMaximo = 20;
+             },
+         .esperadas = {}},
+        {.nome = "production date beyond the stock horizon",
+         .altera =
+             [this](TEtiqueta& e) {
+                 e.validarDataValidade = true;
+                 e.dataProducao = QDateTime(hoje.addDays(4), QTime(0, 0));
+             },
+         .esperadas =
+             {{.texto =
+                   "Data de Produção(" + dia(hoje.addDays(4)) +
+                   ") inválida!!\rA maior data possível setada nos parâmetros de Materiais (parâmetro \"Dias "
+                   "Futuro Estoque\") é " +
+                   limiteProducao +
+                   ".\rAltere o parâmetro ou modifique a data de produção na Ordem de Produção.",
+               .tamanhoFonte = 20}}},
+        {.nome = "production date on the stock horizon's last day",
+         .altera =
+             [this](TEtiqueta& e) {
+                 e.validarDataValidade = true;
+                 e.dataProducao = QDateTime(hoje.addDays(3), QTime(23, 0));
+             },
+         .esperadas = {}},
+        {.nome = "expiry date today at midnight",
+         .altera = [this](TEtiqueta& e) { e.dataValidade = QDateTime(hoje, QTime(0, 0)); },
+         .esperadas = {{.texto = "Data de Validade(" + dia(hoje) + ") inválida!!", .tamanhoFonte = 20}}},
+        {.nome = "expiry date tomorrow",
+         .altera = [this](TEtiqueta& e) { e.dataValidade = QDateTime(hoje.addDays(1), QTime(0, 0)); },
+         .esperadas = {}},
+        {.nome = "deboning order not started",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.utilizaRendimento = true;
+                 e.idTabelaPcp = 1008;
+             },
+         .esperadas = {{.texto = "Ordem de Produção não Iniciada pelo Controle de Produção!",
+                        .tamanhoFonte = 25}}},
+        {.nome = "yield rules only on deboning lines",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.utilizaRendimento = true;
+                 e.origemProcessoLinha = "M";
+                 e.idTabelaPcp = 1008;
+                 e.producao = 1;
+             },
+         .esperadas = {}},
+        {.nome = "product without yield parameter",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.utilizaRendimento = true;
+                 e.producao = 1;
+                 e.codigoProduto = "1001";
+             },
+         .esperadas = {{.texto = "Rendimento ativado!!!\rProduto 1001 não possui \"parâmetro de rendimento\" "
+                                 "cadastrado.\rProcesso "
+                                 "abortado!",
+                        .tamanhoFonte = 25}}},
+        {.nome = "yield parameter asked only of production",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.utilizaRendimento = true;
+                 e.producao = 0;
+             },
+         .esperadas = {}},
+        {.nome = "traced item with too little left",
+         .altera = [](TEtiqueta& e) { e.idRastreioOrigem = 9300; },
+         .esperadas = {{.texto =
+                            "Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: 100.00 Kg, "
+                            "Quantidade Produzida "
+                            "90.00 Kg. Ordem de Recebimento 4711 de 02/03/2026 ID. Rastreio: 9300",
+                        .tamanhoFonte = 18}}},
+        {.nome = "traced item with exactly what is left",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.idRastreioOrigem = 9300;
+                 e.pesoLiquido = 10;
+             },
+         .esperadas = {}},
+        {.nome = "traced item in units is never refused",
+         .altera = [](TEtiqueta& e) { e.idRastreioOrigem = 9301; },
+         .esperadas = {}},
+        {.nome = "traced item left out of balances",
+         .altera = [](TEtiqueta& e) { e.idRastreioOrigem = 9302; },
+         .esperadas = {}},
+        {.nome = "return beyond the traced balance",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.idTabelaPcp = 9100;
+                 e.etiquetaRetornoMateriaPrima = true;
+                 e.pesoRetornoMateriaPrima = 11;
+                 e.idRastreioOrigem = 9300;
+             },
+         .esperadas = {{.texto =
+                            "Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: 100.00 Kg, "
+                            "Quantidade Produzida "
+                            "90.00 Kg. Ordem de Recebimento 4711 de 02/03/2026 ID. Rastreio: 9300",
+                        .tamanhoFonte = 18}}},
+        {.nome = "return within the traced and the return balance",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.idTabelaPcp = 9100;
+                 e.etiquetaRetornoMateriaPrima = true;
+                 e.pesoRetornoMateriaPrima = 10;
+                 e.idRastreioOrigem = 9300;
+             },
+         .esperadas = {}},
+        {.nome = "return to an order not started",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.idTabelaPcp = 1008;
+                 e.etiquetaRetornoMateriaPrima = true;
+                 e.pesoRetornoMateriaPrima = 0;
+             },
+         .esperadas = {{.texto = "Ordem de Produção não Iniciada pelo Controle de Produção!",
+                        .tamanhoFonte = 25}}},
+        {.nome = "return beyond the return balance",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.idTabelaPcp = 9100;
+                 e.etiquetaRetornoMateriaPrima = true;
+                 e.pesoRetornoMateriaPrima = 35;
+             },
+         .esperadas = {{.texto =
+                            "Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é "
+                            "necessário que "
+                            "exista "
+                            "ao menos 5.000Kg lançados na Entrada da Produção !",
+                        .tamanhoFonte = 25}}},
+        {.nome = "a large return shows its shortfall with thousands",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.idTabelaPcp = 9100;
+                 e.etiquetaRetornoMateriaPrima = true;
+                 e.pesoRetornoMateriaPrima = 1300.5;
+             },
+         .esperadas = {{.texto =
+                            "Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é "
+                            "necessário que "
+                            "exista "
+                            "ao menos 1,270.500Kg lançados na Entrada da Produção !",
+                        .tamanhoFonte = 25}}},
+        {.nome = "the return balance is told after another refusal",
+         .altera =
+             [](TEtiqueta& e) {
+                 e.idTabelaPcp = 9100;
+                 e.etiquetaRetornoMateriaPrima = true;
+                 e.pesoRetornoMateriaPrima = 31;
+                 e.qtdPC = 0;
+             },
+         .esperadas = {{.texto = "Informe a Quantidade de Peças!", .tamanhoFonte = 35},
+                       {.texto =
+                            "Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta operação é "
+                            "necessário que "
+                            "exista "
+                            "ao menos 1.000Kg lançados na Entrada da Produção !",
+                        .tamanhoFonte = 25}}},
     };
     admin.exec("UPDATE orvex_pcp.item_tabela_pcp SET situacao = 'P' WHERE id_item_tabela_pcp = 100106");
     admin.exec(
@@ -502,12 +569,16 @@ TEST_F(LabelValidationTest, RemainingPiecesCountTheRawMaterialThatEnteredTheOrde
         const char* produto;
         std::optional<double> restantes;
     } casos[] = {
-        {910001, "1001", 4.0},          // deboning weighings against the order's boxes (see kPlantaRastreada)
-        {910009, "1001", std::nullopt}, // no factor on the item
-        {920001, "2001", 4.0},          // 2 carcasses x 2 domestic destinations
-        {920002, "2002", 3.0},          // 3 carcasses of a sales order to a traced destination
-        {920003, "2003", 0.0},          // the sales order's destination is not traced
-        {999999, "1001", std::nullopt},
+        {.item = 910001,
+         .produto = "1001",
+         .restantes = 4.0}, // deboning weighings against the order's boxes (see kPlantaRastreada)
+        {.item = 910009, .produto = "1001", .restantes = std::nullopt}, // no factor on the item
+        {.item = 920001, .produto = "2001", .restantes = 4.0}, // 2 carcasses x 2 domestic destinations
+        {.item = 920002,
+         .produto = "2002",
+         .restantes = 3.0}, // 3 carcasses of a sales order to a traced destination
+        {.item = 920003, .produto = "2003", .restantes = 0.0}, // the sales order's destination is not traced
+        {.item = 999999, .produto = "1001", .restantes = std::nullopt},
     };
     for (const auto& c : casos)
         EXPECT_EQ(labels::validation_queries::remainingPieces(job.session, c.produto, c.item), c.restantes)
@@ -564,30 +635,78 @@ TEST_F(LabelValidationTest, TheLabelBeyondTheProgrammedQuantityClosesTheItem) {
         bool fecha;
         std::vector<Mensagem> esperadas;
     } casos[] = {
-        {"the tenth box of ten in units", "U", 10, 0, 9, 5, false, false, {}},
-        {"the eleventh box of ten in units", "U", 10, 0, 10, 5, false, true, {}},
-        {"weight within the tolerance", "KG", 10, 10, 1, 6, false, false, {}},
-        {"weight beyond the tolerance", "KG", 10, 10, 1, 6.5, false, true, {}},
-        {"the first box is never compared", "KG", 10, 0, 0, 500, false, false, {}},
-        {"a return within the item", "KG", 30, 0, 2, 5, true, false, {}},
-        {"a return beyond the item",
-         "KG",
-         25,
-         0,
-         2,
-         5,
-         true,
-         true,
-         {{"Peso do retorno Matéria-Prima, ultrapassou o item programado na OP!", 35}}},
-        {"a return of more boxes than the item in units",
-         "U",
-         10,
-         0,
-         8,
-         5,
-         true,
-         true,
-         {{"Peso do retorno Matéria-Prima, ultrapassou o item programado na OP!", 35}}},
+        {.nome = "the tenth box of ten in units",
+         .unidade = "U",
+         .programada = 10,
+         .tolerancia = 0,
+         .caixas = 9,
+         .peso = 5,
+         .retorno = false,
+         .fecha = false,
+         .esperadas = {}},
+        {.nome = "the eleventh box of ten in units",
+         .unidade = "U",
+         .programada = 10,
+         .tolerancia = 0,
+         .caixas = 10,
+         .peso = 5,
+         .retorno = false,
+         .fecha = true,
+         .esperadas = {}},
+        {.nome = "weight within the tolerance",
+         .unidade = "KG",
+         .programada = 10,
+         .tolerancia = 10,
+         .caixas = 1,
+         .peso = 6,
+         .retorno = false,
+         .fecha = false,
+         .esperadas = {}},
+        {.nome = "weight beyond the tolerance",
+         .unidade = "KG",
+         .programada = 10,
+         .tolerancia = 10,
+         .caixas = 1,
+         .peso = 6.5,
+         .retorno = false,
+         .fecha = true,
+         .esperadas = {}},
+        {.nome = "the first box is never compared",
+         .unidade = "KG",
+         .programada = 10,
+         .tolerancia = 0,
+         .caixas = 0,
+         .peso = 500,
+         .retorno = false,
+         .fecha = false,
+         .esperadas = {}},
+        {.nome = "a return within the item",
+         .unidade = "KG",
+         .programada = 30,
+         .tolerancia = 0,
+         .caixas = 2,
+         .peso = 5,
+         .retorno = true,
+         .fecha = false,
+         .esperadas = {}},
+        {.nome = "a return beyond the item",
+         .unidade = "KG",
+         .programada = 25,
+         .tolerancia = 0,
+         .caixas = 2,
+         .peso = 5,
+         .retorno = true,
+         .fecha = true,
+         .esperadas = {{"Peso do retorno Matéria-Prima, ultrapassou o item programado na OP!", 35}}},
+        {.nome = "a return of more boxes than the item in units",
+         .unidade = "U",
+         .programada = 10,
+         .tolerancia = 0,
+         .caixas = 8,
+         .peso = 5,
+         .retorno = true,
+         .fecha = true,
+         .esperadas = {{"Peso do retorno Matéria-Prima, ultrapassou o item programado na OP!", 35}}},
     };
     long long item = 930000;
     for (const auto& c : casos) {

@@ -162,11 +162,12 @@ TEST_F(LabelJobTest, AJobThatCannotDrawABoxNumberStopsAndSaysWhy) {
         const char* desfaz;
         const char* motivo;
     } casos[] = {
-        {"REVOKE USAGE ON SEQUENCE orvex_pcp.sq_numero_caixa FROM orvex_user",
-         "GRANT USAGE ON SEQUENCE orvex_pcp.sq_numero_caixa TO orvex_user", "SQ_NUMERO_CAIXA"},
-        {"UPDATE orvex_pcp.linha_producao SET codigo_fabrica = 'SP' WHERE id_linha_producao = 1",
-         "UPDATE orvex_pcp.linha_producao SET codigo_fabrica = '7' WHERE id_linha_producao = 1",
-         "O Código da Fábrica da linha (SP) não é numérico!"},
+        {.falha = "REVOKE USAGE ON SEQUENCE orvex_pcp.sq_numero_caixa FROM orvex_user",
+         .desfaz = "GRANT USAGE ON SEQUENCE orvex_pcp.sq_numero_caixa TO orvex_user",
+         .motivo = "SQ_NUMERO_CAIXA"},
+        {.falha = "UPDATE orvex_pcp.linha_producao SET codigo_fabrica = 'SP' WHERE id_linha_producao = 1",
+         .desfaz = "UPDATE orvex_pcp.linha_producao SET codigo_fabrica = '7' WHERE id_linha_producao = 1",
+         .motivo = "O Código da Fábrica da linha (SP) não é numérico!"},
     };
     admin.exec("UPDATE orvex_pcp.parametro_numero_etiqueta SET imprime_empresa = 1 WHERE codigo_empresa = 1");
     PrinterSinkProcess sink;
@@ -427,14 +428,33 @@ TEST_P(LabelJobLosingItsConnection, TellsTheOperatorOnceInTheStationsWordsAndSto
 INSTANTIATE_TEST_SUITE_P(
     Cases, LabelJobLosingItsConnection,
     testing::Values(
-        LostConnectionCase{"WhileTheFirstOfThreeLabelsPrints", 3, true, "", false, nullptr, 1, true},
+        LostConnectionCase{.name = "WhileTheFirstOfThreeLabelsPrints",
+                           .labels = 3,
+                           .validated = true,
+                           .shelfKind = "",
+                           .secondCopy = false,
+                           .held = nullptr,
+                           .boxesKept = 1,
+                           .stepSaidSomething = true},
         // the shelves held: the first label waits inside its box transaction for a position
-        LostConnectionCase{"InTheShelfStepOfTheFirstOfTwoLabels", 2, false, "A", false,
-                           "LOCK TABLE orvex_pcp.item_prateleira IN EXCLUSIVE MODE", 0, true},
+        LostConnectionCase{.name = "InTheShelfStepOfTheFirstOfTwoLabels",
+                           .labels = 2,
+                           .validated = false,
+                           .shelfKind = "A",
+                           .secondCopy = false,
+                           .held = "LOCK TABLE orvex_pcp.item_prateleira IN EXCLUSIVE MODE",
+                           .boxesKept = 0,
+                           .stepSaidSomething = true},
         // the box held: the copy's mark waits; that step ends the job without a text of its own
-        LostConnectionCase{"WhileMarkingASecondCopy", 1, false, "", true,
-                           "SELECT 1 FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = 5001 FOR UPDATE", 0,
-                           false}),
+        LostConnectionCase{
+            .name = "WhileMarkingASecondCopy",
+            .labels = 1,
+            .validated = false,
+            .shelfKind = "",
+            .secondCopy = true,
+            .held = "SELECT 1 FROM orvex_pcp.lote_entrada WHERE id_lote_entrada = 5001 FOR UPDATE",
+            .boxesKept = 0,
+            .stepSaidSomething = false}),
     [](const testing::TestParamInfo<LostConnectionCase>& info) { return std::string(info.param.name); });
 
 // After the box's COMMIT the label's own query waits (the layouts held by the administrator) and then
@@ -540,9 +560,11 @@ TEST_P(LabelInterruptedAfterItsBox, LeavesNoBoxWithoutItsLabel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LabelInterruptedAfterItsBox,
-    testing::Values(InterruptedLabelCase{"SessionEnded", true, false},
-                    InterruptedLabelCase{"StatementTimedOut", false, false},
-                    InterruptedLabelCase{"SessionEndedAndTheServerOutOfReach", true, true}),
+    testing::Values(
+        InterruptedLabelCase{.name = "SessionEnded", .killed = true, .serverRefusesNew = false},
+        InterruptedLabelCase{.name = "StatementTimedOut", .killed = false, .serverRefusesNew = false},
+        InterruptedLabelCase{
+            .name = "SessionEndedAndTheServerOutOfReach", .killed = true, .serverRefusesNew = true}),
     [](const testing::TestParamInfo<InterruptedLabelCase>& info) { return std::string(info.param.name); });
 
 // The primary label printed and the secondary did not: the box keeps its label, the operator learns
@@ -556,8 +578,8 @@ TEST_F(LabelJobTest, ASecondLabelThatDoesNotPrintKeepsTheBoxAndTellsTheOperator)
         double layout;
         bool confirmed; // the job went on to the weighing's confirmation
     } cases[] = {
-        {"a layout whose query gives no row", 901, true},
-        {"a layout that does not exist", 999999, false},
+        {.why = "a layout whose query gives no row", .layout = 901, .confirmed = true},
+        {.why = "a layout that does not exist", .layout = 999999, .confirmed = false},
     };
     PrinterSinkProcess sink;
     int printed = 0;

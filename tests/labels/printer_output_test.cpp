@@ -96,22 +96,22 @@ TEST_F(PrinterOutputTest, PortNamesReachTheirOutputs) {
         QByteArray bytes;
     } cases[] = {
         // The port map's device, whatever the letter case.
-        {QStringLiteral("LPT1"), {nullptr, path("lpt1.prn")}, kPortBytes},
-        {QStringLiteral("lpt1"), {nullptr, path("lpt1.prn")}, kPortBytes},
+        {.port = QStringLiteral("LPT1"), .output = {nullptr, path("lpt1.prn")}, .bytes = kPortBytes},
+        {.port = QStringLiteral("lpt1"), .output = {nullptr, path("lpt1.prn")}, .bytes = kPortBytes},
         // Paths, bare names included: files of the print-to-file folder.
-        {path("out.prn"), {nullptr, path("out.prn")}, kPortBytes},
-        {QStringLiteral("tsprn"), {nullptr, path("tsprn")}, kPortBytes},
-        {network.address(), {&network, {}}, kPortBytes},
+        {.port = path("out.prn"), .output = {nullptr, path("out.prn")}, .bytes = kPortBytes},
+        {.port = QStringLiteral("tsprn"), .output = {nullptr, path("tsprn")}, .bytes = kPortBytes},
+        {.port = network.address(), .output = {&network, {}}, .bytes = kPortBytes},
         // The first queue whose name holds the name, any case, as a raw document in UTF-8.
-        {QStringLiteral("generic"), {&zebra, {}}, kJoinedUtf8},
-        {QStringLiteral("GENERIC"), {&zebra, {}}, kJoinedUtf8},
+        {.port = QStringLiteral("generic"), .output = {&zebra, {}}, .bytes = kJoinedUtf8},
+        {.port = QStringLiteral("GENERIC"), .output = {&zebra, {}}, .bytes = kJoinedUtf8},
         // The line printer device: a text job on the default queue.
-        {QStringLiteral("TSPRN"), {&office, {}}, kJoinedUtf8 + "\r\n"},
-        {QStringLiteral("PRN"), {&office, {}}, kJoinedUtf8 + "\r\n"},
+        {.port = QStringLiteral("TSPRN"), .output = {&office, {}}, .bytes = kJoinedUtf8 + "\r\n"},
+        {.port = QStringLiteral("PRN"), .output = {&office, {}}, .bytes = kJoinedUtf8 + "\r\n"},
         // PRN in another case is the printer device too: the port's bytes as a raw job on the default
         // queue, never a file.
-        {QStringLiteral("Prn"), {&office, {}}, kPortBytes},
-        {QStringLiteral("prn"), {&office, {}}, kPortBytes},
+        {.port = QStringLiteral("Prn"), .output = {&office, {}}, .bytes = kPortBytes},
+        {.port = QStringLiteral("prn"), .output = {&office, {}}, .bytes = kPortBytes},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.port.toStdString());
@@ -193,15 +193,21 @@ TEST_F(PrinterOutputTest, PrinterFailuresAreToldAndCountAsNotPrinted) {
         QString port;
         QString message;
     } cases[] = {
-        {path("label.prn"), refused,
-         QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(refused)},
-        {path("large.prn"), dropping.address(),
-         QStringLiteral("Problemas ao enviar dados para a impressora !")},
-        {path("label.prn"), path("no/such/folder"),
-         QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(path("no/such/folder"))},
+        {.file = path("label.prn"),
+         .port = refused,
+         .message = QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(refused)},
+        {.file = path("large.prn"),
+         .port = dropping.address(),
+         .message = QStringLiteral("Problemas ao enviar dados para a impressora !")},
+        {.file = path("label.prn"),
+         .port = path("no/such/folder"),
+         .message =
+             QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(path("no/such/folder"))},
         // A file outside the print-to-file folder is no printer.
-        {path("label.prn"), outside.filePath("label.txt"),
-         QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(outside.filePath("label.txt"))},
+        {.file = path("label.prn"),
+         .port = outside.filePath("label.txt"),
+         .message = QStringLiteral("Problemas ao abrir a porta %1 da impressora !")
+                        .arg(outside.filePath("label.txt"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.port.toStdString());
@@ -237,42 +243,43 @@ TEST_F(PrinterOutputTest, WhyALabelDidNotPrintIsTold) {
         QString file;
         QString message; // empty: printed
     } cases[] = {
-        {"true", {}, {}, path("label.prn"), {}},
-        {"true",
-         {QStringLiteral("--status"), QStringLiteral("paper-out")},
-         {},
-         path("label.prn"),
-         QStringLiteral("Impressora sem papel") + notConfirmed},
-        {"true",
-         {QStringLiteral("--status"), QStringLiteral("paused")},
-         {},
-         path("label.prn"),
-         QStringLiteral("Impressora em pausa") + notConfirmed},
-        {"true",
-         {QStringLiteral("--status"), QStringLiteral("busy")},
-         {},
-         path("label.prn"),
-         QStringLiteral("Impressora não terminou de imprimir a etiqueta") + notConfirmed},
-        {"true",
-         {QStringLiteral("--silent")},
-         {},
-         path("label.prn"),
-         QStringLiteral("Impressora não respondeu ao status") + notConfirmed},
+        {.confirm = "true", .printer = {}, .port = {}, .file = path("label.prn"), .message = {}},
+        {.confirm = "true",
+         .printer = {QStringLiteral("--status"), QStringLiteral("paper-out")},
+         .port = {},
+         .file = path("label.prn"),
+         .message = QStringLiteral("Impressora sem papel") + notConfirmed},
+        {.confirm = "true",
+         .printer = {QStringLiteral("--status"), QStringLiteral("paused")},
+         .port = {},
+         .file = path("label.prn"),
+         .message = QStringLiteral("Impressora em pausa") + notConfirmed},
+        {.confirm = "true",
+         .printer = {QStringLiteral("--status"), QStringLiteral("busy")},
+         .port = {},
+         .file = path("label.prn"),
+         .message = QStringLiteral("Impressora não terminou de imprimir a etiqueta") + notConfirmed},
+        {.confirm = "true",
+         .printer = {QStringLiteral("--silent")},
+         .port = {},
+         .file = path("label.prn"),
+         .message = QStringLiteral("Impressora não respondeu ao status") + notConfirmed},
         // Without the setting, what the printer's system never acknowledged.
-        {"false",
-         {QStringLiteral("--silent")},
-         {},
-         path("typical.prn"),
-         QStringLiteral(
+        {.confirm = "false",
+         .printer = {QStringLiteral("--silent")},
+         .port = {},
+         .file = path("typical.prn"),
+         .message = QStringLiteral(
              "Problemas ao enviar dados para a impressora !\rA impressora parou de receber a etiqueta: "
              "ela não foi impressa.")},
-        {"false",
-         {},
-         path("a-folder"),
-         path("label.prn"),
-         QStringLiteral(
-             "Problemas ao abrir a porta %1 da impressora !\rA porta é uma pasta, não uma impressora.")
-             .arg(path("a-folder"))},
+        {.confirm = "false",
+         .printer = {},
+         .port = path("a-folder"),
+         .file = path("label.prn"),
+         .message =
+             QStringLiteral(
+                 "Problemas ao abrir a porta %1 da impressora !\rA porta é uma pasta, não uma impressora.")
+                 .arg(path("a-folder"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.printer.join(u' ').toStdString() + " " + c.confirm);
@@ -299,8 +306,8 @@ TEST_F(PrinterOutputTest, WhyALabelDidNotPrintIsTold) {
         QString port;
         QString why;
     } textCases[] = {
-        {paused.address(), QStringLiteral("Impressora em pausa !")},
-        {path("a-folder"), QStringLiteral("A porta é uma pasta, não uma impressora.")},
+        {.port = paused.address(), .why = QStringLiteral("Impressora em pausa !")},
+        {.port = path("a-folder"), .why = QStringLiteral("A porta é uma pasta, não uma impressora.")},
     };
     for (const auto& c : textCases) {
         try {
@@ -433,11 +440,11 @@ TEST(PrinterPortChoice, RoundTripAndReader) {
         QByteArray contents;
         const char* port;
     } cases[] = {
-        {"[PORTA]   COM2  \r\nLPT1", "COM2"},
-        {"[PORTA]127.0.0.1:9100\n", "127.0.0.1:9100"},
-        {"PORTA= LPT2", "LPT2"},
-        {"[PORTA]", ""},
-        {"", ""},
+        {.contents = "[PORTA]   COM2  \r\nLPT1", .port = "COM2"},
+        {.contents = "[PORTA]127.0.0.1:9100\n", .port = "127.0.0.1:9100"},
+        {.contents = "PORTA= LPT2", .port = "LPT2"},
+        {.contents = "[PORTA]", .port = ""},
+        {.contents = "", .port = ""},
     };
     for (const auto& c : cases) {
         writeFile(file, c.contents);
@@ -452,8 +459,11 @@ TEST(PrinterPortWaits, ComeFromTheLibrarySettings) {
         const char* value; // nullptr: the key is missing
         int closeWaitMs;
     } cases[] = {
-        {nullptr, defaults.closeWaitMs}, {"0.25", 250}, {"0", 0}, {"-1", defaults.closeWaitMs},
-        {"soon", defaults.closeWaitMs},
+        {.value = nullptr, .closeWaitMs = defaults.closeWaitMs},
+        {.value = "0.25", .closeWaitMs = 250},
+        {.value = "0", .closeWaitMs = 0},
+        {.value = "-1", .closeWaitMs = defaults.closeWaitMs},
+        {.value = "soon", .closeWaitMs = defaults.closeWaitMs},
     };
     for (const auto& c : cases) {
         {
@@ -480,12 +490,12 @@ TEST(PrinterPortWaits, ConfirmationComesFromTheLibrarySettings) {
         bool confirmed;
         int waitMs;
     } cases[] = {
-        {nullptr, nullptr, false, defaults.hostStatusWaitMs},
-        {"true", nullptr, true, defaults.hostStatusWaitMs},
-        {"1", "2.5", true, 2500},
-        {"Yes", "-3", true, defaults.hostStatusWaitMs},
-        {"false", "4", false, 4000},
-        {"no", nullptr, false, defaults.hostStatusWaitMs},
+        {.confirm = nullptr, .wait = nullptr, .confirmed = false, .waitMs = defaults.hostStatusWaitMs},
+        {.confirm = "true", .wait = nullptr, .confirmed = true, .waitMs = defaults.hostStatusWaitMs},
+        {.confirm = "1", .wait = "2.5", .confirmed = true, .waitMs = 2500},
+        {.confirm = "Yes", .wait = "-3", .confirmed = true, .waitMs = defaults.hostStatusWaitMs},
+        {.confirm = "false", .wait = "4", .confirmed = false, .waitMs = 4000},
+        {.confirm = "no", .wait = nullptr, .confirmed = false, .waitMs = defaults.hostStatusWaitMs},
     };
     for (const auto& c : cases) {
         {

@@ -6,7 +6,6 @@
 #include "test_files.h"
 #include "widget_test.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
@@ -67,11 +66,11 @@ TEST_F(PortChooserTest, OpensOnTheStoredPortAndCancelKeepsIt) {
         QByteArray stored;
         const char* shown;
     } cases[] = {
-        {"[PORTA] COM3", "COM3"},
-        {"[PORTA]  GENERIC \r\n", "GENERIC"},
+        {.stored = "[PORTA] COM3", .shown = "COM3"},
+        {.stored = "[PORTA]  GENERIC \r\n", .shown = "GENERIC"},
         // A port the chooser does not offer (a technician's edit): the first one.
-        {"[PORTA] 127.0.0.1:9100", "PRN"},
-        {"", "PRN"},
+        {.stored = "[PORTA] 127.0.0.1:9100", .shown = "PRN"},
+        {.stored = "", .shown = "PRN"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
@@ -104,10 +103,3 @@ TEST_F(PortChooserTest, AFileThatCannotBeWrittenKeepsTheDialogOpen) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    installModalWatchdogForEveryTest();
-    return RUN_ALL_TESTS();
-}

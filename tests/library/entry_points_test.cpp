@@ -91,10 +91,10 @@ TEST_F(EntryPoints, ModalLoginOpensOnlyWithinThreeHoursOfTheServerClock) {
         const char* serverZone; // LOCALTIMESTAMP = UTC + offset
         const char* expected;
     } cases[] = {
-        {"SET TimeZone = 'UTC'", "login: Login"},
-        {"SET TimeZone = '<+03>-03'", "login: Login"},
-        {"SET TimeZone = '<+0301>-03:01'", "warning: "},
-        {"SET TimeZone = '<-0301>+03:01'", "warning: "},
+        {.serverZone = "SET TimeZone = 'UTC'", .expected = "login: Login"},
+        {.serverZone = "SET TimeZone = '<+03>-03'", .expected = "login: Login"},
+        {.serverZone = "SET TimeZone = '<+0301>-03:01'", .expected = "warning: "},
+        {.serverZone = "SET TimeZone = '<-0301>+03:01'", .expected = "warning: "},
     };
     for (const auto& c : cases) {
         run(c.serverZone);

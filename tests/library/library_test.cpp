@@ -215,7 +215,9 @@ TEST_F(LibraryTest, ASessionTheLibraryOpensItselfGetsTheCompanyAndSettings) {
     const struct {
         const char* company;
         const char* expected;
-    } cases[] = {{"DEFAULT COMPANY=2", "2"}, {"DEFAULT COMPANY=dois", "1"}, {nullptr, "1"}};
+    } cases[] = {{.company = "DEFAULT COMPANY=2", .expected = "2"},
+                 {.company = "DEFAULT COMPANY=dois", .expected = "1"},
+                 {.company = nullptr, .expected = "1"}};
     for (const auto& c : cases) {
         database.params() = c.company ? QStringList{c.company} : QStringList{};
         database.open(conninfo);
@@ -267,9 +269,9 @@ TEST(LibrarySettingsTest, TimeoutsAreSecondsWithDefaultsForWhatIsMissingOrWrong)
         const char* network;
         platform::db::SessionLimits expected;
     } cases[] = {
-        {nullptr, nullptr, nullptr, {10000, 60000, 30000}},
-        {"2.5", "120", "0", {2500, 120000, 0}},
-        {"-1", "dez", "", {10000, 60000, 30000}},
+        {.lock = nullptr, .statement = nullptr, .network = nullptr, .expected = {10000, 60000, 30000}},
+        {.lock = "2.5", .statement = "120", .network = "0", .expected = {2500, 120000, 0}},
+        {.lock = "-1", .statement = "dez", .network = "", .expected = {10000, 60000, 30000}},
     };
     for (const auto& c : cases) {
         {
@@ -296,13 +298,13 @@ TEST(LibraryClock, ThreeHoursEitherWayIsTolerated) {
         qint64 serverAheadSeconds;
         bool tolerated;
     } cases[] = {
-        {0, true},
-        {3 * 3600, true},
-        {-3 * 3600, true},
-        {3 * 3600 + 60, false},
-        {-3 * 3600 - 60, false},
-        {3 * 3600 + 1, false},
-        {24 * 3600, false},
+        {.serverAheadSeconds = 0, .tolerated = true},
+        {.serverAheadSeconds = 3 * 3600, .tolerated = true},
+        {.serverAheadSeconds = -3 * 3600, .tolerated = true},
+        {.serverAheadSeconds = 3 * 3600 + 60, .tolerated = false},
+        {.serverAheadSeconds = -3 * 3600 - 60, .tolerated = false},
+        {.serverAheadSeconds = 3 * 3600 + 1, .tolerated = false},
+        {.serverAheadSeconds = 24 * 3600, .tolerated = false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LibraryLifecycle::clockWithinTolerance(local.addSecs(c.serverAheadSeconds), local),
@@ -326,18 +328,18 @@ TEST(StationPlugins, InstallTheStationWithEveryCommandItsSubsystemsProvide) {
         const char* command;
         bool installed;
     } cases[] = {
-        {"B_ProducaoClick", bool(c.B_ProducaoClick)},
-        {"BuscaLote", bool(c.BuscaLote)},
-        {"B_LoteClick", bool(c.B_LoteClick)},
-        {"lotesAbateOrdem", bool(c.lotesAbateOrdem)},
-        {"b_confirmaLoteClick", bool(c.b_confirmaLoteClick)},
-        {"confirmaLotesAbate", bool(c.confirmaLotesAbate)},
-        {"lotesAbateDaCaixa", bool(c.lotesAbateDaCaixa)},
-        {"resumoLote", bool(c.resumoLote)},
-        {"habilitarPallet", bool(c.habilitarPallet)},
-        {"b_palletClick", bool(c.b_palletClick)},
-        {"b_reabrirpalletClick", bool(c.b_reabrirpalletClick)},
-        {"encerraPalletCompleto", bool(c.encerraPalletCompleto)},
+        {.command = "B_ProducaoClick", .installed = bool(c.B_ProducaoClick)},
+        {.command = "BuscaLote", .installed = bool(c.BuscaLote)},
+        {.command = "B_LoteClick", .installed = bool(c.B_LoteClick)},
+        {.command = "lotesAbateOrdem", .installed = bool(c.lotesAbateOrdem)},
+        {.command = "b_confirmaLoteClick", .installed = bool(c.b_confirmaLoteClick)},
+        {.command = "confirmaLotesAbate", .installed = bool(c.confirmaLotesAbate)},
+        {.command = "lotesAbateDaCaixa", .installed = bool(c.lotesAbateDaCaixa)},
+        {.command = "resumoLote", .installed = bool(c.resumoLote)},
+        {.command = "habilitarPallet", .installed = bool(c.habilitarPallet)},
+        {.command = "b_palletClick", .installed = bool(c.b_palletClick)},
+        {.command = "b_reabrirpalletClick", .installed = bool(c.b_reabrirpalletClick)},
+        {.command = "encerraPalletCompleto", .installed = bool(c.encerraPalletCompleto)},
     };
     for (const auto& command : cases)
         EXPECT_TRUE(command.installed) << command.command;

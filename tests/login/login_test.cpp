@@ -37,7 +37,6 @@ protected:
     static void SetUpTestSuite() {
         setenv("ClientName", "ESTACAO-DEMO", 1);
         library::LibraryLifecycle::load();
-        installModalWatchdogForEveryTest();
         TF_ImpressaoEtiquetasLogin::createStation = [](QWidget* owner) {
             return new station::TF_ImpressaoEtiquetas(owner);
         };
@@ -103,11 +102,11 @@ TEST_F(LoginTest, EachUserSeesTheLinesOfItsRights) {
         const char* user;
         QStringList lines;
     } cases[] = {
-        {"supervisor",
-         {"DESOSSA BOVINA", "DESOSSA SUÍNA - FILIAL", "EMBUTIDOS", "INDUSTRIALIZADOS", "MIÚDOS BOVINOS",
-          "TENDAL - CARCAÇAS"}},
-        {"operador", {"DESOSSA BOVINA", "MIÚDOS BOVINOS", "TENDAL - CARCAÇAS"}},
-        {"embutidos", {"EMBUTIDOS"}},
+        {.user = "supervisor",
+         .lines = {"DESOSSA BOVINA", "DESOSSA SUÍNA - FILIAL", "EMBUTIDOS", "INDUSTRIALIZADOS",
+                   "MIÚDOS BOVINOS", "TENDAL - CARCAÇAS"}},
+        {.user = "operador", .lines = {"DESOSSA BOVINA", "MIÚDOS BOVINOS", "TENDAL - CARCAÇAS"}},
+        {.user = "embutidos", .lines = {"EMBUTIDOS"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);
@@ -217,7 +216,7 @@ TEST_F(LoginTest, TheStationOpensWithThePanelsOfTheChosenLine) {
     const struct {
         const char* line;
         bool stages; // the process panels are shown, "Saldo Produção" hidden
-    } cases[] = {{"INDUSTRIALIZADOS", false}, {"DESOSSA BOVINA", true}};
+    } cases[] = {{.line = "INDUSTRIALIZADOS", .stages = false}, {.line = "DESOSSA BOVINA", .stages = true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         TF_ImpressaoEtiquetasLogin form;
@@ -297,10 +296,22 @@ TEST_F(LoginTest, TheMenuItemsEnterEscAndCancelWorkAsTheOperatorTypes) {
         QStringList seen;
         int result;
     } cases[] = {
-        {"Enter", EnterKey, password, {"station: Saída da Produção"}, QDialog::Accepted},
-        {"keypad Enter", KeypadEnterKey, password, {"station: Saída da Produção"}, QDialog::Accepted},
-        {"Esc", EscKey, password, {}, QDialog::Rejected},
-        {"Cancel button", CancelButton, password, {}, QDialog::Rejected},
+        {.name = "Enter",
+         .action = EnterKey,
+         .password = password,
+         .seen = {"station: Saída da Produção"},
+         .result = QDialog::Accepted},
+        {.name = "keypad Enter",
+         .action = KeypadEnterKey,
+         .password = password,
+         .seen = {"station: Saída da Produção"},
+         .result = QDialog::Accepted},
+        {.name = "Esc", .action = EscKey, .password = password, .seen = {}, .result = QDialog::Rejected},
+        {.name = "Cancel button",
+         .action = CancelButton,
+         .password = password,
+         .seen = {},
+         .result = QDialog::Rejected},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -403,8 +414,8 @@ TEST_F(LoginTest, ReversalRightsAreThoseOfTheChosenLinesCompany) {
         qlonglong company;
         const char* reading;
     } cases[] = {
-        {"DESOSSA BOVINA", 1, "A"},
-        {"DESOSSA SUÍNA - FILIAL", 2, "M"},
+        {.line = "DESOSSA BOVINA", .company = 1, .reading = "A"},
+        {.line = "DESOSSA SUÍNA - FILIAL", .company = 2, .reading = "M"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -431,10 +442,12 @@ TEST_F(LoginTest, VerificaSenhaChecksOnEscapeAndReportsWhoTyped) {
         QString user, password;
         bool accepted;
     } cases[] = {
-        {"SUPERVISOR", QString::fromStdString(supervisor.password), true},
-        {"supervisor", QString::fromStdString(supervisor.password).toUpper(), true},
-        {"SUPERVISOR", "errada", false},
-        {"NINGUEM", QString::fromStdString(supervisor.password), false},
+        {.user = "SUPERVISOR", .password = QString::fromStdString(supervisor.password), .accepted = true},
+        {.user = "supervisor",
+         .password = QString::fromStdString(supervisor.password).toUpper(),
+         .accepted = true},
+        {.user = "SUPERVISOR", .password = "errada", .accepted = false},
+        {.user = "NINGUEM", .password = QString::fromStdString(supervisor.password), .accepted = false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user.toStdString() + "/" + c.password.toStdString());

@@ -5,7 +5,6 @@
 
 #include "core/guard.h"
 #include "demo_box_job.h"
-#include "frame/station_prompt.h"
 #include "labels/box_record.h"
 #include "labels/label_worker.h"
 #include "labels/printer_lock.h"
@@ -16,7 +15,6 @@
 #include "station_fixture.h"
 
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -38,38 +36,6 @@ namespace {
 bool waitLong(const std::function<bool()>& done, int timeoutMs = 30000) {
     return station::test::waitUntil(done, timeoutMs);
 }
-
-// Answers the station prompt with Sim or Não, and reads and closes the messages and errors.
-class PromptAnswerer {
-public:
-    explicit PromptAnswerer(bool sim)
-        : sim_(sim) {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-        timer_.start();
-    }
-    QStringList seen;
-
-private:
-    void answer() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible())
-                continue;
-            if (auto* prompt = qobject_cast<frame::TF_ImpressaoEtiquetasMensagem*>(w)) {
-                seen << "prompt: " + prompt->Panel1->text() + prompt->Label1->text();
-                (sim_ ? prompt->SpeedButton2 : prompt->SpeedButton3)->click();
-            } else if (w->objectName() == "F_MensagemPadrao") {
-                seen << "message: " + w->findChild<QLabel*>("lblMsg")->text();
-                static_cast<QDialog*>(w)->done(1);
-            } else if (w->objectName() == "F_Erro") {
-                seen << "error: " + w->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
-                static_cast<QDialog*>(w)->done(1);
-            }
-        }
-    }
-    bool sim_;
-    QTimer timer_;
-};
 
 class PalletTest : public StationFixture {
 protected:
@@ -130,7 +96,8 @@ protected:
     }
 
     QStringList runAnswering(bool sim, const std::function<void()>& command) {
-        PromptAnswerer answerer(sim);
+        DialogAnswerer answerer;
+        answerer.promptButton = sim ? DialogAnswerer::PromptButton::Sim : DialogAnswerer::PromptButton::Nao;
         try {
             command();
         } catch (const core::SilentAbort&) {
@@ -291,9 +258,10 @@ TEST_P(PalletJobs, LabelsAfterThePalletFilledGoOnTheNextPallet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PalletJobs,
-                         testing::Values(JobsCase{"one job of four labels", {4}},
-                                         JobsCase{"a job of two and one of two prepared while it waits",
-                                                  {2, 2}}));
+                         testing::Values(JobsCase{.why = "one job of four labels", .labelsPerJob = {4}},
+                                         JobsCase{
+                                             .why = "a job of two and one of two prepared while it waits",
+                                             .labelsPerJob = {2, 2}}));
 
 // Another station's box filled and closed the shared pallet this station had in use: that station
 // prints its label, this one does not; this station's next box opens the next pallet and the panel
@@ -457,10 +425,11 @@ TEST_P(PalletUndoneBox, TheBoxThatFilledItsPalletUndoneForItsLabelOpensThePallet
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PalletUndoneBox,
-                         testing::Values(UndoneFillCase{"no other pallet open", false},
-                                         UndoneFillCase{"another station opened the next pallet meanwhile",
-                                                        true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PalletUndoneBox,
+    testing::Values(UndoneFillCase{.why = "no other pallet open", .outroPalletAberto = false},
+                    UndoneFillCase{.why = "another station opened the next pallet meanwhile",
+                                   .outroPalletAberto = true}));
 
 // The weigh-and-print command's check before a box: a pallet still full (its closing failed or another
 // session filled it meanwhile) is closed first.
@@ -676,9 +645,11 @@ TEST_P(PalletSharing, AnotherWorkstationsOpenPalletIsUsedOnlyWhenTheItemSharesOn
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PalletSharing,
-                         testing::Values(SharingCase{"DESOSSA BOVINA", "1002", 100102, true},
-                                         SharingCase{"EMBUTIDOS", "4001", 100501, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PalletSharing,
+    testing::Values(
+        SharingCase{.line = "DESOSSA BOVINA", .produto = "1002", .item = 100102, .porEstacao = true},
+        SharingCase{.line = "EMBUTIDOS", .produto = "4001", .item = 100501, .porEstacao = false}));
 
 // -- two sessions at once ---------------------------------------------------------------------------------
 
@@ -967,8 +938,15 @@ TEST_P(SharedPallets, FourStationsCloseEachPalletOnceHoldingExactlyWhatItWasProg
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SharedPallets,
-                         testing::Values(SharedPalletCase{"4 boxes", "C", 4, 20.0, 4},
-                                         SharedPalletCase{"100 kg, reached by the 4th box of 30 kg", "K", 100,
-                                                          30.0, 4}));
+                         testing::Values(SharedPalletCase{.why = "4 boxes",
+                                                          .unidade = "C",
+                                                          .programado = 4,
+                                                          .pesoCaixa = 20.0,
+                                                          .caixasPorPallet = 4},
+                                         SharedPalletCase{.why = "100 kg, reached by the 4th box of 30 kg",
+                                                          .unidade = "K",
+                                                          .programado = 100,
+                                                          .pesoCaixa = 30.0,
+                                                          .caixasPorPallet = 4}));
 
 } // namespace

@@ -2,6 +2,7 @@
 // the station with its flags, and the lot change (Alt+F9) with its rights, release login, dialog checks
 // and definitive change of the order item.
 
+#include "demo_lines.h"
 #include "frame/lookup_dialog.h"
 #include "login/authorization_dialogs.h"
 #include "lots/lot_change_dialog.h"
@@ -20,16 +21,7 @@ using namespace station::test;
 
 namespace {
 
-const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
 const QString kNoRight = QStringLiteral("não possui permissão para alterar o lote!");
-
-bool toldContains(const QStringList& told, const QString& text) {
-    for (const QString& line : told) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
-}
 
 // Answers the lot change's own dialogs while it lives: the release login with the credentials given, the
 // lot dialog by the action given (which closes it or leaves it to be cancelled). What each saw is kept.
@@ -166,18 +158,56 @@ TEST_P(OperationLot, IsTheFirstLotOfTheOriginAndOperationGrantedToTheUser) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OperationLot,
     testing::Values(
-        OperationLotCase{"deboning", "supervisor", "DESOSSA BOVINA", "", "101", 1, true, 1},
-        OperationLotCase{"offal for the operator", "operador", "MIÚDOS BOVINOS", "", "201", 4, false, 0},
-        OperationLotCase{"sausages", "embutidos", "EMBUTIDOS", "", "401", 6, false, 1},
-        OperationLotCase{"company 2", "supervisor", "DESOSSA SUÍNA - FILIAL", "", "601", 8, true, 0},
-        OperationLotCase{"the first lot not granted is passed over", "supervisor", "DESOSSA BOVINA",
-                         "DELETE FROM orvex_pcp.parametro_lote_usuario WHERE id_parametro_lote = 1 "
-                         "AND usuario = 'supervisor'",
-                         "102", 2, false, 0},
-        OperationLotCase{"no lot granted for the origin", "operador", "DESOSSA BOVINA",
-                         "DELETE FROM orvex_pcp.parametro_lote_usuario WHERE usuario = 'operador' "
-                         "AND id_parametro_lote IN (1, 2)",
-                         "", 0, false, 0}));
+        OperationLotCase{.name = "deboning",
+                         .user = "supervisor",
+                         .line = "DESOSSA BOVINA",
+                         .setup = "",
+                         .numero = "101",
+                         .parametroLote = 1,
+                         .validaPeso = true,
+                         .validaPecas = 1},
+        OperationLotCase{.name = "offal for the operator",
+                         .user = "operador",
+                         .line = "MIÚDOS BOVINOS",
+                         .setup = "",
+                         .numero = "201",
+                         .parametroLote = 4,
+                         .validaPeso = false,
+                         .validaPecas = 0},
+        OperationLotCase{.name = "sausages",
+                         .user = "embutidos",
+                         .line = "EMBUTIDOS",
+                         .setup = "",
+                         .numero = "401",
+                         .parametroLote = 6,
+                         .validaPeso = false,
+                         .validaPecas = 1},
+        OperationLotCase{.name = "company 2",
+                         .user = "supervisor",
+                         .line = "DESOSSA SUÍNA - FILIAL",
+                         .setup = "",
+                         .numero = "601",
+                         .parametroLote = 8,
+                         .validaPeso = true,
+                         .validaPecas = 0},
+        OperationLotCase{.name = "the first lot not granted is passed over",
+                         .user = "supervisor",
+                         .line = "DESOSSA BOVINA",
+                         .setup = "DELETE FROM orvex_pcp.parametro_lote_usuario WHERE id_parametro_lote = 1 "
+                                  "AND usuario = 'supervisor'",
+                         .numero = "102",
+                         .parametroLote = 2,
+                         .validaPeso = false,
+                         .validaPecas = 0},
+        OperationLotCase{.name = "no lot granted for the origin",
+                         .user = "operador",
+                         .line = "DESOSSA BOVINA",
+                         .setup = "DELETE FROM orvex_pcp.parametro_lote_usuario WHERE usuario = 'operador' "
+                                  "AND id_parametro_lote IN (1, 2)",
+                         .numero = "",
+                         .parametroLote = 0,
+                         .validaPeso = false,
+                         .validaPecas = 0}));
 
 // -- the lot of the order item and its flags ---------------------------------------------------------
 
@@ -209,18 +239,24 @@ TEST_P(ItemLot, OfAnOrderScheduledTodayDecidesWithItsFlags) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ItemLot,
     testing::Values(
-        ItemLotCase{"a leftover lot",
-                    "UPDATE orvex_pcp.item_tabela_pcp SET id_parametro_lote = 2 "
-                    "WHERE id_item_tabela_pcp = 100101",
-                    "102", false, true},
-        ItemLotCase{"a reclassification lot",
-                    "INSERT INTO orvex_pcp.parametro_lote (id_parametro_lote, codigo_empresa, numero_lote, "
-                    "descricao, origem, operacao, valida_peso, valida_qtde_peca, sobra_producao, amostra, "
-                    "retorno_materia_prima) VALUES (90, 1, 190, 'RECLASSIFICAÇÃO', 'P', 'rc', 0, 0, 0, 0, 0);"
-                    "INSERT INTO orvex_pcp.parametro_lote_usuario VALUES (90, 'supervisor');"
-                    "UPDATE orvex_pcp.item_tabela_pcp SET id_parametro_lote = 90 "
-                    "WHERE id_item_tabela_pcp = 100101",
-                    "190", true, false}));
+        ItemLotCase{.name = "a leftover lot",
+                    .setup = "UPDATE orvex_pcp.item_tabela_pcp SET id_parametro_lote = 2 "
+                             "WHERE id_item_tabela_pcp = 100101",
+                    .numero = "102",
+                    .reclassifica = false,
+                    .sobra = true},
+        ItemLotCase{
+            .name = "a reclassification lot",
+            .setup =
+                "INSERT INTO orvex_pcp.parametro_lote (id_parametro_lote, codigo_empresa, numero_lote, "
+                "descricao, origem, operacao, valida_peso, valida_qtde_peca, sobra_producao, amostra, "
+                "retorno_materia_prima) VALUES (90, 1, 190, 'RECLASSIFICAÇÃO', 'P', 'rc', 0, 0, 0, 0, 0);"
+                "INSERT INTO orvex_pcp.parametro_lote_usuario VALUES (90, 'supervisor');"
+                "UPDATE orvex_pcp.item_tabela_pcp SET id_parametro_lote = 90 "
+                "WHERE id_item_tabela_pcp = 100101",
+            .numero = "190",
+            .reclassifica = true,
+            .sobra = false}));
 
 // -- the lot change ----------------------------------------------------------------------------------
 
@@ -294,10 +330,21 @@ TEST_P(Release, OfTheLotChangeNeedsAUserAllowedToChangeIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Release,
-    testing::Values(ReleaseCase{"by the supervisor", "supervisor", "super2026", true, ""},
-                    ReleaseCase{"by a user without the right", "estorno", "estorno2026", false,
-                                "O usuário \"estorno\" não possui permissão para alterar o lote!"},
-                    ReleaseCase{"with a wrong password", "supervisor", "errada", false, ""}));
+    testing::Values(ReleaseCase{.name = "by the supervisor",
+                                .user = "supervisor",
+                                .password = "super2026",
+                                .dialog = true,
+                                .told = ""},
+                    ReleaseCase{.name = "by a user without the right",
+                                .user = "estorno",
+                                .password = "estorno2026",
+                                .dialog = false,
+                                .told = "O usuário \"estorno\" não possui permissão para alterar o lote!"},
+                    ReleaseCase{.name = "with a wrong password",
+                                .user = "supervisor",
+                                .password = "errada",
+                                .dialog = false,
+                                .told = ""}));
 
 // Lot numbers the dialog refuses, typed by the supervisor on the deboning line (lot 101 in force).
 struct RefusedCase {
@@ -331,11 +378,12 @@ TEST_P(RefusedLot, KeepsTheDialogOpenAndTheLotInForce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedLot,
-                         testing::Values(RefusedCase{"another origin", "201"},
-                                         RefusedCase{"another operation", "191"},
-                                         RefusedCase{"another company", "601"},
-                                         RefusedCase{"not granted to the user", "103"},
-                                         RefusedCase{"no such lot", "999"}, RefusedCase{"empty", ""}));
+                         testing::Values(RefusedCase{.name = "another origin", .numero = "201"},
+                                         RefusedCase{.name = "another operation", .numero = "191"},
+                                         RefusedCase{.name = "another company", .numero = "601"},
+                                         RefusedCase{.name = "not granted to the user", .numero = "103"},
+                                         RefusedCase{.name = "no such lot", .numero = "999"},
+                                         RefusedCase{.name = "empty", .numero = ""}));
 
 TEST_F(ProductionLotTest, ADefinitiveChangeBecomesTheLotOfTheOrderItem) {
     startProduction("supervisor", kDesossa);

@@ -3,6 +3,7 @@
 // (lot 1501, id 1) and 2 (lot 1502, id 2); sequence 3 belongs to order 1001. Box 5014, the newest
 // MÚSCULO box of order 1002, took 2 pieces from each of lots 1 and 2.
 
+#include "demo_lines.h"
 #include "lots/slaughter_lot_grid.h"
 #include "station_fixture.h"
 
@@ -17,16 +18,6 @@ using lots::SlaughterLotGrid;
 using lots::SlaughterLotSet;
 
 namespace {
-
-const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
-
-bool toldContains(const QStringList& told, const QString& text) {
-    for (const QString& line : told) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
-}
 
 // (slaughter lot id, pieces) of a label job's list.
 std::vector<std::pair<qlonglong, int>> pairs(const std::vector<labels::TLoteAbate>& lista) {
@@ -142,14 +133,14 @@ struct Refusal {
 TEST_F(SlaughterLotsTest, ARowThatCannotBeRecordedIsRefusedAndStaysInEdit) {
     ASSERT_NO_FATAL_FAILURE(enterMusculo(true));
     const Refusal cases[] = {
-        {"3", "2", "Lote de Abate 3 não informado na Matéria-Prima da OP!"},
-        {"9", "2", "Lote de Abate 9 não informado na Matéria-Prima da OP!"},
-        {"1", "", "É necessário Informar a Quantidade de Peças!"},
-        {"1", "0", "É necessário Informar a Quantidade de Peças!"},
-        {"1", "-2", "É necessário Informar a Quantidade de Peças!"},
-        {"", "4", "É necessário Informar Lote Abate e a Quantidade de Peças!"},
-        {"x", "2", "\"x\" não é um número inteiro válido!"},
-        {"1", "2a", "\"2a\" não é um número inteiro válido!"},
+        {.sequencia = "3", .pecas = "2", .told = "Lote de Abate 3 não informado na Matéria-Prima da OP!"},
+        {.sequencia = "9", .pecas = "2", .told = "Lote de Abate 9 não informado na Matéria-Prima da OP!"},
+        {.sequencia = "1", .pecas = "", .told = "É necessário Informar a Quantidade de Peças!"},
+        {.sequencia = "1", .pecas = "0", .told = "É necessário Informar a Quantidade de Peças!"},
+        {.sequencia = "1", .pecas = "-2", .told = "É necessário Informar a Quantidade de Peças!"},
+        {.sequencia = "", .pecas = "4", .told = "É necessário Informar Lote Abate e a Quantidade de Peças!"},
+        {.sequencia = "x", .pecas = "2", .told = "\"x\" não é um número inteiro válido!"},
+        {.sequencia = "1", .pecas = "2a", .told = "\"2a\" não é um número inteiro válido!"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(std::string(c.sequencia) + " / " + c.pecas);

@@ -44,10 +44,27 @@ TEST_F(DbTest, ParametersOfEveryTypeAndNullsRoundTrip) {
     const struct {
         QVariant i, n, f, x, s, c, d;
     } rows[] = {
-        {qlonglong(9007199254740993LL), 1234.5678, 0.1, 42, QString::fromUtf8("Saída da Produção"), "S",
-         when},
-        {-1, -0.001, 1e-9, 0, QString(""), "N", QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
-        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+        {.i = qlonglong(9007199254740993LL),
+         .n = 1234.5678,
+         .f = 0.1,
+         .x = 42,
+         .s = QString::fromUtf8("Saída da Produção"),
+         .c = "S",
+         .d = when},
+        {.i = -1,
+         .n = -0.001,
+         .f = 1e-9,
+         .x = 0,
+         .s = QString(""),
+         .c = "N",
+         .d = QDateTime(QDate(1899, 12, 30), QTime(0, 0))},
+        {.i = QVariant(),
+         .n = QVariant(),
+         .f = QVariant(),
+         .x = QVariant(),
+         .s = QVariant(),
+         .c = QVariant(),
+         .d = QVariant()},
     };
     Query insert(QStringLiteral("DATA_BASE"));
     insert.add("INSERT INTO valores (i, n, f, x, s, c, d)");
@@ -100,15 +117,19 @@ TEST_F(DbTest, NumbersAreStoredAsTheirShortestTextAndReadBackUnchanged) {
         const char* stored; // the numeric column's text
         double read;
     } cases[] = {
-        {16.1, "16.1", 16.1},
-        {0.68, "0.68", 0.68},
-        {20.345, "20.345", 20.345},
-        {-0.25, "-0.25", -0.25},
-        {0.0, "0", 0.0},
-        {1e-9, "0.000000001", 1e-9},
-        {1e20, "100000000000000000000", 1e20},
-        {0.1 + 0.2, "0.30000000000000004", 0.1 + 0.2}, // a different double from 0.3, kept as one
-        {QVariant(0.1f), "0.1", 0.1},                  // a float is sent as the text it was written with
+        {.sent = 16.1, .stored = "16.1", .read = 16.1},
+        {.sent = 0.68, .stored = "0.68", .read = 0.68},
+        {.sent = 20.345, .stored = "20.345", .read = 20.345},
+        {.sent = -0.25, .stored = "-0.25", .read = -0.25},
+        {.sent = 0.0, .stored = "0", .read = 0.0},
+        {.sent = 1e-9, .stored = "0.000000001", .read = 1e-9},
+        {.sent = 1e20, .stored = "100000000000000000000", .read = 1e20},
+        {.sent = 0.1 + 0.2,
+         .stored = "0.30000000000000004",
+         .read = 0.1 + 0.2}, // a different double from 0.3, kept as one
+        {.sent = QVariant(0.1f),
+         .stored = "0.1",
+         .read = 0.1}, // a float is sent as the text it was written with
     };
     Query insert;
     insert.add("INSERT INTO pesos (caso, n, f) VALUES (:caso, :n, :f)");
@@ -209,12 +230,17 @@ TEST_F(DbTest, ErrorsCarryTheServersMessageAndSqlstate) {
         const char* sqlstate;
         const char* message;
     } cases[] = {
-        {"INSERT INTO chaves VALUES (1, 'a'), (1, 'b')", "23505",
-         "duplicate key value violates unique constraint"},
-        {"INSERT INTO chaves VALUES (2, NULL)", "23502", "null value in column \"nome\""},
-        {"SELEC 1", "42601", "syntax error"},
-        {"SELECT * FROM orvex.nao_existe", "42P01", "does not exist"},
-        {"SELECT 1 FROM dual WHERE 1 = :sem_valor", "07002", "parameter :SEM_VALOR has no value"},
+        {.sql = "INSERT INTO chaves VALUES (1, 'a'), (1, 'b')",
+         .sqlstate = "23505",
+         .message = "duplicate key value violates unique constraint"},
+        {.sql = "INSERT INTO chaves VALUES (2, NULL)",
+         .sqlstate = "23502",
+         .message = "null value in column \"nome\""},
+        {.sql = "SELEC 1", .sqlstate = "42601", .message = "syntax error"},
+        {.sql = "SELECT * FROM orvex.nao_existe", .sqlstate = "42P01", .message = "does not exist"},
+        {.sql = "SELECT 1 FROM dual WHERE 1 = :sem_valor",
+         .sqlstate = "07002",
+         .message = "parameter :SEM_VALOR has no value"},
     };
     for (const auto& c : cases) {
         Query q;
@@ -373,10 +399,10 @@ TEST_F(DbTest, ADatabaseClosesItsOpenQueriesWheneverItsSessionGoes) {
         const char* change;
         std::function<void()> apply;
     } changes[] = {
-        {"close", [&] { database.close(); }},
-        {"bind", [&] { database.bind(lent); }},
-        {"open", [&] { database.open(conninfo); }},
-        {"adopt", [&] { database.adopt(Connection::open(conninfo)); }},
+        {.change = "close", .apply = [&] { database.close(); }},
+        {.change = "bind", .apply = [&] { database.bind(lent); }},
+        {.change = "open", .apply = [&] { database.open(conninfo); }},
+        {.change = "adopt", .apply = [&] { database.adopt(Connection::open(conninfo)); }},
     };
     for (const auto& c : changes) {
         if (!database.connected())
@@ -489,13 +515,13 @@ TEST_F(DbTest, CredentialsAreCheckedWithOnlyWhatWasTyped) {
         std::string name, password;
         bool accepted;
     } cases[] = {
-        {user.name, user.password, true},
-        {other.name, other.password, true},
-        {user.name, user.password + "x", false},
-        {user.name, "", false},
-        {user.name, other.password, false},
-        {"ninguem", user.password, false},
-        {"", user.password, false},
+        {.name = user.name, .password = user.password, .accepted = true},
+        {.name = other.name, .password = other.password, .accepted = true},
+        {.name = user.name, .password = user.password + "x", .accepted = false},
+        {.name = user.name, .password = "", .accepted = false},
+        {.name = user.name, .password = other.password, .accepted = false},
+        {.name = "ninguem", .password = user.password, .accepted = false},
+        {.name = "", .password = user.password, .accepted = false},
     };
     auto connection = database.connection();
     for (const auto& c : cases)
@@ -575,8 +601,11 @@ TEST(DbErrorTest, KnowsALostConnectionByItsSqlstate) {
     const struct {
         const char* sqlstate;
         bool lost;
-    } cases[] = {{"08006", true}, {"08003", true},  {"08001", true},  {"57P01", true},  {"57P02", true},
-                 {"57P03", true}, {"57014", false}, {"55P03", false}, {"42501", false}, {"", false}};
+    } cases[] = {{.sqlstate = "08006", .lost = true},  {.sqlstate = "08003", .lost = true},
+                 {.sqlstate = "08001", .lost = true},  {.sqlstate = "57P01", .lost = true},
+                 {.sqlstate = "57P02", .lost = true},  {.sqlstate = "57P03", .lost = true},
+                 {.sqlstate = "57014", .lost = false}, {.sqlstate = "55P03", .lost = false},
+                 {.sqlstate = "42501", .lost = false}, {.sqlstate = "", .lost = false}};
     for (const auto& c : cases)
         EXPECT_EQ(DbError("x", c.sqlstate).connectionLost(), c.lost) << c.sqlstate;
 }

@@ -203,10 +203,3 @@ TEST_F(PortWarnings, NoScaleFoundByDetectionIsTold) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    station::test::installModalWatchdogForEveryTest();
-    return RUN_ALL_TESTS();
-}

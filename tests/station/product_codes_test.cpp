@@ -32,39 +32,72 @@ TEST_P(ClassifyTest, KindAndProductCode) {
 INSTANTIATE_TEST_SUITE_P(
     ProductCodes, ClassifyTest,
     testing::Values(
-        ClassifyCase{"", ProductCodeKind::empty, ""}, ClassifyCase{"   ", ProductCodeKind::empty, ""},
-        ClassifyCase{"0", ProductCodeKind::empty, ""}, ClassifyCase{" 0 ", ProductCodeKind::empty, ""},
-        ClassifyCase{"00", ProductCodeKind::plainCode, "00"},
-        ClassifyCase{"1001", ProductCodeKind::plainCode, "1001"},
-        ClassifyCase{" 1001 ", ProductCodeKind::plainCode, "1001"},
-        ClassifyCase{"abc'; DROP TABLE x; --", ProductCodeKind::plainCode, "abc'; DROP TABLE x; --"},
+        ClassifyCase{.text = "", .kind = ProductCodeKind::empty, .decoded = ""},
+        ClassifyCase{.text = "   ", .kind = ProductCodeKind::empty, .decoded = ""},
+        ClassifyCase{.text = "0", .kind = ProductCodeKind::empty, .decoded = ""},
+        ClassifyCase{.text = " 0 ", .kind = ProductCodeKind::empty, .decoded = ""},
+        ClassifyCase{.text = "00", .kind = ProductCodeKind::plainCode, .decoded = "00"},
+        ClassifyCase{.text = "1001", .kind = ProductCodeKind::plainCode, .decoded = "1001"},
+        ClassifyCase{.text = " 1001 ", .kind = ProductCodeKind::plainCode, .decoded = "1001"},
+        ClassifyCase{.text = "abc'; DROP TABLE x; --",
+                     .kind = ProductCodeKind::plainCode,
+                     .decoded = "abc'; DROP TABLE x; --"},
         // GTIN-13: right check digit, wrong check digit, one digit short, one too many
-        ClassifyCase{"7891234010018", ProductCodeKind::gtin13, "7891234010018"},
-        ClassifyCase{"7891234010019", ProductCodeKind::plainCode, "7891234010019"},
-        ClassifyCase{"789123401001", ProductCodeKind::plainCode, "789123401001"},
-        ClassifyCase{"78912340100180", ProductCodeKind::plainCode, "78912340100180"},
+        ClassifyCase{.text = "7891234010018", .kind = ProductCodeKind::gtin13, .decoded = "7891234010018"},
+        ClassifyCase{.text = "7891234010019", .kind = ProductCodeKind::plainCode, .decoded = "7891234010019"},
+        ClassifyCase{.text = "789123401001", .kind = ProductCodeKind::plainCode, .decoded = "789123401001"},
+        ClassifyCase{
+            .text = "78912340100180", .kind = ProductCodeKind::plainCode, .decoded = "78912340100180"},
         // internal labels: characters 11 to 18 without their leading zeros
-        ClassifyCase{"1234567890000010011234", ProductCodeKind::internalLabel, "1001"},
-        ClassifyCase{"0000000000000000000000", ProductCodeKind::internalLabel, "0"},
-        ClassifyCase{"9999999999123456789999", ProductCodeKind::internalLabel, "12345678"},
-        ClassifyCase{"123456789000001001123", ProductCodeKind::plainCode, "123456789000001001123"},
-        ClassifyCase{"12345678900000100112345", ProductCodeKind::plainCode, "12345678900000100112345"},
-        ClassifyCase{"12345678900000100112a4", ProductCodeKind::plainCode, "12345678900000100112a4"},
+        ClassifyCase{
+            .text = "1234567890000010011234", .kind = ProductCodeKind::internalLabel, .decoded = "1001"},
+        ClassifyCase{
+            .text = "0000000000000000000000", .kind = ProductCodeKind::internalLabel, .decoded = "0"},
+        ClassifyCase{
+            .text = "9999999999123456789999", .kind = ProductCodeKind::internalLabel, .decoded = "12345678"},
+        ClassifyCase{.text = "123456789000001001123",
+                     .kind = ProductCodeKind::plainCode,
+                     .decoded = "123456789000001001123"},
+        ClassifyCase{.text = "12345678900000100112345",
+                     .kind = ProductCodeKind::plainCode,
+                     .decoded = "12345678900000100112345"},
+        ClassifyCase{.text = "12345678900000100112a4",
+                     .kind = ProductCodeKind::plainCode,
+                     .decoded = "12345678900000100112a4"},
         // the same label inside a QR payload
-        ClassifyCase{"=1234567890000010011234&", ProductCodeKind::qrPayload, "1001"},
-        ClassifyCase{"= 1234567890000010011234 &", ProductCodeKind::qrPayload, "1001"},
-        ClassifyCase{"=123456789000001001123&", ProductCodeKind::plainCode, "=123456789000001001123&"},
-        ClassifyCase{"=1234567890000010011234", ProductCodeKind::plainCode, "=1234567890000010011234"},
+        ClassifyCase{
+            .text = "=1234567890000010011234&", .kind = ProductCodeKind::qrPayload, .decoded = "1001"},
+        ClassifyCase{
+            .text = "= 1234567890000010011234 &", .kind = ProductCodeKind::qrPayload, .decoded = "1001"},
+        ClassifyCase{.text = "=123456789000001001123&",
+                     .kind = ProductCodeKind::plainCode,
+                     .decoded = "=123456789000001001123&"},
+        ClassifyCase{.text = "=1234567890000010011234",
+                     .kind = ProductCodeKind::plainCode,
+                     .decoded = "=1234567890000010011234"},
         // portioned barcodes: 32 characters read, 31 do not, fields that are not digits do not
-        ClassifyCase{"F0000100101250001200000315082026", ProductCodeKind::portioned, "1001"},
-        ClassifyCase{"F0000100101250001200000315082026XYZ", ProductCodeKind::portioned, "1001"},
-        ClassifyCase{"F000010010125000120000031508202", ProductCodeKind::invalidPortioned, ""},
-        ClassifyCase{"F", ProductCodeKind::invalidPortioned, ""},
-        ClassifyCase{"F00001001012500012000003150820AB", ProductCodeKind::invalidPortioned, ""},
-        ClassifyCase{"F0000100101250001200000331022026", ProductCodeKind::invalidPortioned, ""},
-        ClassifyCase{"F+000100101250001200000315082026", ProductCodeKind::invalidPortioned, ""},
-        ClassifyCase{"f0000100101250001200000315082026", ProductCodeKind::plainCode,
-                     "f0000100101250001200000315082026"}));
+        ClassifyCase{.text = "F0000100101250001200000315082026",
+                     .kind = ProductCodeKind::portioned,
+                     .decoded = "1001"},
+        ClassifyCase{.text = "F0000100101250001200000315082026XYZ",
+                     .kind = ProductCodeKind::portioned,
+                     .decoded = "1001"},
+        ClassifyCase{.text = "F000010010125000120000031508202",
+                     .kind = ProductCodeKind::invalidPortioned,
+                     .decoded = ""},
+        ClassifyCase{.text = "F", .kind = ProductCodeKind::invalidPortioned, .decoded = ""},
+        ClassifyCase{.text = "F00001001012500012000003150820AB",
+                     .kind = ProductCodeKind::invalidPortioned,
+                     .decoded = ""},
+        ClassifyCase{.text = "F0000100101250001200000331022026",
+                     .kind = ProductCodeKind::invalidPortioned,
+                     .decoded = ""},
+        ClassifyCase{.text = "F+000100101250001200000315082026",
+                     .kind = ProductCodeKind::invalidPortioned,
+                     .decoded = ""},
+        ClassifyCase{.text = "f0000100101250001200000315082026",
+                     .kind = ProductCodeKind::plainCode,
+                     .decoded = "f0000100101250001200000315082026"}));
 
 TEST(PortionedLabelTest, FieldsAtTheirPositions) {
     const auto label = parsePortionedLabel(kPortioned32);
@@ -112,12 +145,19 @@ TEST_P(InternalLabelKeysTest, DigitsAndQrState) {
 
 INSTANTIATE_TEST_SUITE_P(
     ProductCodes, InternalLabelKeysTest,
-    testing::Values(KeysCase{"1234567890000010011234", "1234567890000010011234", false, false},
-                    KeysCase{"=1234567890000010011234&", "1234567890000010011234", false, true},
-                    KeysCase{"=12345", "12345", true, true},
+    testing::Values(KeysCase{.keys = "1234567890000010011234",
+                             .digits = "1234567890000010011234",
+                             .insideQr = false,
+                             .usedQr = false},
+                    KeysCase{.keys = "=1234567890000010011234&",
+                             .digits = "1234567890000010011234",
+                             .insideQr = false,
+                             .usedQr = true},
+                    KeysCase{.keys = "=12345", .digits = "12345", .insideQr = true, .usedQr = true},
                     // "=" opens a payload only while no digits are pending
-                    KeysCase{"12=34", "1234", false, false}, KeysCase{"a1b2", "12", false, false},
-                    KeysCase{"&&==", "", true, true}));
+                    KeysCase{.keys = "12=34", .digits = "1234", .insideQr = false, .usedQr = false},
+                    KeysCase{.keys = "a1b2", .digits = "12", .insideQr = false, .usedQr = false},
+                    KeysCase{.keys = "&&==", .digits = "", .insideQr = true, .usedQr = true}));
 
 TEST(InternalLabelKeysTest, PendingDigitsStayBounded) {
     QString digitos;

@@ -13,6 +13,7 @@
 #include "login/login_form.h"
 #include "pg_test.h"
 #include "station/station_form.h"
+#include "told.h"
 #include "widget_test.h"
 
 #include <QApplication>
@@ -28,11 +29,6 @@
 #include <string>
 
 namespace station::test {
-
-// What the operator was told, one message a line, for a failure's message.
-inline std::string joined(const QStringList& told) {
-    return told.join(u'\n').toStdString();
-}
 
 // Replaces one of the station's commands with a counter while it lives, and puts the command back after.
 class CountingCommand {
@@ -58,9 +54,6 @@ protected:
     static void SetUpTestSuite() {
         setenv("ClientName", "ESTACAO-DEMO", 1);
         library::LibraryLifecycle::load();
-        // Every suite of the program runs this; one watchdog is enough.
-        static const bool watched = (installModalWatchdogForEveryTest(), true);
-        (void)watched;
         library::installStationPlugins();
     }
 

@@ -2,6 +2,7 @@
 // keys, the weighing options, the print date and the progress grid.
 
 #include "core/shared_routines.h"
+#include "demo_lines.h"
 #include "frame/num_edit.h"
 #include "labels/undo_journal.h"
 #include "station/station_widgets.h"
@@ -21,12 +22,6 @@ using station::StationCommands;
 using station::TF_ImpressaoEtiquetas;
 
 namespace {
-
-const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
-
-std::string joined(const QStringList& told) {
-    return told.join(u'\n').toStdString();
-}
 
 class StationFormTest : public StationFixture {};
 
@@ -103,14 +98,38 @@ TEST_P(StationStartUpByProcessType, SetsOriginTitleAndButtonsByRights) {
     EXPECT_EQ(station->nomeTerminal, "ESTACAO-DEMO");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachProcessType, StationStartUpByProcessType,
-    testing::Values(ProcessTypeCase{"supervisor", "DESOSSA BOVINA", "P", "Desossa", true, true},
-                    ProcessTypeCase{"operador", "MIÚDOS BOVINOS", "M", "Miúdos", false, false},
-                    ProcessTypeCase{"operador", "TENDAL - CARCAÇAS", "T", "Tendal", false, false},
-                    ProcessTypeCase{"embutidos", "EMBUTIDOS", "E", "Embutidos", false, false},
-                    ProcessTypeCase{"supervisor", "INDUSTRIALIZADOS", "I", "Industrializados", true, true}),
-    [](const auto& info) { return std::string(info.param.origem); });
+INSTANTIATE_TEST_SUITE_P(EachProcessType, StationStartUpByProcessType,
+                         testing::Values(ProcessTypeCase{.user = "supervisor",
+                                                         .line = "DESOSSA BOVINA",
+                                                         .origem = "P",
+                                                         .title = "Desossa",
+                                                         .reverseAny = true,
+                                                         .reverseLast = true},
+                                         ProcessTypeCase{.user = "operador",
+                                                         .line = "MIÚDOS BOVINOS",
+                                                         .origem = "M",
+                                                         .title = "Miúdos",
+                                                         .reverseAny = false,
+                                                         .reverseLast = false},
+                                         ProcessTypeCase{.user = "operador",
+                                                         .line = "TENDAL - CARCAÇAS",
+                                                         .origem = "T",
+                                                         .title = "Tendal",
+                                                         .reverseAny = false,
+                                                         .reverseLast = false},
+                                         ProcessTypeCase{.user = "embutidos",
+                                                         .line = "EMBUTIDOS",
+                                                         .origem = "E",
+                                                         .title = "Embutidos",
+                                                         .reverseAny = false,
+                                                         .reverseLast = false},
+                                         ProcessTypeCase{.user = "supervisor",
+                                                         .line = "INDUSTRIALIZADOS",
+                                                         .origem = "I",
+                                                         .title = "Industrializados",
+                                                         .reverseAny = true,
+                                                         .reverseLast = true}),
+                         [](const auto& info) { return std::string(info.param.origem); });
 
 // -- start-up stopped or warned by missing configuration -------------------------------------------
 
@@ -145,18 +164,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StationStartUpMissingConfiguration,
     testing::Values(
         MissingConfigurationCase{
-            "NoProductionMovementType",
-            "UPDATE orvex_pcp.parametros SET producao = NULL WHERE codigo_empresa = 1",
-            "É necessário configurar a especie de movimentação da produção nos Parâmetros de Produção!",
-            false, ""},
+            .name = "NoProductionMovementType",
+            .sql = "UPDATE orvex_pcp.parametros SET producao = NULL WHERE codigo_empresa = 1",
+            .message =
+                "É necessário configurar a especie de movimentação da produção nos Parâmetros de Produção!",
+            .runsToTheEnd = false,
+            .origem = ""},
         MissingConfigurationCase{
-            "NoFactoryCodeWhileTheCompanyPrintsIt",
-            "UPDATE orvex_pcp.linha_producao SET codigo_fabrica = NULL WHERE id_linha_producao = 1",
-            "É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!", false, "P"},
+            .name = "NoFactoryCodeWhileTheCompanyPrintsIt",
+            .sql = "UPDATE orvex_pcp.linha_producao SET codigo_fabrica = NULL WHERE id_linha_producao = 1",
+            .message = "É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!",
+            .runsToTheEnd = false,
+            .origem = "P"},
         MissingConfigurationCase{
-            "NoScaleForTheWorkstation",
-            "DELETE FROM orvex_pcp.parametro_balanca_item WHERE id_parametro_balanca = 1",
-            "ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.", true, "P"}),
+            .name = "NoScaleForTheWorkstation",
+            .sql = "DELETE FROM orvex_pcp.parametro_balanca_item WHERE id_parametro_balanca = 1",
+            .message = "ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique.",
+            .runsToTheEnd = true,
+            .origem = "P"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without box numbering parameters the company prints no factory code, so none is missing.
@@ -197,24 +222,69 @@ struct KeyCase {
 TEST_F(StationFormTest, EachKeyRunsItsButtonsCommandOnlyWhileTheButtonIsEnabled) {
     openStation("supervisor", kDesossa);
     const KeyCase cases[] = {
-        {"F11", Qt::Key_F11, Qt::NoModifier, false, "B_Estorno", &StationCommands::B_EstornoClick,
-         &StationCommands::b_EstornaUltimaEtiquetaClick},
-        {"Alt+F11", Qt::Key_F11, Qt::AltModifier, false, "b_EstornaUltimaEtiqueta",
-         &StationCommands::b_EstornaUltimaEtiquetaClick, &StationCommands::B_EstornoClick},
-        {"Shift+Alt+F11 is F11", Qt::Key_F11, Qt::AltModifier | Qt::ShiftModifier, false, "B_Estorno",
-         &StationCommands::B_EstornoClick, &StationCommands::b_EstornaUltimaEtiquetaClick},
-        {"F6", Qt::Key_F6, Qt::NoModifier, true, nullptr, &StationCommands::b_reabrirpalletClick,
-         &StationCommands::b_palletClick},
-        {"Alt+F9", Qt::Key_F9, Qt::AltModifier, false, "B_Lote", &StationCommands::B_LoteClick,
-         &StationCommands::btnLerPreEtiquetaClick},
-        {"F9", Qt::Key_F9, Qt::NoModifier, false, nullptr, &StationCommands::btnLerPreEtiquetaClick,
-         &StationCommands::B_LoteClick},
-        {"F10", Qt::Key_F10, Qt::NoModifier, false, "B_SegundaVia", &StationCommands::B_SegundaViaClick,
-         &StationCommands::B_UltimaEtiquetaClick},
-        {"F8", Qt::Key_F8, Qt::NoModifier, false, "B_UltimaEtiqueta", &StationCommands::B_UltimaEtiquetaClick,
-         &StationCommands::B_SegundaViaClick},
-        {"F5 without the lot grid", Qt::Key_F5, Qt::NoModifier, false, nullptr,
-         &StationCommands::BitBtn31Click, &StationCommands::b_confirmaLoteClick},
+        {.name = "F11",
+         .key = Qt::Key_F11,
+         .modifiers = Qt::NoModifier,
+         .palletShown = false,
+         .button = "B_Estorno",
+         .runs = &StationCommands::B_EstornoClick,
+         .runsNot = &StationCommands::b_EstornaUltimaEtiquetaClick},
+        {.name = "Alt+F11",
+         .key = Qt::Key_F11,
+         .modifiers = Qt::AltModifier,
+         .palletShown = false,
+         .button = "b_EstornaUltimaEtiqueta",
+         .runs = &StationCommands::b_EstornaUltimaEtiquetaClick,
+         .runsNot = &StationCommands::B_EstornoClick},
+        {.name = "Shift+Alt+F11 is F11",
+         .key = Qt::Key_F11,
+         .modifiers = Qt::AltModifier | Qt::ShiftModifier,
+         .palletShown = false,
+         .button = "B_Estorno",
+         .runs = &StationCommands::B_EstornoClick,
+         .runsNot = &StationCommands::b_EstornaUltimaEtiquetaClick},
+        {.name = "F6",
+         .key = Qt::Key_F6,
+         .modifiers = Qt::NoModifier,
+         .palletShown = true,
+         .button = nullptr,
+         .runs = &StationCommands::b_reabrirpalletClick,
+         .runsNot = &StationCommands::b_palletClick},
+        {.name = "Alt+F9",
+         .key = Qt::Key_F9,
+         .modifiers = Qt::AltModifier,
+         .palletShown = false,
+         .button = "B_Lote",
+         .runs = &StationCommands::B_LoteClick,
+         .runsNot = &StationCommands::btnLerPreEtiquetaClick},
+        {.name = "F9",
+         .key = Qt::Key_F9,
+         .modifiers = Qt::NoModifier,
+         .palletShown = false,
+         .button = nullptr,
+         .runs = &StationCommands::btnLerPreEtiquetaClick,
+         .runsNot = &StationCommands::B_LoteClick},
+        {.name = "F10",
+         .key = Qt::Key_F10,
+         .modifiers = Qt::NoModifier,
+         .palletShown = false,
+         .button = "B_SegundaVia",
+         .runs = &StationCommands::B_SegundaViaClick,
+         .runsNot = &StationCommands::B_UltimaEtiquetaClick},
+        {.name = "F8",
+         .key = Qt::Key_F8,
+         .modifiers = Qt::NoModifier,
+         .palletShown = false,
+         .button = "B_UltimaEtiqueta",
+         .runs = &StationCommands::B_UltimaEtiquetaClick,
+         .runsNot = &StationCommands::B_SegundaViaClick},
+        {.name = "F5 without the lot grid",
+         .key = Qt::Key_F5,
+         .modifiers = Qt::NoModifier,
+         .palletShown = false,
+         .button = nullptr,
+         .runs = &StationCommands::BitBtn31Click,
+         .runsNot = &StationCommands::b_confirmaLoteClick},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,7 +313,9 @@ TEST_F(StationFormTest, F2FocusesTheProductFieldWhileItIsEnabledWhateverTheProdu
         bool fieldEnabled;
         bool buttonEnabled;
         bool focused;
-    } cases[] = {{true, false, true}, {true, true, true}, {false, true, false}};
+    } cases[] = {{.fieldEnabled = true, .buttonEnabled = false, .focused = true},
+                 {.fieldEnabled = true, .buttonEnabled = true, .focused = true},
+                 {.fieldEnabled = false, .buttonEnabled = true, .focused = false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "Edit2 " << c.fieldEnabled << ", btnProduto " << c.buttonEnabled);
         station->Edit2->setEnabled(c.fieldEnabled);
@@ -310,11 +382,12 @@ TEST_P(StationReversalRights, EnableTheReversalButtonsAtStartUpAndAfterF1) {
     EXPECT_EQ(station->b_EstornaUltimaEtiqueta->isEnabled(), c.reverseLast);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByRight, StationReversalRights,
-                         testing::Values(ReversalCase{"supervisor", "T", true, true},
-                                         ReversalCase{"estorno", "U", false, true},
-                                         ReversalCase{"operador", "", false, false}),
-                         [](const auto& info) { return std::string(info.param.user); });
+INSTANTIATE_TEST_SUITE_P(
+    ByRight, StationReversalRights,
+    testing::Values(ReversalCase{.user = "supervisor", .right = "T", .reverseAny = true, .reverseLast = true},
+                    ReversalCase{.user = "estorno", .right = "U", .reverseAny = false, .reverseLast = true},
+                    ReversalCase{.user = "operador", .right = "", .reverseAny = false, .reverseLast = false}),
+    [](const auto& info) { return std::string(info.param.user); });
 
 // -- the standard weight at start-up ----------------------------------------------------------------------
 
@@ -343,12 +416,20 @@ TEST_P(StationStandardWeightAtStartUp, ShowsTheCheckBoxByTheUsersRightAndLeavesI
     EXPECT_TRUE(station->ndtPesoPadrao->isHidden());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StationStandardWeightAtStartUp,
-    testing::Values(StandardWeightRightCase{"UserWithTheRight", "supervisor", false, true},
-                    StandardWeightRightCase{"UserWithoutTheRight", "operador", false, false},
-                    StandardWeightRightCase{"UserWithoutAnEmployeeRow", "operador", true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StationStandardWeightAtStartUp,
+                         testing::Values(StandardWeightRightCase{.name = "UserWithTheRight",
+                                                                 .user = "supervisor",
+                                                                 .withoutEmployeeRow = false,
+                                                                 .shown = true},
+                                         StandardWeightRightCase{.name = "UserWithoutTheRight",
+                                                                 .user = "operador",
+                                                                 .withoutEmployeeRow = false,
+                                                                 .shown = false},
+                                         StandardWeightRightCase{.name = "UserWithoutAnEmployeeRow",
+                                                                 .user = "operador",
+                                                                 .withoutEmployeeRow = true,
+                                                                 .shown = true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // -- the weighing options by product, user and scale -----------------------------------------------------
 
@@ -431,48 +512,49 @@ TEST_P(StationWeighingOptions, FollowTheProductTheUserAndTheScale) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StationWeighingOptions,
-    testing::Values(WeighingOptionsCase{"VariableStandardWeightOnAPrixScale",
-                                        "supervisor",
-                                        true,
-                                        1,
-                                        "V",
-                                        true,
-                                        {false, false, false, false, false, false, true, true, false}},
-                    WeighingOptionsCase{"VariableStandardWeight",
-                                        "supervisor",
-                                        false,
-                                        1,
-                                        "V",
-                                        true,
-                                        {false, false, false, true, false, false, true, true, false}},
-                    WeighingOptionsCase{"AutomaticStandardWeightOnAPrixScale",
-                                        "supervisor",
-                                        true,
-                                        1,
-                                        "A",
-                                        true,
-                                        {true, true, true, false, false, true, false, false, true}},
-                    WeighingOptionsCase{"AutomaticStandardWeightForAUserWithoutTheRight",
-                                        "operador",
-                                        true,
-                                        1,
-                                        "A",
-                                        true,
-                                        {true, false, false, false, false, false, false, false, true}},
-                    WeighingOptionsCase{"NoStandardWeightSameProduct",
-                                        "supervisor",
-                                        false,
-                                        0,
-                                        "",
-                                        false,
-                                        {true, false, false, true, true, false, false, false, true}},
-                    WeighingOptionsCase{"NoStandardWeightAnotherProduct",
-                                        "supervisor",
-                                        false,
-                                        0,
-                                        "",
-                                        true,
-                                        {true, false, false, true, false, false, false, false, true}}),
+    testing::Values(
+        WeighingOptionsCase{.name = "VariableStandardWeightOnAPrixScale",
+                            .user = "supervisor",
+                            .prix = true,
+                            .permitePesoPadrao = 1,
+                            .tipoPesoPadrao = "V",
+                            .productChanged = true,
+                            .expected = {false, false, false, false, false, false, true, true, false}},
+        WeighingOptionsCase{.name = "VariableStandardWeight",
+                            .user = "supervisor",
+                            .prix = false,
+                            .permitePesoPadrao = 1,
+                            .tipoPesoPadrao = "V",
+                            .productChanged = true,
+                            .expected = {false, false, false, true, false, false, true, true, false}},
+        WeighingOptionsCase{.name = "AutomaticStandardWeightOnAPrixScale",
+                            .user = "supervisor",
+                            .prix = true,
+                            .permitePesoPadrao = 1,
+                            .tipoPesoPadrao = "A",
+                            .productChanged = true,
+                            .expected = {true, true, true, false, false, true, false, false, true}},
+        WeighingOptionsCase{.name = "AutomaticStandardWeightForAUserWithoutTheRight",
+                            .user = "operador",
+                            .prix = true,
+                            .permitePesoPadrao = 1,
+                            .tipoPesoPadrao = "A",
+                            .productChanged = true,
+                            .expected = {true, false, false, false, false, false, false, false, true}},
+        WeighingOptionsCase{.name = "NoStandardWeightSameProduct",
+                            .user = "supervisor",
+                            .prix = false,
+                            .permitePesoPadrao = 0,
+                            .tipoPesoPadrao = "",
+                            .productChanged = false,
+                            .expected = {true, false, false, true, true, false, false, false, true}},
+        WeighingOptionsCase{.name = "NoStandardWeightAnotherProduct",
+                            .user = "supervisor",
+                            .prix = false,
+                            .permitePesoPadrao = 0,
+                            .tipoPesoPadrao = "",
+                            .productChanged = true,
+                            .expected = {true, false, false, true, false, false, false, false, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // -- print date and progress grid -------------------------------------------------------------------------
@@ -483,7 +565,9 @@ TEST_F(StationFormTest, PrintDateMayNotLieAfterTheServersDay) {
     const struct {
         int daysAhead;
         bool rejected;
-    } cases[] = {{-1, false}, {0, false}, {1, true}}; // each one changes the date
+    } cases[] = {{.daysAhead = -1, .rejected = false},
+                 {.daysAhead = 0, .rejected = false},
+                 {.daysAhead = 1, .rejected = true}}; // each one changes the date
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.daysAhead << " days ahead");
         const QDate typed = today.addDays(c.daysAhead);
@@ -510,7 +594,10 @@ TEST_F(StationFormTest, ProgressGridShowsOneRowPerFiftyPixelsLessOne) {
     const struct {
         int height;
         int rows;
-    } cases[] = {{275, 4}, {300, 5}, {349, 5}, {100, 1}};
+    } cases[] = {{.height = 275, .rows = 4},
+                 {.height = 300, .rows = 5},
+                 {.height = 349, .rows = 5},
+                 {.height = 100, .rows = 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "height " << c.height);
         station->ctrlProdutos->setFixedHeight(c.height);

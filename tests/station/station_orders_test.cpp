@@ -46,9 +46,12 @@ TEST_P(ProductionDateBase, FilesBoxesBeforeTheDaysStartUnderTheDayBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProductionDateBase,
-                         testing::Values(DayCase{"06:00", "05:59", 1}, DayCase{"06:00", "06:00", 0},
-                                         DayCase{"06:00", "00:00", 1}, DayCase{"06:00", "23:59", 0},
-                                         DayCase{"", "05:59", 0}, DayCase{"00:00", "00:00", 0}));
+                         testing::Values(DayCase{.inicioDia = "06:00", .agora = "05:59", .diasAntes = 1},
+                                         DayCase{.inicioDia = "06:00", .agora = "06:00", .diasAntes = 0},
+                                         DayCase{.inicioDia = "06:00", .agora = "00:00", .diasAntes = 1},
+                                         DayCase{.inicioDia = "06:00", .agora = "23:59", .diasAntes = 0},
+                                         DayCase{.inicioDia = "", .agora = "05:59", .diasAntes = 0},
+                                         DayCase{.inicioDia = "00:00", .agora = "00:00", .diasAntes = 0}));
 
 // -- the order searches ------------------------------------------------------------------------------
 
@@ -88,31 +91,42 @@ TEST_P(DefaultOrderSearch, ListsScheduledOrdersBeforeDefaultOnesByPriority) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DefaultOrderSearch,
     testing::Values(
-        DefaultSearchCase{"scheduled today, then the default order",
-                          "",
-                          0,
-                          1,
-                          {{1, 1001, 100101}, {1, 1002, 100202}, {2, 1001, 100101}}},
-        DefaultSearchCase{"the order priority decides among scheduled orders",
-                          "UPDATE orvex_pcp.tabela_pcp SET prioridade = 0 WHERE id_tabela_pcp = 1002",
-                          0,
-                          1,
-                          {{1, 1002, 100202}, {1, 1001, 100101}, {2, 1001, 100101}}},
-        DefaultSearchCase{"another production day leaves the default order", "", 1, 1, {{2, 1001, 100101}}},
-        DefaultSearchCase{"the process filters the items", "", 0, 3, {{1, 1001, 100106}, {2, 1001, 100106}}},
-        DefaultSearchCase{"a process without the product", "", 0, 2, {}},
-        DefaultSearchCase{"an order not running is left out under production control",
-                          "UPDATE orvex_pcp.historico_horas_tabela_pcp SET data_fim = LOCALTIMESTAMP "
-                          "WHERE id_tabela_pcp = 1002",
-                          0,
-                          1,
-                          {{1, 1001, 100101}, {2, 1001, 100101}}},
+        DefaultSearchCase{.name = "scheduled today, then the default order",
+                          .setup = "",
+                          .diasAntes = 0,
+                          .processo = 1,
+                          .rows = {{1, 1001, 100101}, {1, 1002, 100202}, {2, 1001, 100101}}},
         DefaultSearchCase{
-            "a paused item is left out",
-            "UPDATE orvex_pcp.item_tabela_pcp SET situacao = 'P' WHERE id_item_tabela_pcp = 100202",
-            0,
-            1,
-            {{1, 1001, 100101}, {2, 1001, 100101}}}));
+            .name = "the order priority decides among scheduled orders",
+            .setup = "UPDATE orvex_pcp.tabela_pcp SET prioridade = 0 WHERE id_tabela_pcp = 1002",
+            .diasAntes = 0,
+            .processo = 1,
+            .rows = {{1, 1002, 100202}, {1, 1001, 100101}, {2, 1001, 100101}}},
+        DefaultSearchCase{.name = "another production day leaves the default order",
+                          .setup = "",
+                          .diasAntes = 1,
+                          .processo = 1,
+                          .rows = {{2, 1001, 100101}}},
+        DefaultSearchCase{.name = "the process filters the items",
+                          .setup = "",
+                          .diasAntes = 0,
+                          .processo = 3,
+                          .rows = {{1, 1001, 100106}, {2, 1001, 100106}}},
+        DefaultSearchCase{
+            .name = "a process without the product", .setup = "", .diasAntes = 0, .processo = 2, .rows = {}},
+        DefaultSearchCase{
+            .name = "an order not running is left out under production control",
+            .setup = "UPDATE orvex_pcp.historico_horas_tabela_pcp SET data_fim = LOCALTIMESTAMP "
+                     "WHERE id_tabela_pcp = 1002",
+            .diasAntes = 0,
+            .processo = 1,
+            .rows = {{1, 1001, 100101}, {2, 1001, 100101}}},
+        DefaultSearchCase{
+            .name = "a paused item is left out",
+            .setup = "UPDATE orvex_pcp.item_tabela_pcp SET situacao = 'P' WHERE id_item_tabela_pcp = 100202",
+            .diasAntes = 0,
+            .processo = 1,
+            .rows = {{1, 1001, 100101}, {2, 1001, 100101}}}));
 
 // -- the station's search -------------------------------------------------------------------------
 
@@ -182,51 +196,54 @@ TEST_P(StationOrderSearch, FindsTheOrderAndListsTheOrdersToChooseFrom) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StationOrderSearch,
     testing::Values(
-        SearchCase{"a line with order choice lists every open item of the product on the orders found",
-                   "DESOSSA BOVINA",
-                   "1001",
-                   {},
-                   1001,
-                   {100101, 100106, 100202},
-                   true,
-                   ""},
         SearchCase{
-            "a line without order choice lists the first item only",
-            "DESOSSA BOVINA",
-            "1001",
-            {"UPDATE orvex_pcp.linha_producao SET permite_selecionar_op = 0 WHERE id_linha_producao = 1"},
-            1001,
-            {100101},
-            false,
-            ""},
-        SearchCase{"a processed-food line ignores the default order",
-                   "INDUSTRIALIZADOS",
-                   "5001",
-                   {kOrdemIndustrializados[0], kOrdemIndustrializados[1], kOrdemIndustrializados[2],
-                    kOrdemIndustrializados[3]},
-                   1906,
-                   {190601},
-                   false,
-                   ""},
-        SearchCase{"a deboning line takes the default order",
-                   "INDUSTRIALIZADOS",
-                   "5001",
-                   {kOrdemIndustrializados[0], kOrdemIndustrializados[1], kOrdemIndustrializados[2],
-                    kOrdemIndustrializados[3],
-                    "UPDATE orvex_pcp.linha_producao SET tipo_processo = 'D', permite_selecionar_op = 1"
-                    " WHERE id_linha_producao = 5"},
-                   1006,
-                   {100601},
-                   true,
-                   ""},
-        SearchCase{"a product without an order stops the entry",
-                   "DESOSSA BOVINA",
-                   "3001",
-                   {},
-                   -1,
-                   {},
-                   true,
-                   "Não existe Ordem de Produção ativa para o Produto 3001!"}));
+            .name = "a line with order choice lists every open item of the product on the orders found",
+            .line = "DESOSSA BOVINA",
+            .produto = "1001",
+            .setup = {},
+            .ordem = 1001,
+            .itensListados = {100101, 100106, 100202},
+            .escolhe = true,
+            .aviso = ""},
+        SearchCase{
+            .name = "a line without order choice lists the first item only",
+            .line = "DESOSSA BOVINA",
+            .produto = "1001",
+            .setup =
+                {"UPDATE orvex_pcp.linha_producao SET permite_selecionar_op = 0 WHERE id_linha_producao = 1"},
+            .ordem = 1001,
+            .itensListados = {100101},
+            .escolhe = false,
+            .aviso = ""},
+        SearchCase{.name = "a processed-food line ignores the default order",
+                   .line = "INDUSTRIALIZADOS",
+                   .produto = "5001",
+                   .setup = {kOrdemIndustrializados[0], kOrdemIndustrializados[1], kOrdemIndustrializados[2],
+                             kOrdemIndustrializados[3]},
+                   .ordem = 1906,
+                   .itensListados = {190601},
+                   .escolhe = false,
+                   .aviso = ""},
+        SearchCase{
+            .name = "a deboning line takes the default order",
+            .line = "INDUSTRIALIZADOS",
+            .produto = "5001",
+            .setup = {kOrdemIndustrializados[0], kOrdemIndustrializados[1], kOrdemIndustrializados[2],
+                      kOrdemIndustrializados[3],
+                      "UPDATE orvex_pcp.linha_producao SET tipo_processo = 'D', permite_selecionar_op = 1"
+                      " WHERE id_linha_producao = 5"},
+            .ordem = 1006,
+            .itensListados = {100601},
+            .escolhe = true,
+            .aviso = ""},
+        SearchCase{.name = "a product without an order stops the entry",
+                   .line = "DESOSSA BOVINA",
+                   .produto = "3001",
+                   .setup = {},
+                   .ordem = -1,
+                   .itensListados = {},
+                   .escolhe = true,
+                   .aviso = "Não existe Ordem de Produção ativa para o Produto 3001!"}));
 
 // -- closing a complete item -----------------------------------------------------------------------
 
@@ -312,12 +329,15 @@ TEST_P(ItemClosing, ClosesTheItemOnlyWhenItsQuantityIsReachedAndAlwaysAsksTheSer
               "1901");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ItemClosing,
-                         testing::Values(ClosingCase{"{400.0,600.0}", "", "C", "E"},
-                                         ClosingCase{"{1000.000}", "", "C", "E"},
-                                         ClosingCase{"{400.0,599.9}", "", "A", "A"},
-                                         ClosingCase{"{400.0,599.9}", "0.1", "A", "A"},
-                                         ClosingCase{"{0.1,0.2,999.7}", "", "C", "E"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ItemClosing,
+    testing::Values(
+        ClosingCase{.caixas = "{400.0,600.0}", .naoContam = "", .situacaoItem = "C", .situacaoOrdem = "E"},
+        ClosingCase{.caixas = "{1000.000}", .naoContam = "", .situacaoItem = "C", .situacaoOrdem = "E"},
+        ClosingCase{.caixas = "{400.0,599.9}", .naoContam = "", .situacaoItem = "A", .situacaoOrdem = "A"},
+        ClosingCase{.caixas = "{400.0,599.9}", .naoContam = "0.1", .situacaoItem = "A", .situacaoOrdem = "A"},
+        ClosingCase{
+            .caixas = "{0.1,0.2,999.7}", .naoContam = "", .situacaoItem = "C", .situacaoOrdem = "E"}));
 
 // -- the products of the process --------------------------------------------------------------------
 
@@ -446,13 +466,21 @@ TEST_P(StationPalletMode, FollowsTheOrderItemAndNeedsAUsablePalletLayout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StationPalletMode,
-    testing::Values(PalletCase{"DESOSSA BOVINA", "1001", false, ""},
-                    PalletCase{"DESOSSA BOVINA", "1002", true, ""}, // the item's own pallet layout
-                    PalletCase{"EMBUTIDOS", "4001", true, ""},      // the company's homogeneous layout
-                    PalletCase{
-                        "DESOSSA SUÍNA - FILIAL", "6002", false,
-                        "Não existe Layout Pallet Homogêneo configurado nos parametros de produção ou o "
-                        "mesmo encontra-se Inativo!"}));
+    testing::Values(
+        PalletCase{.line = "DESOSSA BOVINA", .produto = "1001", .pallet = false, .aviso = ""},
+        PalletCase{.line = "DESOSSA BOVINA",
+                   .produto = "1002",
+                   .pallet = true,
+                   .aviso = ""}, // the item's own pallet layout
+        PalletCase{.line = "EMBUTIDOS",
+                   .produto = "4001",
+                   .pallet = true,
+                   .aviso = ""}, // the company's homogeneous layout
+        PalletCase{.line = "DESOSSA SUÍNA - FILIAL",
+                   .produto = "6002",
+                   .pallet = false,
+                   .aviso = "Não existe Layout Pallet Homogêneo configurado nos parametros de produção ou o "
+                            "mesmo encontra-se Inativo!"}));
 
 TEST_F(StationOrdersTest, ChoosingAnotherOrderReopensTheProductOnItsItem) {
     openStation("supervisor", "DESOSSA BOVINA");
@@ -562,12 +590,42 @@ TEST_P(StationPrintDate, TakesTheOrderItemsDatesBeforeTheProductionDay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StationPrintDate,
-                         testing::Values(PrintDateCase{"DESOSSA BOVINA", {}, {}, {}, false, 0},
-                                         PrintDateCase{"DESOSSA BOVINA", -3, -2, -4, true, -3},
-                                         PrintDateCase{"DESOSSA BOVINA", {}, -2, -4, true, -2},
-                                         PrintDateCase{"DESOSSA BOVINA", {}, {}, -4, true, -4},
-                                         PrintDateCase{"DESOSSA BOVINA", {}, {}, -4, false, 0},
-                                         PrintDateCase{"TENDAL - CARCAÇAS", -3, -2, -4, true, 0}));
+                         testing::Values(PrintDateCase{.line = "DESOSSA BOVINA",
+                                                       .etiqueta = {},
+                                                       .producao = {},
+                                                       .abate = {},
+                                                       .dataAbate = false,
+                                                       .esperado = 0},
+                                         PrintDateCase{.line = "DESOSSA BOVINA",
+                                                       .etiqueta = -3,
+                                                       .producao = -2,
+                                                       .abate = -4,
+                                                       .dataAbate = true,
+                                                       .esperado = -3},
+                                         PrintDateCase{.line = "DESOSSA BOVINA",
+                                                       .etiqueta = {},
+                                                       .producao = -2,
+                                                       .abate = -4,
+                                                       .dataAbate = true,
+                                                       .esperado = -2},
+                                         PrintDateCase{.line = "DESOSSA BOVINA",
+                                                       .etiqueta = {},
+                                                       .producao = {},
+                                                       .abate = -4,
+                                                       .dataAbate = true,
+                                                       .esperado = -4},
+                                         PrintDateCase{.line = "DESOSSA BOVINA",
+                                                       .etiqueta = {},
+                                                       .producao = {},
+                                                       .abate = -4,
+                                                       .dataAbate = false,
+                                                       .esperado = 0},
+                                         PrintDateCase{.line = "TENDAL - CARCAÇAS",
+                                                       .etiqueta = -3,
+                                                       .producao = -2,
+                                                       .abate = -4,
+                                                       .dataAbate = true,
+                                                       .esperado = 0}));
 
 // -- a product chosen in the progress grid ----------------------------------------------------------
 

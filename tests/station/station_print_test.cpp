@@ -4,6 +4,7 @@
 // job draws, a raw-material return split per piece, the layout lookups, and a blank product.
 
 #include "core/guard.h"
+#include "demo_lines.h"
 #include "frame/error_presenter.h"
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
@@ -26,8 +27,6 @@
 using namespace station::test;
 
 namespace {
-
-const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
 
 class StationPrintTest : public StationFixture {
 protected:
@@ -195,11 +194,18 @@ TEST_P(BoxNumbers, TheStationNumbersTheFirstLabelAndTheJobTheOthers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoxNumbers,
-    testing::Values(NumberCase{"the plant's picture of nine digits and its factory code", "", 9, 9, "007"},
-                    NumberCase{"no picture: nine digits first, then the job's eight",
-                               "UPDATE orvex_pcp.parametro_numero_etiqueta SET formato_numero_caixa = NULL,"
-                               " imprime_empresa = 0 WHERE codigo_empresa = 1",
-                               9, 8, ""}));
+    testing::Values(NumberCase{.name = "the plant's picture of nine digits and its factory code",
+                               .setup = "",
+                               .firstDigits = 9,
+                               .laterDigits = 9,
+                               .suffix = "007"},
+                    NumberCase{
+                        .name = "no picture: nine digits first, then the job's eight",
+                        .setup = "UPDATE orvex_pcp.parametro_numero_etiqueta SET formato_numero_caixa = NULL,"
+                                 " imprime_empresa = 0 WHERE codigo_empresa = 1",
+                        .firstDigits = 9,
+                        .laterDigits = 8,
+                        .suffix = ""}));
 
 // A factory code that is no number is a conversion error: the print preparation stops before any job, and
 // through the command (F5) the error presenter shows it once the weighing is armed again.
@@ -479,22 +485,54 @@ TEST_P(Layouts, AreLookedUpFromTheStationTheItemOrTheMaterial) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Layouts,
     testing::Values(
-        LayoutCase{"fixed by the station", "", 0, 5, 5, 2, ""},
-        LayoutCase{"the material's when the item names none", "", 1, 0, 1, 2, ""},
-        LayoutCase{"the order item's",
-                   "UPDATE orvex_pcp.item_tabela_pcp SET id_layout_exp = 3 WHERE id_item_tabela_pcp = 100101",
-                   1, 0, 3, 2, ""},
+        LayoutCase{.name = "fixed by the station",
+                   .setup = "",
+                   .layoutPadrao = 0,
+                   .layoutImpressao = 5,
+                   .principal = 5,
+                   .secundario = 2,
+                   .told = ""},
+        LayoutCase{.name = "the material's when the item names none",
+                   .setup = "",
+                   .layoutPadrao = 1,
+                   .layoutImpressao = 0,
+                   .principal = 1,
+                   .secundario = 2,
+                   .told = ""},
         LayoutCase{
-            "an inactive material layout is told and still returned",
-            "UPDATE orvex_ven.layout_exp SET ativo = 0 WHERE id_layout_exp = 1", 1, 0, 1, 2,
-            "prompt: Layout (1) encontra-se Inativo! Alterar o layout no Produto Origem para prosseguir "
-            "com a copia!"},
-        LayoutCase{"an inactive secondary layout is none",
-                   "UPDATE orvex_ven.layout_exp SET ativo = 0 WHERE id_layout_exp = 2", 1, 0, 1, 0, ""},
-        LayoutCase{"no secondary layout",
-                   "UPDATE orvex_pcp.item_tabela_pcp SET id_layout_exp_secundario = NULL"
-                   " WHERE id_tabela_pcp = 1001",
-                   1, 0, 1, 0, ""}));
+            .name = "the order item's",
+            .setup =
+                "UPDATE orvex_pcp.item_tabela_pcp SET id_layout_exp = 3 WHERE id_item_tabela_pcp = 100101",
+            .layoutPadrao = 1,
+            .layoutImpressao = 0,
+            .principal = 3,
+            .secundario = 2,
+            .told = ""},
+        LayoutCase{
+            .name = "an inactive material layout is told and still returned",
+            .setup = "UPDATE orvex_ven.layout_exp SET ativo = 0 WHERE id_layout_exp = 1",
+            .layoutPadrao = 1,
+            .layoutImpressao = 0,
+            .principal = 1,
+            .secundario = 2,
+            .told =
+                "prompt: Layout (1) encontra-se Inativo! Alterar o layout no Produto Origem para prosseguir "
+                "com a copia!"},
+        LayoutCase{.name = "an inactive secondary layout is none",
+                   .setup = "UPDATE orvex_ven.layout_exp SET ativo = 0 WHERE id_layout_exp = 2",
+                   .layoutPadrao = 1,
+                   .layoutImpressao = 0,
+                   .principal = 1,
+                   .secundario = 0,
+                   .told = ""},
+        LayoutCase{.name = "no secondary layout",
+                   .setup = "UPDATE orvex_pcp.item_tabela_pcp SET id_layout_exp_secundario = NULL"
+                            " WHERE id_tabela_pcp = 1001",
+                   .layoutPadrao = 1,
+                   .layoutImpressao = 0,
+                   .principal = 1,
+                   .secundario = 0,
+                   .told = ""}));
 
 // -- nothing to print ------------------------------------------------------------------------------------
 

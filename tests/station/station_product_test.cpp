@@ -5,6 +5,7 @@
 // Entering a product looks its running order up first (LocalizaOrdemProducao); the tests marked
 // "with its order" need that search.
 
+#include "demo_lines.h"
 #include "frame/lookup_dialog.h"
 #include "frame/num_edit.h"
 #include "pty.h"
@@ -32,19 +33,9 @@ using station::TF_ImpressaoEtiquetas;
 
 namespace {
 
-const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
-const QString kIndustrializados = QStringLiteral("INDUSTRIALIZADOS");
 // The order search's own word when the line has no order for the code.
 const QString kNoOrderForProduct = QStringLiteral("Não existe Ordem de Produção ativa para o Produto ");
 const QString kGtinNotFound = QStringLiteral("Produto não localizado. Verifique o código GTIN-13 informado.");
-
-bool toldContains(const QStringList& told, const QString& text) {
-    for (const QString& line : told) {
-        if (line.contains(text))
-            return true;
-    }
-    return false;
-}
 
 class StationProductTest : public StationFixture {
 protected:
@@ -127,24 +118,32 @@ TEST_P(StationProductRefusal, TellsWhyAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, StationProductRefusal,
     testing::Values(
-        RefusalCase{"portioned barcode of 31 characters", QStringLiteral("F000010010125000120000031508202"),
-                    QStringLiteral("Código de Barras de Porcionados inválido!")},
-        RefusalCase{"portioned barcode whose date is letters",
-                    QStringLiteral("F00001001012500012000003150820AB"),
-                    QStringLiteral("Código de Barras de Porcionados inválido!")},
-        RefusalCase{"portioned barcode of a day that does not exist",
-                    QStringLiteral("F0000100101250001200000331022026"),
-                    QStringLiteral("Código de Barras de Porcionados inválido!")},
-        RefusalCase{"unknown code", QStringLiteral("99999"), kNoOrderForProduct},
-        RefusalCase{"letters", QStringLiteral("ACÉM"), kNoOrderForProduct},
-        RefusalCase{"SQL metacharacters", QStringLiteral("1001' OR '1'='1'; --"), kNoOrderForProduct},
-        RefusalCase{"10 000 characters", QString(10000, u'9'), kNoOrderForProduct},
-        RefusalCase{"a product of the other company", QStringLiteral("6002"), kNoOrderForProduct},
+        RefusalCase{.name = "portioned barcode of 31 characters",
+                    .text = QStringLiteral("F000010010125000120000031508202"),
+                    .message = QStringLiteral("Código de Barras de Porcionados inválido!")},
+        RefusalCase{.name = "portioned barcode whose date is letters",
+                    .text = QStringLiteral("F00001001012500012000003150820AB"),
+                    .message = QStringLiteral("Código de Barras de Porcionados inválido!")},
+        RefusalCase{.name = "portioned barcode of a day that does not exist",
+                    .text = QStringLiteral("F0000100101250001200000331022026"),
+                    .message = QStringLiteral("Código de Barras de Porcionados inválido!")},
+        RefusalCase{.name = "unknown code", .text = QStringLiteral("99999"), .message = kNoOrderForProduct},
+        RefusalCase{.name = "letters", .text = QStringLiteral("ACÉM"), .message = kNoOrderForProduct},
+        RefusalCase{.name = "SQL metacharacters",
+                    .text = QStringLiteral("1001' OR '1'='1'; --"),
+                    .message = kNoOrderForProduct},
+        RefusalCase{.name = "10 000 characters", .text = QString(10000, u'9'), .message = kNoOrderForProduct},
+        RefusalCase{.name = "a product of the other company",
+                    .text = QStringLiteral("6002"),
+                    .message = kNoOrderForProduct},
         // with its order
-        RefusalCase{"a product without a GTIN", QStringLiteral("1008"),
-                    QStringLiteral("É necessário configurar o código EAN no Cadastro de Produto!")},
-        RefusalCase{"a blocked product", QStringLiteral("1007"),
-                    QStringLiteral("O Produto informado está bloqueado. Verifique!")}),
+        RefusalCase{
+            .name = "a product without a GTIN",
+            .text = QStringLiteral("1008"),
+            .message = QStringLiteral("É necessário configurar o código EAN no Cadastro de Produto!")},
+        RefusalCase{.name = "a blocked product",
+                    .text = QStringLiteral("1007"),
+                    .message = QStringLiteral("O Produto informado está bloqueado. Verifique!")}),
     [](const testing::TestParamInfo<RefusalCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -164,11 +163,26 @@ TEST_F(StationProductTest, APlainCodeOfTheRunningOrderShowsItsDescriptionPiecesA
         double maximum;
     };
     const Case cases[] = {
-        {"1001", "1001", "ACÉM BOVINO RESFRIADO", 4, 14.0, 26.0}, // the item's limits
+        {.code = "1001",
+         .product = "1001",
+         .description = "ACÉM BOVINO RESFRIADO",
+         .pieces = 4,
+         .minimum = 14.0,
+         .maximum = 26.0}, // the item's limits
         // none: from the gross weight
-        {"1002", "1002", "CONTRAFILÉ BOVINO RESFRIADO", 3, 18.5 * 0.7, 18.5 * 1.7},
+        {.code = "1002",
+         .product = "1002",
+         .description = "CONTRAFILÉ BOVINO RESFRIADO",
+         .pieces = 3,
+         .minimum = 18.5 * 0.7,
+         .maximum = 18.5 * 1.7},
         // ACÉM's GTIN typed on a line that identifies products by code: the order search finds its product
-        {"7891234010018", "1001", "ACÉM BOVINO RESFRIADO", 4, 14.0, 26.0},
+        {.code = "7891234010018",
+         .product = "1001",
+         .description = "ACÉM BOVINO RESFRIADO",
+         .pieces = 4,
+         .minimum = 14.0,
+         .maximum = 26.0},
     };
     startProduction(kDesossa);
     const std::string before = plantState();
@@ -252,9 +266,9 @@ TEST_F(StationProductTest, AProductThatRequiresInternalLabelsOpensTheirReadingAn
         int pieces;
     };
     const Case cases[] = {
-        {"no dialog yet", false, false, 0, 1},
-        {"confirmed", true, true, 3, 3},
-        {"given up", true, false, 0, 1},
+        {.name = "no dialog yet", .dialog = false, .confirmed = false, .labels = 0, .pieces = 1},
+        {.name = "confirmed", .dialog = true, .confirmed = true, .labels = 3, .pieces = 3},
+        {.name = "given up", .dialog = true, .confirmed = false, .labels = 0, .pieces = 1},
     };
     // PATINHO's item, moved to the process the station works in
     admin("UPDATE orvex_pcp.item_tabela_pcp SET id_processo = 1 WHERE id_item_tabela_pcp = 100105");
@@ -497,13 +511,28 @@ TEST_F(StationProductTest, ACodeFromTheSerialReaderReplacesTheProductEntered) {
         QString message;
     };
     const Case cases[] = {
-        {"a product code", "1001\r\n", "1001", "ACÉM BOVINO RESFRIADO", {}},
+        {.name = "a product code",
+         .packet = "1001\r\n",
+         .field = "1001",
+         .description = "ACÉM BOVINO RESFRIADO",
+         .message = {}},
         // CONTRAFILÉ's GTIN, on a line that identifies products by code
-        {"a GTIN", "7891234010025\r\n", "1002", "CONTRAFILÉ BOVINO RESFRIADO", {}},
-        {"blanks", "   \r\n", "", "", {}},
-        {"an internal label", "1234567890000010011234\r\n", "1001", "ACÉM BOVINO RESFRIADO", {}},
-        {"a portioned barcode of 31", "F000010010125000120000031508202\r\n",
-         "F000010010125000120000031508202", "", QStringLiteral("Código de Barras de Porcionados inválido!")},
+        {.name = "a GTIN",
+         .packet = "7891234010025\r\n",
+         .field = "1002",
+         .description = "CONTRAFILÉ BOVINO RESFRIADO",
+         .message = {}},
+        {.name = "blanks", .packet = "   \r\n", .field = "", .description = "", .message = {}},
+        {.name = "an internal label",
+         .packet = "1234567890000010011234\r\n",
+         .field = "1001",
+         .description = "ACÉM BOVINO RESFRIADO",
+         .message = {}},
+        {.name = "a portioned barcode of 31",
+         .packet = "F000010010125000120000031508202\r\n",
+         .field = "F000010010125000120000031508202",
+         .description = "",
+         .message = QStringLiteral("Código de Barras de Porcionados inválido!")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -559,10 +588,14 @@ TEST_P(StationProductPieces, AreCheckedAgainstTheOrderItemOnlyWhenTheLotSaysSo) 
     EXPECT_EQ(plantState(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(MinimumTenMaximumTwelve, StationProductPieces,
-                         testing::Values(PiecesCase{11, true, false}, PiecesCase{10, true, false},
-                                         PiecesCase{12, true, false}, PiecesCase{0, true, false},
-                                         PiecesCase{13, true, true}, PiecesCase{9, true, true},
-                                         PiecesCase{13, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    MinimumTenMaximumTwelve, StationProductPieces,
+    testing::Values(PiecesCase{.pieces = 11, .lotValidatesPieces = true, .refused = false},
+                    PiecesCase{.pieces = 10, .lotValidatesPieces = true, .refused = false},
+                    PiecesCase{.pieces = 12, .lotValidatesPieces = true, .refused = false},
+                    PiecesCase{.pieces = 0, .lotValidatesPieces = true, .refused = false},
+                    PiecesCase{.pieces = 13, .lotValidatesPieces = true, .refused = true},
+                    PiecesCase{.pieces = 9, .lotValidatesPieces = true, .refused = true},
+                    PiecesCase{.pieces = 13, .lotValidatesPieces = false, .refused = false}));
 
 } // namespace

@@ -65,9 +65,24 @@ TEST_F(StationQueries, CompanyParametersAndBoxNumbering) {
         const char* horaInicioDia;
         qlonglong limiteEstorno;
     } cases[] = {
-        {1, "10", "11", 1, "", 300},
-        {2, "10", "", 0, "06:00", 5}, // no reversal time limit: 5
-        {3, "", "", 0, "", 5},        // no slaughter parameters: not enabled for the EU
+        {.empresa = 1,
+         .producao = "10",
+         .reprocessamento = "11",
+         .habilitadoUe = 1,
+         .horaInicioDia = "",
+         .limiteEstorno = 300},
+        {.empresa = 2,
+         .producao = "10",
+         .reprocessamento = "",
+         .habilitadoUe = 0,
+         .horaInicioDia = "06:00",
+         .limiteEstorno = 5}, // no reversal time limit: 5
+        {.empresa = 3,
+         .producao = "",
+         .reprocessamento = "",
+         .habilitadoUe = 0,
+         .horaInicioDia = "",
+         .limiteEstorno = 5}, // no slaughter parameters: not enabled for the EU
     };
     Query q;
     for (const auto& c : cases) {
@@ -95,7 +110,8 @@ TEST_F(StationQueries, CompanyParametersAndBoxNumbering) {
         const char* sif;
         qlonglong imprimeEmpresa;
         const char* formato;
-    } numbering[] = {{1, "1234", 1, "000000000"}, {2, "4321", 0, ""}};
+    } numbering[] = {{.empresa = 1, .sif = "1234", .imprimeEmpresa = 1, .formato = "000000000"},
+                     {.empresa = 2, .sif = "4321", .imprimeEmpresa = 0, .formato = ""}};
     for (const auto& c : numbering) {
         SCOPED_TRACE(c.empresa);
         openParametroNumeroEtiqueta(q, c.empresa);
@@ -173,8 +189,11 @@ TEST_F(StationQueries, StandardWeightRightAndWorkstationProducts) {
         std::optional<int> utiliza;
         bool permitido;
     } cases[] = {
-        {"supervisor", 1, true},  {"SuperVisor", 1, true},          {"operador", 0, false},
-        {"indefinido", 0, false}, {"ninguem", std::nullopt, false},
+        {.username = "supervisor", .utiliza = 1, .permitido = true},
+        {.username = "SuperVisor", .utiliza = 1, .permitido = true},
+        {.username = "operador", .utiliza = 0, .permitido = false},
+        {.username = "indefinido", .utiliza = 0, .permitido = false},
+        {.username = "ninguem", .utiliza = std::nullopt, .permitido = false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.username);
@@ -203,27 +222,37 @@ TEST_F(StationQueries, LastBoxesOfTheWorkstationNewestFirst) {
         qlonglong processo;
         std::vector<QString> boxes;
     } cases[] = {
-        {"all processes",
-         1001,
-         "ESTACAO-DEMO",
-         0,
-         2,
-         {"5032", "5009", "5013", "5012", "5011", "5010", "5008", "5007", "5006", "5005", "5004", "5003",
-          "5002", "5001"}},
-        {"process 2", 1001, "ESTACAO-DEMO", 1, 2, {"5012", "5011", "5010"}},
-        {"process 1",
-         1001,
-         "ESTACAO-DEMO",
-         1,
-         1,
-         {"5032", "5009", "5013", "5008", "5007", "5006", "5005", "5004", "5003", "5002", "5001"}},
-        {"another workstation", 1001, "ESTACAO-2", 0, 0, {"5031"}},
-        {"another order",
-         1003,
-         "ESTACAO-DEMO",
-         0,
-         0,
-         {"5024", "5023", "5022", "5021", "5020", "5019", "5018", "5017", "5016", "5015"}},
+        {.name = "all processes",
+         .order = 1001,
+         .terminal = "ESTACAO-DEMO",
+         .filtraProcesso = 0,
+         .processo = 2,
+         .boxes = {"5032", "5009", "5013", "5012", "5011", "5010", "5008", "5007", "5006", "5005", "5004",
+                   "5003", "5002", "5001"}},
+        {.name = "process 2",
+         .order = 1001,
+         .terminal = "ESTACAO-DEMO",
+         .filtraProcesso = 1,
+         .processo = 2,
+         .boxes = {"5012", "5011", "5010"}},
+        {.name = "process 1",
+         .order = 1001,
+         .terminal = "ESTACAO-DEMO",
+         .filtraProcesso = 1,
+         .processo = 1,
+         .boxes = {"5032", "5009", "5013", "5008", "5007", "5006", "5005", "5004", "5003", "5002", "5001"}},
+        {.name = "another workstation",
+         .order = 1001,
+         .terminal = "ESTACAO-2",
+         .filtraProcesso = 0,
+         .processo = 0,
+         .boxes = {"5031"}},
+        {.name = "another order",
+         .order = 1003,
+         .terminal = "ESTACAO-DEMO",
+         .filtraProcesso = 0,
+         .processo = 0,
+         .boxes = {"5024", "5023", "5022", "5021", "5020", "5019", "5018", "5017", "5016", "5015"}},
     };
     Query q;
     for (const auto& c : cases) {
@@ -265,26 +294,62 @@ TEST_F(StationQueries, ProductsOfTheProcessByEachOrderingAndFilter) {
         qlonglong order;
         std::vector<QString> products;
     } cases[] = {
-        {"by description",
-         O::DESCRICAO,
-         0,
-         "ESTACAO-DEMO",
-         1,
-         1001,
-         {"1001", "1010", "1002", "1007", "1008"}},
-        {"by code", O::CODIGO_PRODUTO, 0, "ESTACAO-DEMO", 1, 1001, {"1001", "1002", "1007", "1008", "1010"}},
-        {"most produced",
-         O::MAIS_PRODUZIDO,
-         0,
-         "ESTACAO-DEMO",
-         1,
-         1001,
-         {"1001", "1008", "1010", "1002", "1007"}},
-        {"my workstation", O::MAIS_PRODUZIDO, 1, "ESTACAO-DEMO", 1, 1001, {"1001", "1002"}},
-        {"workstation without products", O::DESCRICAO, 1, "ESTACAO-2", 1, 1001, {}},
-        {"another process", O::DESCRICAO, 0, "ESTACAO-DEMO", 2, 1001, {"1004", "1005", "1003"}},
-        {"order not running", O::DESCRICAO, 0, "ESTACAO-DEMO", 1, 1002, {}},
-        {"order closed", O::DESCRICAO, 0, "ESTACAO-DEMO", 1, 1008, {}},
+        {.name = "by description",
+         .ordem = O::DESCRICAO,
+         .filtro = 0,
+         .estacao = "ESTACAO-DEMO",
+         .processo = 1,
+         .order = 1001,
+         .products = {"1001", "1010", "1002", "1007", "1008"}},
+        {.name = "by code",
+         .ordem = O::CODIGO_PRODUTO,
+         .filtro = 0,
+         .estacao = "ESTACAO-DEMO",
+         .processo = 1,
+         .order = 1001,
+         .products = {"1001", "1002", "1007", "1008", "1010"}},
+        {.name = "most produced",
+         .ordem = O::MAIS_PRODUZIDO,
+         .filtro = 0,
+         .estacao = "ESTACAO-DEMO",
+         .processo = 1,
+         .order = 1001,
+         .products = {"1001", "1008", "1010", "1002", "1007"}},
+        {.name = "my workstation",
+         .ordem = O::MAIS_PRODUZIDO,
+         .filtro = 1,
+         .estacao = "ESTACAO-DEMO",
+         .processo = 1,
+         .order = 1001,
+         .products = {"1001", "1002"}},
+        {.name = "workstation without products",
+         .ordem = O::DESCRICAO,
+         .filtro = 1,
+         .estacao = "ESTACAO-2",
+         .processo = 1,
+         .order = 1001,
+         .products = {}},
+        {.name = "another process",
+         .ordem = O::DESCRICAO,
+         .filtro = 0,
+         .estacao = "ESTACAO-DEMO",
+         .processo = 2,
+         .order = 1001,
+         .products = {"1004", "1005", "1003"}},
+        {.name = "order not running",
+         .ordem = O::DESCRICAO,
+         .filtro = 0,
+         .estacao = "ESTACAO-DEMO",
+         .processo = 1,
+         .order = 1002,
+         .products = {}},
+        {.name = "order closed",
+         .ordem = O::DESCRICAO,
+         .filtro = 0,
+         .estacao = "ESTACAO-DEMO",
+         .processo = 1,
+         .order = 1008,
+         .products = {}},
     };
     Query q;
     for (const auto& c : cases) {
@@ -301,9 +366,9 @@ TEST_F(StationQueries, ProductsOfTheProcessByEachOrderingAndFilter) {
         double percentual;
         const char* texto;
     } rows[] = {
-        {"1001", 7, 2.78, "139.1 / 5,000.0 KG"},
-        {"1002", 5, 3.0, "90.0 / 3,000.0 KG"},
-        {"1007", 0, 100.0, "0.0 / 500.0 KG"},
+        {.product = "1001", .caixas = 7, .percentual = 2.78, .texto = "139.1 / 5,000.0 KG"},
+        {.product = "1002", .caixas = 5, .percentual = 3.0, .texto = "90.0 / 3,000.0 KG"},
+        {.product = "1007", .caixas = 0, .percentual = 100.0, .texto = "0.0 / 500.0 KG"},
     };
     openSaldoProducao(q, "ESTACAO-DEMO", O::CODIGO_PRODUTO, 0, 1, 1001);
     for (const auto& r : rows) {

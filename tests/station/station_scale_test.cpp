@@ -204,13 +204,38 @@ TEST_P(StationBrandScaleTest, ShowsTheWeightOfItsOwnFrames) {
     EXPECT_EQ(station->lblPesoLiq->text(), brand.gross);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, StationBrandScaleTest,
-    testing::Values(BrandScale{"Toledo", "TOLEDO ", 3, 13, "COM2", Format::Toledo, "12.345"},
-                    BrandScale{"Lider", " Lider", 2, 14, "COM3", Format::Lider, "012.345"},
-                    BrandScale{"LibraTek", "LibraTek", 4, 15, "COM4", Format::LibraTek, "12.345"},
-                    BrandScale{"Digitron", "digitron", 5, 16, "COM5", Format::Digitron, "12.345"}),
-    [](const testing::TestParamInfo<BrandScale>& info) { return std::string(info.param.brand); });
+INSTANTIATE_TEST_SUITE_P(Models, StationBrandScaleTest,
+                         testing::Values(BrandScale{.brand = "Toledo",
+                                                    .model = "TOLEDO ",
+                                                    .balanca = 3,
+                                                    .item = 13,
+                                                    .port = "COM2",
+                                                    .format = Format::Toledo,
+                                                    .gross = "12.345"},
+                                         BrandScale{.brand = "Lider",
+                                                    .model = " Lider",
+                                                    .balanca = 2,
+                                                    .item = 14,
+                                                    .port = "COM3",
+                                                    .format = Format::Lider,
+                                                    .gross = "012.345"},
+                                         BrandScale{.brand = "LibraTek",
+                                                    .model = "LibraTek",
+                                                    .balanca = 4,
+                                                    .item = 15,
+                                                    .port = "COM4",
+                                                    .format = Format::LibraTek,
+                                                    .gross = "12.345"},
+                                         BrandScale{.brand = "Digitron",
+                                                    .model = "digitron",
+                                                    .balanca = 5,
+                                                    .item = 16,
+                                                    .port = "COM5",
+                                                    .format = Format::Digitron,
+                                                    .gross = "12.345"}),
+                         [](const testing::TestParamInfo<BrandScale>& info) {
+                             return std::string(info.param.brand);
+                         });
 
 TEST_F(StationScaleTest, WithTheStandardWeightTickedFramesArriveButAreNeverShown) {
     plug();

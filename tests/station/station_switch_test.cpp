@@ -4,6 +4,7 @@
 // Company 1 has the lines DESOSSA BOVINA (D, with production stages), MIÚDOS BOVINOS (M), EMBUTIDOS (E);
 // company 2 has DESOSSA SUÍNA - FILIAL (D), with its own scales on the same workstation.
 
+#include "demo_lines.h"
 #include "frame/num_edit.h"
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
@@ -25,11 +26,6 @@
 using namespace station::test;
 
 namespace {
-
-const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
-const QString kMiudos = QStringLiteral("MIÚDOS BOVINOS");
-const QString kEmbutidos = QStringLiteral("EMBUTIDOS");
-const QString kFilial = QStringLiteral("DESOSSA SUÍNA - FILIAL");
 
 class StationSwitchTest : public StationFixture {
 protected:
@@ -295,19 +291,19 @@ TEST_P(StationSwitchStops, TellsTheOperatorAndStops) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StationSwitchStops,
     testing::Values(
-        StoppedSwitch{"NoMovementType",
-                      {"UPDATE orvex_pcp.parametros SET producao = NULL WHERE codigo_empresa = 2"},
-                      kFilial,
-                      "É necessário configurar a especie de movimentação da produção",
-                      false},
+        StoppedSwitch{.name = "NoMovementType",
+                      .setup = {"UPDATE orvex_pcp.parametros SET producao = NULL WHERE codigo_empresa = 2"},
+                      .line = kFilial,
+                      .told = "É necessário configurar a especie de movimentação da produção",
+                      .reset = false},
         StoppedSwitch{
-            "NoFactoryCode",
-            {"UPDATE orvex_pcp.linha_producao SET codigo_fabrica = NULL WHERE id_linha_producao = 4",
-             "UPDATE orvex_pcp.parametro_numero_etiqueta SET imprime_empresa = 1"
-             " WHERE codigo_empresa = 1"},
-            kEmbutidos,
-            "É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!",
-            true}),
+            .name = "NoFactoryCode",
+            .setup = {"UPDATE orvex_pcp.linha_producao SET codigo_fabrica = NULL WHERE id_linha_producao = 4",
+                      "UPDATE orvex_pcp.parametro_numero_etiqueta SET imprime_empresa = 1"
+                      " WHERE codigo_empresa = 1"},
+            .line = kEmbutidos,
+            .told = "É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!",
+            .reset = true}),
     [](const testing::TestParamInfo<StoppedSwitch>& info) { return std::string(info.param.name); });
 
 TEST_F(StationSwitchTest, ASwitchWhileAJobPrintsLeavesTheJobsBoxesOnTheirLineAndOrder) {

@@ -118,69 +118,73 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StationTareCombinations,
     testing::Values(
         // 1.200 less (0.600 - 0.050); the gross shown adds the box back.
-        TareCombination{"PlasticPackaging",
-                        {"UPDATE orvex_ven.produto SET embalagem_individual = 0, embalagem_coletiva = 0.6"
-                         " WHERE codigo_produto = '1006'"},
-                        "1006",
-                        0,
-                        20.0,
-                        "0.650",
-                        "0.000",
-                        "0.000",
-                        "19.950",
-                        "19.350"},
         TareCombination{
-            "OrderItemPackagingTare",
-            {"UPDATE orvex_pcp.item_tabela_pcp SET tara_embalagem = 0.3, tara_ordem_producao = 0.2"
-             " WHERE id_item_tabela_pcp = 100101"},
-            "1001",
-            100101,
-            20.0,
-            "0.500",
-            "0.000",
-            "0.000",
-            "20.000",
-            "19.500"},
+            .name = "PlasticPackaging",
+            .setup = {"UPDATE orvex_ven.produto SET embalagem_individual = 0, embalagem_coletiva = 0.6"
+                      " WHERE codigo_produto = '1006'"},
+            .codigo = "1006",
+            .idItem = 0,
+            .reading = 20.0,
+            .tara = "0.650",
+            .carretilha = "0.000",
+            .gancheira = "0.000",
+            .gross = "19.950",
+            .net = "19.350"},
+        TareCombination{
+            .name = "OrderItemPackagingTare",
+            .setup = {"UPDATE orvex_pcp.item_tabela_pcp SET tara_embalagem = 0.3, tara_ordem_producao = 0.2"
+                      " WHERE id_item_tabela_pcp = 100101"},
+            .codigo = "1001",
+            .idItem = 100101,
+            .reading = 20.0,
+            .tara = "0.500",
+            .carretilha = "0.000",
+            .gancheira = "0.000",
+            .gross = "20.000",
+            .net = "19.500"},
         // No item tare: the box of 0.600 and 4 pieces of 0.020.
-        TareCombination{"ItemWithoutATareFallsBackToTheTotalTare",
-                        {"UPDATE orvex_pcp.item_tabela_pcp SET tara_embalagem = 0, tara_ordem_producao = 0"
-                         " WHERE id_item_tabela_pcp = 100101",
-                         "UPDATE orvex_ven.produto SET embalagem_coletiva = 0, embalagem_individual = 0.020,"
-                         "       quantidade_embalagem = 4 WHERE codigo_produto = '1001'"},
-                        "1001",
-                        100101,
-                        20.0,
-                        "0.680",
-                        "0.000",
-                        "0.000",
-                        "20.000",
-                        "19.320"},
-        TareCombination{"CarcassTrolleyAndHookRackOfTheParameters",
-                        {"UPDATE orvex_ven.produto SET id_embalagem = NULL, embalagem_individual = 0,"
-                         "       embalagem_coletiva = 0 WHERE codigo_produto = '3001'",
-                         "UPDATE orvex_pcp.parametros SET tara_carretilha = 1.5, tara_gancheira = 2.0"
-                         " WHERE codigo_empresa = 1"},
-                        "3001",
-                        0,
-                        130.0,
-                        "3.500",
-                        "1.500",
-                        "2.000",
-                        "130.000",
-                        "126.500"},
-        TareCombination{"CarcassWithItsOwnTrolleyAndNoHookRack",
-                        {"UPDATE orvex_ven.produto SET id_embalagem = NULL, embalagem_individual = 0,"
-                         "       embalagem_coletiva = 0 WHERE codigo_produto = '3002'",
-                         "UPDATE orvex_pcp.parametros SET tara_carretilha = 1.5, tara_gancheira = 2.0"
-                         " WHERE codigo_empresa = 1"},
-                        "3002",
-                        0,
-                        65.0,
-                        "1.200",
-                        "1.200",
-                        "0.000",
-                        "65.000",
-                        "63.800"}),
+        TareCombination{
+            .name = "ItemWithoutATareFallsBackToTheTotalTare",
+            .setup = {"UPDATE orvex_pcp.item_tabela_pcp SET tara_embalagem = 0, tara_ordem_producao = 0"
+                      " WHERE id_item_tabela_pcp = 100101",
+                      "UPDATE orvex_ven.produto SET embalagem_coletiva = 0, embalagem_individual = 0.020,"
+                      "       quantidade_embalagem = 4 WHERE codigo_produto = '1001'"},
+            .codigo = "1001",
+            .idItem = 100101,
+            .reading = 20.0,
+            .tara = "0.680",
+            .carretilha = "0.000",
+            .gancheira = "0.000",
+            .gross = "20.000",
+            .net = "19.320"},
+        TareCombination{
+            .name = "CarcassTrolleyAndHookRackOfTheParameters",
+            .setup = {"UPDATE orvex_ven.produto SET id_embalagem = NULL, embalagem_individual = 0,"
+                      "       embalagem_coletiva = 0 WHERE codigo_produto = '3001'",
+                      "UPDATE orvex_pcp.parametros SET tara_carretilha = 1.5, tara_gancheira = 2.0"
+                      " WHERE codigo_empresa = 1"},
+            .codigo = "3001",
+            .idItem = 0,
+            .reading = 130.0,
+            .tara = "3.500",
+            .carretilha = "1.500",
+            .gancheira = "2.000",
+            .gross = "130.000",
+            .net = "126.500"},
+        TareCombination{
+            .name = "CarcassWithItsOwnTrolleyAndNoHookRack",
+            .setup = {"UPDATE orvex_ven.produto SET id_embalagem = NULL, embalagem_individual = 0,"
+                      "       embalagem_coletiva = 0 WHERE codigo_produto = '3002'",
+                      "UPDATE orvex_pcp.parametros SET tara_carretilha = 1.5, tara_gancheira = 2.0"
+                      " WHERE codigo_empresa = 1"},
+            .codigo = "3002",
+            .idItem = 0,
+            .reading = 65.0,
+            .tara = "1.200",
+            .carretilha = "1.200",
+            .gancheira = "0.000",
+            .gross = "65.000",
+            .net = "63.800"}),
     [](const testing::TestParamInfo<TareCombination>& info) { return std::string(info.param.name); });
 
 TEST_F(StationTaresTest, ANegativeTareIsRefusedAndNothingCanBeConfirmedAgainstIt) {
@@ -340,8 +344,9 @@ TEST_F(StationTaresTest, AutomaticStandardWeightIsProposedTypedAndGivenBack) {
         bool confirmable;
         const char* gross;
         const char* net;
-    } typed[] = {
-        {0, false, "18.600", "18.000"}, {0.5, false, "0.500", "-0.100"}, {18.65, true, "18.650", "18.050"}};
+    } typed[] = {{.typed = 0, .confirmable = false, .gross = "18.600", .net = "18.000"},
+                 {.typed = 0.5, .confirmable = false, .gross = "0.500", .net = "-0.100"},
+                 {.typed = 18.65, .confirmable = true, .gross = "18.650", .net = "18.050"}};
     for (const auto& t : typed) {
         ASSERT_TRUE(giveFocus(station->ndtPesoPadrao));
         EXPECT_FALSE(station->BitBtn3->isEnabled());
@@ -430,7 +435,9 @@ TEST_P(StationVariableStandardWeight, ChecksTheNetWeightReadAndRecordsTheRegiste
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, StationVariableStandardWeight,
-                         testing::Values(ToleranceCase{19.4, false}, ToleranceCase{19.5, true},
-                                         ToleranceCase{21.0, true}, ToleranceCase{21.1, false}));
+                         testing::Values(ToleranceCase{.reading = 19.4, .accepted = false},
+                                         ToleranceCase{.reading = 19.5, .accepted = true},
+                                         ToleranceCase{.reading = 21.0, .accepted = true},
+                                         ToleranceCase{.reading = 21.1, .accepted = false}));
 
 } // namespace

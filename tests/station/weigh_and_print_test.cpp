@@ -6,6 +6,7 @@
 
 #include "core/settings.h"
 #include "core/texts.h"
+#include "demo_lines.h"
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
 #include "serial_scale.h"
@@ -29,7 +30,6 @@ using namespace station::test;
 
 namespace {
 
-const QString kDesossa = QStringLiteral("DESOSSA BOVINA");
 constexpr int kJobWaitMs = 30000;
 
 class WeighAndPrintTest : public StationFixture {
@@ -446,33 +446,40 @@ TEST_P(WeighAndPrintCommand, RunsItsChecksAndStartsTheJob) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WeighAndPrintCommand,
     testing::Values(
-        CommandCase{"PrintDateAtTheLimit", {}, 2, 1, "", false},
-        CommandCase{"PrintDateBeyondTheLimit",
-                    {},
-                    3,
-                    0,
-                    "Data de Impressão não permitida! \r\nSão válidas apenas datas entre",
-                    false},
-        CommandCase{"NoDayLimitSet",
-                    {"UPDATE orvex_pcp.parametros SET dias_limite_producao = NULL WHERE codigo_empresa = 1"},
-                    0,
-                    0,
-                    "É necessário parametrizar \"Dias Limite de Produção\"",
-                    false},
+        CommandCase{.name = "PrintDateAtTheLimit",
+                    .setup = {},
+                    .printDateOffset = 2,
+                    .boxes = 1,
+                    .told = "",
+                    .productCleared = false},
+        CommandCase{.name = "PrintDateBeyondTheLimit",
+                    .setup = {},
+                    .printDateOffset = 3,
+                    .boxes = 0,
+                    .told = "Data de Impressão não permitida! \r\nSão válidas apenas datas entre",
+                    .productCleared = false},
         CommandCase{
-            "ProductEnteredAgainAfterEveryBox",
-            {"UPDATE orvex_pcp.parametros SET confirmar_produto_saida_prod = 1 WHERE codigo_empresa = 1"},
-            0,
-            1,
-            "",
-            true},
+            .name = "NoDayLimitSet",
+            .setup = {"UPDATE orvex_pcp.parametros SET dias_limite_producao = NULL WHERE codigo_empresa = 1"},
+            .printDateOffset = 0,
+            .boxes = 0,
+            .told = "É necessário parametrizar \"Dias Limite de Produção\"",
+            .productCleared = false},
         CommandCase{
-            "OneLabelPerPieceOfAProductReturnedPieceByPiece",
-            {"UPDATE orvex_ven.produto SET retorno_mp_etiqueta_por_peca = 1 WHERE sequencial_produto = 101"},
-            0,
-            4,
-            "",
-            false}),
+            .name = "ProductEnteredAgainAfterEveryBox",
+            .setup =
+                {"UPDATE orvex_pcp.parametros SET confirmar_produto_saida_prod = 1 WHERE codigo_empresa = 1"},
+            .printDateOffset = 0,
+            .boxes = 1,
+            .told = "",
+            .productCleared = true},
+        CommandCase{.name = "OneLabelPerPieceOfAProductReturnedPieceByPiece",
+                    .setup = {"UPDATE orvex_ven.produto SET retorno_mp_etiqueta_por_peca = 1 WHERE "
+                              "sequencial_produto = 101"},
+                    .printDateOffset = 0,
+                    .boxes = 4,
+                    .told = "",
+                    .productCleared = false}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,14 +2,16 @@
 
 // Answers every dialog that opens while it lives, so that an action under test can show whatever it
 // shows and the test reads it afterwards: message boxes, the standard message dialog, the error
-// presenter and the station prompt are read into `seen` and closed; the station screen, when it opens
-// modally, is noted, handed to `onStation` and closed.
+// presenter and the station prompt are read into `seen` and closed (the prompt with its Sim or Não
+// button when `promptButton` says so); the station screen, when it opens modally, is noted, handed to
+// `onStation` and closed.
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -26,6 +28,10 @@ public:
     }
 
     QStringList seen;
+
+    // How the station prompt is answered: closed as it stands, or with its Sim or Não button.
+    enum class PromptButton { None, Sim, Nao };
+    PromptButton promptButton = PromptButton::None;
 
 private:
     void answer() {
@@ -44,7 +50,12 @@ private:
             } else if (w->objectName() == "F_ImpressaoEtiquetasMensagem") {
                 seen << "prompt: " + w->findChild<QLabel*>("Panel1")->text() +
                             w->findChild<QLabel*>("Label1")->text();
-                static_cast<QDialog*>(w)->done(1);
+                if (promptButton == PromptButton::None)
+                    static_cast<QDialog*>(w)->done(1);
+                else
+                    w->findChild<QPushButton*>(promptButton == PromptButton::Sim ? "SpeedButton2"
+                                                                                 : "SpeedButton3")
+                        ->click();
             } else if (w->objectName() == "F_ImpressaoEtiquetas" && static_cast<QDialog*>(w)->isModal()) {
                 seen << "station: " + w->windowTitle();
                 if (onStation_)

@@ -5,7 +5,6 @@
 #include "platform/printer/zpl_host_status.h"
 #include "running_tool.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
@@ -113,10 +112,13 @@ TEST(PrinterSink, AnswersTheHostStatusOfThePrinterItPlays) {
         QStringList options;
         PrinterCondition condition;
     } cases[] = {
-        {{}, PrinterCondition::ready},
-        {{QStringLiteral("--status"), QStringLiteral("paused")}, PrinterCondition::paused},
-        {{QStringLiteral("--status"), QStringLiteral("paper-out")}, PrinterCondition::paperOut},
-        {{QStringLiteral("--status"), QStringLiteral("busy")}, PrinterCondition::busy},
+        {.options = {}, .condition = PrinterCondition::ready},
+        {.options = {QStringLiteral("--status"), QStringLiteral("paused")},
+         .condition = PrinterCondition::paused},
+        {.options = {QStringLiteral("--status"), QStringLiteral("paper-out")},
+         .condition = PrinterCondition::paperOut},
+        {.options = {QStringLiteral("--status"), QStringLiteral("busy")},
+         .condition = PrinterCondition::busy},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options.join(u' ').toStdString());
@@ -184,9 +186,3 @@ TEST(PrinterSink, FirstLabelLine) {
 }
 
 } // namespace
-
-int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -4,7 +4,6 @@
 #include "platform/serial/packet_framer.h"
 #include "running_tool.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -74,9 +73,3 @@ TEST(ReaderSimulator, MistakesAreExplained) {
 }
 
 } // namespace
-
-int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -169,112 +169,228 @@ const auto crTerminated = [](FrameLayout& l) {
 };
 
 const std::vector<FrameCase> frameCases = {
-    {"generic stable", Format::Generic, asDemo, 20.35, true,
-     "\x02"
-     "E020.350\x03",
-     20.35},
-    {"generic unstable", Format::Generic, asDemo, 20.35, false,
-     "\x02"
-     "I020.350\x03",
-     20.35},
-    {"generic zero", Format::Generic, asDemo, 0, true,
-     "\x02"
-     "E000.000\x03",
-     0},
-    {"generic rounds up", Format::Generic, asDemo, 20.3506, true,
-     "\x02"
-     "E020.351\x03",
-     20.351},
-    {"generic rounds down", Format::Generic, asDemo, 20.3504, true,
-     "\x02"
-     "E020.350\x03",
-     20.35},
-    {"generic half away from zero", Format::Generic, asDemo, 1.0005, true,
-     "\x02"
-     "E001.001\x03",
-     1.001},
-    {"generic heaviest", Format::Generic, asDemo, 999.999, true,
-     "\x02"
-     "E999.999\x03",
-     999.999},
-    {"generic CR digits", Format::Generic, crTerminated, 12.34, true, "001234 S \r", 12.34},
-    {"generic CR digits unstable", Format::Generic, crTerminated, 0.05, false, "000005 M \r", 0.05},
-    {"toledo stable", Format::Toledo, asDemo, 20.35, true,
-     "\x02"
-     "AE 020350\x03",
-     20.35},
-    {"toledo unstable", Format::Toledo, asDemo, 20.35, false,
-     "\x02"
-     "AI 020350\x03",
-     20.35},
-    {"toledo zero", Format::Toledo, asDemo, 0, true,
-     "\x02"
-     "AE 000000\x03",
-     0},
-    {"toledo negative", Format::Toledo, asDemo, -2.035, true,
-     "\x02"
-     "AE -02035\x03",
-     -2.035},
-    {"toledo rounds", Format::Toledo, asDemo, 7.2496, true,
-     "\x02"
-     "AE 007250\x03",
-     7.25},
-    {"toledo two decimals", Format::Toledo, [](FrameLayout& l) { l.decimals = 2; }, 20.35, true,
-     "\x02"
-     "AE 002035\x03",
-     20.35},
-    {"lider stable", Format::Lider, asDemo, 20.35, true,
-     "\x02"
-     "020.350E\x03",
-     20.35},
-    {"lider unstable", Format::Lider, asDemo, 20.35, false,
-     "\x02"
-     "020.350I\x03",
-     20.35},
-    {"lider zero", Format::Lider, asDemo, 0, true,
-     "\x02"
-     "000.000E\x03",
-     0},
-    {"lider negative", Format::Lider, asDemo, -1.5, true,
-     "\x02"
-     "-01.500E\x03",
-     -1.5},
-    {"lider rounds", Format::Lider, asDemo, 12.3456, true,
-     "\x02"
-     "012.346E\x03",
-     12.346},
-    {"libratek stable", Format::LibraTek, asDemo, 20.35, true,
-     "\x02"
-     "E BRUTO(KG)       020.350\x03",
-     20.35},
-    {"libratek unstable", Format::LibraTek, asDemo, 20.35, false,
-     "\x02"
-     "I BRUTO(KG)       020.350\x03",
-     20.35},
-    {"libratek zero", Format::LibraTek, asDemo, 0, true,
-     "\x02"
-     "E BRUTO(KG)       000.000\x03",
-     0},
-    {"libratek negative", Format::LibraTek, asDemo, -0.5, true,
-     "\x02"
-     "E BRUTO(KG)       -00.500\x03",
-     -0.5},
-    {"digitron stable", Format::Digitron, asDemo, 20.35, true,
-     "\x02"
-     "E020350\x03",
-     20.35},
-    {"digitron unstable", Format::Digitron, asDemo, 20.35, false,
-     "\x02"
-     "I020350\x03",
-     20.35},
-    {"digitron zero", Format::Digitron, asDemo, 0, true,
-     "\x02"
-     "E000000\x03",
-     0},
-    {"digitron rounds", Format::Digitron, asDemo, 0.0015, true,
-     "\x02"
-     "E000002\x03",
-     0.002},
+    {.name = "generic stable",
+     .format = Format::Generic,
+     .adjust = asDemo,
+     .kg = 20.35,
+     .stable = true,
+     .expected = "\x02"
+                 "E020.350\x03",
+     .readAs = 20.35},
+    {.name = "generic unstable",
+     .format = Format::Generic,
+     .adjust = asDemo,
+     .kg = 20.35,
+     .stable = false,
+     .expected = "\x02"
+                 "I020.350\x03",
+     .readAs = 20.35},
+    {.name = "generic zero",
+     .format = Format::Generic,
+     .adjust = asDemo,
+     .kg = 0,
+     .stable = true,
+     .expected = "\x02"
+                 "E000.000\x03",
+     .readAs = 0},
+    {.name = "generic rounds up",
+     .format = Format::Generic,
+     .adjust = asDemo,
+     .kg = 20.3506,
+     .stable = true,
+     .expected = "\x02"
+                 "E020.351\x03",
+     .readAs = 20.351},
+    {.name = "generic rounds down",
+     .format = Format::Generic,
+     .adjust = asDemo,
+     .kg = 20.3504,
+     .stable = true,
+     .expected = "\x02"
+                 "E020.350\x03",
+     .readAs = 20.35},
+    {.name = "generic half away from zero",
+     .format = Format::Generic,
+     .adjust = asDemo,
+     .kg = 1.0005,
+     .stable = true,
+     .expected = "\x02"
+                 "E001.001\x03",
+     .readAs = 1.001},
+    {.name = "generic heaviest",
+     .format = Format::Generic,
+     .adjust = asDemo,
+     .kg = 999.999,
+     .stable = true,
+     .expected = "\x02"
+                 "E999.999\x03",
+     .readAs = 999.999},
+    {.name = "generic CR digits",
+     .format = Format::Generic,
+     .adjust = crTerminated,
+     .kg = 12.34,
+     .stable = true,
+     .expected = "001234 S \r",
+     .readAs = 12.34},
+    {.name = "generic CR digits unstable",
+     .format = Format::Generic,
+     .adjust = crTerminated,
+     .kg = 0.05,
+     .stable = false,
+     .expected = "000005 M \r",
+     .readAs = 0.05},
+    {.name = "toledo stable",
+     .format = Format::Toledo,
+     .adjust = asDemo,
+     .kg = 20.35,
+     .stable = true,
+     .expected = "\x02"
+                 "AE 020350\x03",
+     .readAs = 20.35},
+    {.name = "toledo unstable",
+     .format = Format::Toledo,
+     .adjust = asDemo,
+     .kg = 20.35,
+     .stable = false,
+     .expected = "\x02"
+                 "AI 020350\x03",
+     .readAs = 20.35},
+    {.name = "toledo zero",
+     .format = Format::Toledo,
+     .adjust = asDemo,
+     .kg = 0,
+     .stable = true,
+     .expected = "\x02"
+                 "AE 000000\x03",
+     .readAs = 0},
+    {.name = "toledo negative",
+     .format = Format::Toledo,
+     .adjust = asDemo,
+     .kg = -2.035,
+     .stable = true,
+     .expected = "\x02"
+                 "AE -02035\x03",
+     .readAs = -2.035},
+    {.name = "toledo rounds",
+     .format = Format::Toledo,
+     .adjust = asDemo,
+     .kg = 7.2496,
+     .stable = true,
+     .expected = "\x02"
+                 "AE 007250\x03",
+     .readAs = 7.25},
+    {.name = "toledo two decimals",
+     .format = Format::Toledo,
+     .adjust = [](FrameLayout& l) { l.decimals = 2; },
+     .kg = 20.35,
+     .stable = true,
+     .expected = "\x02"
+                 "AE 002035\x03",
+     .readAs = 20.35},
+    {.name = "lider stable",
+     .format = Format::Lider,
+     .adjust = asDemo,
+     .kg = 20.35,
+     .stable = true,
+     .expected = "\x02"
+                 "020.350E\x03",
+     .readAs = 20.35},
+    {.name = "lider unstable",
+     .format = Format::Lider,
+     .adjust = asDemo,
+     .kg = 20.35,
+     .stable = false,
+     .expected = "\x02"
+                 "020.350I\x03",
+     .readAs = 20.35},
+    {.name = "lider zero",
+     .format = Format::Lider,
+     .adjust = asDemo,
+     .kg = 0,
+     .stable = true,
+     .expected = "\x02"
+                 "000.000E\x03",
+     .readAs = 0},
+    {.name = "lider negative",
+     .format = Format::Lider,
+     .adjust = asDemo,
+     .kg = -1.5,
+     .stable = true,
+     .expected = "\x02"
+                 "-01.500E\x03",
+     .readAs = -1.5},
+    {.name = "lider rounds",
+     .format = Format::Lider,
+     .adjust = asDemo,
+     .kg = 12.3456,
+     .stable = true,
+     .expected = "\x02"
+                 "012.346E\x03",
+     .readAs = 12.346},
+    {.name = "libratek stable",
+     .format = Format::LibraTek,
+     .adjust = asDemo,
+     .kg = 20.35,
+     .stable = true,
+     .expected = "\x02"
+                 "E BRUTO(KG)       020.350\x03",
+     .readAs = 20.35},
+    {.name = "libratek unstable",
+     .format = Format::LibraTek,
+     .adjust = asDemo,
+     .kg = 20.35,
+     .stable = false,
+     .expected = "\x02"
+                 "I BRUTO(KG)       020.350\x03",
+     .readAs = 20.35},
+    {.name = "libratek zero",
+     .format = Format::LibraTek,
+     .adjust = asDemo,
+     .kg = 0,
+     .stable = true,
+     .expected = "\x02"
+                 "E BRUTO(KG)       000.000\x03",
+     .readAs = 0},
+    {.name = "libratek negative",
+     .format = Format::LibraTek,
+     .adjust = asDemo,
+     .kg = -0.5,
+     .stable = true,
+     .expected = "\x02"
+                 "E BRUTO(KG)       -00.500\x03",
+     .readAs = -0.5},
+    {.name = "digitron stable",
+     .format = Format::Digitron,
+     .adjust = asDemo,
+     .kg = 20.35,
+     .stable = true,
+     .expected = "\x02"
+                 "E020350\x03",
+     .readAs = 20.35},
+    {.name = "digitron unstable",
+     .format = Format::Digitron,
+     .adjust = asDemo,
+     .kg = 20.35,
+     .stable = false,
+     .expected = "\x02"
+                 "I020350\x03",
+     .readAs = 20.35},
+    {.name = "digitron zero",
+     .format = Format::Digitron,
+     .adjust = asDemo,
+     .kg = 0,
+     .stable = true,
+     .expected = "\x02"
+                 "E000000\x03",
+     .readAs = 0},
+    {.name = "digitron rounds",
+     .format = Format::Digitron,
+     .adjust = asDemo,
+     .kg = 0.0015,
+     .stable = true,
+     .expected = "\x02"
+                 "E000002\x03",
+     .readAs = 0.002},
 };
 
 TEST(ScaleFrames, EachFormatSendsWhatTheStationReads) {
@@ -302,14 +418,18 @@ TEST(ScaleFrames, WeightsAFieldCannotCarryAreRefused) {
         bool accepted;
     };
     const std::vector<Case> cases = {
-        {Format::Generic, -0.001, false}, // the generic reader takes no sign
-        {Format::Generic, -0.0004, true}, // rounds to zero
-        {Format::Generic, 1000, false},   // 7 characters with a point hold 999.999
-        {Format::Digitron, -1, false},    // the Digitron reader keeps digits only
-        {Format::Digitron, 999.999, true},  {Format::Digitron, 1000, false},
-        {Format::Lider, -99.999, true},     {Format::Lider, -100, false},
-        {Format::Toledo, -99.999, true},    {Format::Toledo, 1000, false},
-        {Format::LibraTek, 999.9994, true}, {Format::LibraTek, 999.9996, false}, // rounds to 1000.000
+        {.format = Format::Generic, .kg = -0.001, .accepted = false}, // the generic reader takes no sign
+        {.format = Format::Generic, .kg = -0.0004, .accepted = true}, // rounds to zero
+        {.format = Format::Generic, .kg = 1000, .accepted = false}, // 7 characters with a point hold 999.999
+        {.format = Format::Digitron, .kg = -1, .accepted = false},  // the Digitron reader keeps digits only
+        {.format = Format::Digitron, .kg = 999.999, .accepted = true},
+        {.format = Format::Digitron, .kg = 1000, .accepted = false},
+        {.format = Format::Lider, .kg = -99.999, .accepted = true},
+        {.format = Format::Lider, .kg = -100, .accepted = false},
+        {.format = Format::Toledo, .kg = -99.999, .accepted = true},
+        {.format = Format::Toledo, .kg = 1000, .accepted = false},
+        {.format = Format::LibraTek, .kg = 999.9994, .accepted = true},
+        {.format = Format::LibraTek, .kg = 999.9996, .accepted = false}, // rounds to 1000.000
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(formatName(c.format).toStdString() + " " + std::to_string(c.kg));
@@ -329,13 +449,27 @@ TEST(ScaleFrames, LayoutsThatCannotWorkAreRefused) {
         std::function<void(FrameLayout&)> adjust;
     };
     const std::vector<Case> cases = {
-        {"stability inside the weight", Format::Generic, [](FrameLayout& l) { l.stablePos = 5; }},
-        {"weight over the start", Format::Generic, [](FrameLayout& l) { l.weightPos = 1; }},
-        {"frame too short", Format::Generic, [](FrameLayout& l) { l.frameLength = 9; }},
-        {"all decimals", Format::Digitron, [](FrameLayout& l) { l.decimals = 6; }},
-        {"same characters", Format::Toledo, [](FrameLayout& l) { l.unstableChar = 'E'; }},
-        {"toledo without start", Format::Toledo, [](FrameLayout& l) { l.startCode = 0; }},
-        {"libratek text holds it", Format::LibraTek, [](FrameLayout& l) { l.stableChar = 'B'; }},
+        {.name = "stability inside the weight",
+         .format = Format::Generic,
+         .adjust = [](FrameLayout& l) { l.stablePos = 5; }},
+        {.name = "weight over the start",
+         .format = Format::Generic,
+         .adjust = [](FrameLayout& l) { l.weightPos = 1; }},
+        {.name = "frame too short",
+         .format = Format::Generic,
+         .adjust = [](FrameLayout& l) { l.frameLength = 9; }},
+        {.name = "all decimals",
+         .format = Format::Digitron,
+         .adjust = [](FrameLayout& l) { l.decimals = 6; }},
+        {.name = "same characters",
+         .format = Format::Toledo,
+         .adjust = [](FrameLayout& l) { l.unstableChar = 'E'; }},
+        {.name = "toledo without start",
+         .format = Format::Toledo,
+         .adjust = [](FrameLayout& l) { l.startCode = 0; }},
+        {.name = "libratek text holds it",
+         .format = Format::LibraTek,
+         .adjust = [](FrameLayout& l) { l.stableChar = 'B'; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

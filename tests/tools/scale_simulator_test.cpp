@@ -5,7 +5,6 @@
 #include "platform/serial/packet_framer.h"
 #include "running_tool.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
@@ -165,16 +164,20 @@ TEST(ScaleSimulator, MistakesAreExplained) {
         const char* explanation;
     };
     const std::vector<Case> cases = {
-        {{"--format", "prix", "--pty", "x"}, "unknown format prix"},
-        {{"--format", "generic"}, "name one of --pty, --tcp and --weight-file"},
-        {{"--pty", "x", "--tcp", "0"}, "name one of --pty, --tcp and --weight-file"},
-        {{"--format", "libratek", "--weight-file", "x"}, "weight file only for toledo, lider and digitron"},
-        {{"--format", "toledo", "--weight-file", "x", "--request", "5"}, "cannot answer requests"},
-        {{"--pty", "x", "--weight", "-1"}, "no minus sign"},
-        {{"--pty", "x", "--weight", "heavy"}, "--weight wants kilograms"},
-        {{"--pty", "x", "--stable-pos", "4"}, "inside the weight"},
-        {{"--pty", "x", "--start", "START"}, "--start wants a character"},
-        {{"--pty", "x", "--interval", "0"}, "--interval wants a whole number from 10"},
+        {.arguments = {"--format", "prix", "--pty", "x"}, .explanation = "unknown format prix"},
+        {.arguments = {"--format", "generic"}, .explanation = "name one of --pty, --tcp and --weight-file"},
+        {.arguments = {"--pty", "x", "--tcp", "0"},
+         .explanation = "name one of --pty, --tcp and --weight-file"},
+        {.arguments = {"--format", "libratek", "--weight-file", "x"},
+         .explanation = "weight file only for toledo, lider and digitron"},
+        {.arguments = {"--format", "toledo", "--weight-file", "x", "--request", "5"},
+         .explanation = "cannot answer requests"},
+        {.arguments = {"--pty", "x", "--weight", "-1"}, .explanation = "no minus sign"},
+        {.arguments = {"--pty", "x", "--weight", "heavy"}, .explanation = "--weight wants kilograms"},
+        {.arguments = {"--pty", "x", "--stable-pos", "4"}, .explanation = "inside the weight"},
+        {.arguments = {"--pty", "x", "--start", "START"}, .explanation = "--start wants a character"},
+        {.arguments = {"--pty", "x", "--interval", "0"},
+         .explanation = "--interval wants a whole number from 10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -187,9 +190,3 @@ TEST(ScaleSimulator, MistakesAreExplained) {
 }
 
 } // namespace
-
-int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
