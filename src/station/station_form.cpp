@@ -17,6 +17,7 @@
 #include "port_warnings.h"
 #include "station_queries.h"
 #include "station_widgets.h"
+#include "tares_and_standard_weight.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -118,7 +119,6 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
     guardedConnect(B_Estorno, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_EstornoClick);
     guardedConnect(b_EstornaUltimaEtiqueta, &QPushButton::clicked, this,
                    &TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick);
-    guardedConnect(B_Tara, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_TaraClick);
     guardedConnect(B_Lote, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_LoteClick);
     guardedConnect(b_parar, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::b_pararClick);
     const auto plug = [this](QPushButton* button, StationCommands::Command StationCommands::*command) {
@@ -170,7 +170,7 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
     guardedConnect(saudeBalanca, &devices::ScaleHealth::lost, this, &TF_ImpressaoEtiquetas::scaleLost);
     guardedConnect(saudeBalanca, &devices::ScaleHealth::reopened, this,
                    &TF_ImpressaoEtiquetas::scaleReopened);
-    buildTareComponents();
+    new TaresAndStandardWeight(*this);
     connectProductEntry();
     connectOrderHandlers();
     connectSwitchHandlers();
@@ -229,10 +229,8 @@ void TF_ImpressaoEtiquetas::FormShow() {
     // 2. the session's fields
     vUtilizaPrePesagem = false;
     quantidadePecasUltimoLote = 0;
-    p_pesoCarretilha = 0;
-    p_pesoGancheira = 0;
+    TaresAndStandardWeight::of(*this).clearSessionTare();
     ultimoEan13.clear();
-    p_tara = 0;
     idioma = 0;
     generica = 1;
     CheckBox1->setChecked(false);
@@ -327,9 +325,10 @@ void TF_ImpressaoEtiquetas::FormShow() {
     lblConfirmaPesagem->setWordWrap(true);
 
     // 25.
-    CarregaRecipienteIndustrial(Edit2->text());
-    SugereRecipienteAnterior();
-    CalculaTaraRecipiente();
+    TaresAndStandardWeight& taras = TaresAndStandardWeight::of(*this);
+    taras.CarregaRecipienteIndustrial(Edit2->text());
+    taras.SugereRecipienteAnterior();
+    taras.CalculaTaraRecipiente();
     AtualizaLeituraPreEtiqueta();
 
     // Boxes an earlier run left without their label and could not undo (the server was out of reach):
@@ -602,7 +601,7 @@ bool TF_ImpressaoEtiquetas::PesoPadraoAutomaticoSobra() const {
            loteSobra;
 }
 
-bool TF_ImpressaoEtiquetas::regraA() const {
+bool TF_ImpressaoEtiquetas::automaticWeighingByProcessType() const {
     const QString tipo = tipoProcesso();
     const auto flag = [this](const char* column) {
         return Q_Parametros.isOpen() && Q_Parametros.field(QString::fromLatin1(column)).asInteger() == 1;
@@ -624,7 +623,7 @@ void TF_ImpressaoEtiquetas::AjustaOpcoesPesagem(bool daEntradaProduto) {
             return;
         box->setChecked(checked);
         if (box == CheckBox5 || box == cbPesoPadraoVariavel)
-            CheckBox5Click();
+            TaresAndStandardWeight::of(*this).CheckBox5Click();
         else
             CheckBox1Click();
     };
@@ -661,7 +660,7 @@ void TF_ImpressaoEtiquetas::AjustaOpcoesPesagem(bool daEntradaProduto) {
         if (prix)
             marca(CheckBox2, false);
         else if (tipoProcesso() != QLatin1String("I") || daEntradaProduto)
-            marca(CheckBox2, regraA());
+            marca(CheckBox2, automaticWeighingByProcessType());
         CheckBox1->setEnabled(false);
         marca(cbPesoPadraoVariavel, true);
         cbPesoPadraoVariavel->show();
@@ -677,7 +676,7 @@ void TF_ImpressaoEtiquetas::AjustaOpcoesPesagem(bool daEntradaProduto) {
     } else if ((codigo_produto_new != codigo_produto_old ||
                 id_item_tabela_pcp_new != id_item_tabela_pcp_old) &&
                Edit2->isEnabled()) {
-        marca(CheckBox2, regraA());
+        marca(CheckBox2, automaticWeighingByProcessType());
     }
     CheckBox1->setEnabled(false);
     marca(CheckBox1, false);

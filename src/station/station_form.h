@@ -272,9 +272,6 @@ public:
     // the weighing loop (Nova_Pesagem, ligou, the rings, Peso_Gravar, habilita_botao)
     devices::ScaleReadingState leitura;
     bool validaPesoMinimoMaximo = false;
-    double p_tara = 0;
-    double taraAgregada = 0;
-    double vUtilizaEmbalagemPlastica = 0;
     bool Gravou = false;
 
     // product entry, pre-labels, lots (their commands come with their subsystems)
@@ -289,8 +286,6 @@ public:
     qlonglong vPreEtiquetasID = 0;
     bool loteEscolhidoPeloUsuario = false;
     int idioma = 0;
-    double p_pesoCarretilha = 0;
-    double p_pesoGancheira = 0;
     bool controlaPecas = false;
     bool DataProducaoDataAbate = false;
     bool verificaTara = false;
@@ -336,8 +331,9 @@ public:
     void AbrePortaLeitorEstacao();
     void fechaPortaLeitor();
     bool produtoExigeLeituraEtiqueta() const;
-    // Rule A: automatic weighing by the line's process type, from the company's parameters.
-    bool regraA() const;
+    // Automatic weighing by the line's process type, from the company's parameters: for a process type
+    // without a flag, CheckBox2 as it is.
+    bool automaticWeighingByProcessType() const;
 
     void AtualizaLeituraPreEtiqueta();
 
@@ -380,6 +376,8 @@ public:
     // Detaches the scale's packet framer from its port: no packet reaches the readers until the scale
     // is opened again.
     void detachScaleFramer();
+    // Clears the scale port's buffers.
+    void limpaBufferBalanca();
 
 signals:
     // A reader put a weight on the screen.
@@ -614,63 +612,8 @@ public:
     double tara_repl = 0;
     // -- end of weigh and print -----------------------------------------------------------------------
 
-    // -- tares and standard weight (station_tares.cpp) ------------------------------------------------
-    // The tare arithmetic is station/tare_calculation.h: every weight here is a whole number of grams
-    // held in a double, so that what lblTara and the net weight show is exactly what is recorded.
-    //
-    // The total tare p_tara: packaging, carcass trolley and hook rack, container and rods. A negative
-    // total warns and ends the operation that asked for it (silent abort).
-    void Atualiza_Tara();
-    // Proposes the standard weight while "Peso Padrão" is ticked and a product is entered.
-    void AtualizaPesoPadrao();
-    // The product's registered net weight; 0 when there is none or it cannot be read.
-    double PesoLiquidoProduto(const QString& codigoProduto);
-    void CarregaRecipienteIndustrial(const QString& codigoProduto);
-    void SugereRecipienteAnterior();
-    void CalculaTaraRecipiente();
-    void B_TaraClick();
-    void CheckBox5Click();
-    void ndtPesoPadraoEnter();
-    void ndtPesoPadraoExit();
-    // True when it handled the key (Enter leaves the field's value in force).
-    bool ndtPesoPadraoKeyPress(QKeyEvent* event);
-    void cmbRecipienteIndustrialCloseUp();
-    void edtVarasEnter();
-    void edtVarasExit();
-    void edtVarasKeyDown(QKeyEvent* event);
-    bool edtVarasKeyPress(QKeyEvent* event);
-    void Q_TaraAfterOpen();
-    // The variable standard weight at print time: with "Peso Padrão Variável" ticked, a net weight read
-    // outside the product's tolerance is told to the operator and refused (false); within it,
-    // vPesoPadraoReal keeps the weight read and the registered net weight is recorded.
-    bool VerificaPesoPadraoVariavel();
-    // Builds the tare components into GroupBox2 and connects their handlers; once, from connectHandlers.
-    void buildTareComponents();
-
-    QLabel* lblPesoEmbalagem = nullptr; // "Embalagem", "Plástico", "Individual", "Coletiva" of Q_Tara
-    QLabel* lblPesoEmbalagemPlastica = nullptr;
-    QLabel* lblEmbalagemIndividual = nullptr;
-    QLabel* lblEmbalagemColetiva = nullptr;
-    QLabel* lblCarretilha = nullptr;
-    QLabel* lblGancheira = nullptr;
-    QFrame* pnlTaraRecipienteIndustrial = nullptr;
-    QComboBox* cmbRecipienteIndustrial = nullptr; // shows DESCRICAO, keyed by CODIGO
-    frame::TNumEdit* edtVaras = nullptr;
-    QLabel* lblTaraRecipiente = nullptr;
-    QLabel* lblTaraVara = nullptr;
-
-    platform::db::Query Q_Tara;
-    platform::db::Query Q_RecipienteIndustrial;
-
-    double peso_embalagem_externa = 0;
-    double tara_embalagem = 0;
-    double peso_embalagem_agregado = 0;
-    double vtaraVara = 0;
-    double vTaraTotalRecipiente = 0;
-    double vTaraTotalVara = 0;
-    double vPesoPadraoReal = 0;
-    QString produtoRecipiente; // the product whose containers the container list holds
-    // -- end of tares and standard weight -------------------------------------------------------------
+    // -- tares and standard weight: station/tares_and_standard_weight.h -------------------------------
+    // The screen keeps GroupBox2, CheckBox5, cbPesoPadraoVariavel, ndtPesoPadrao, B_Tara and lblTara.
 
     // -- line and process switching (station_switch.cpp) ----------------------------------------------
     // The operator chooses another line or process in the station's combos, which show the login's
@@ -750,7 +693,6 @@ private:
     // "Peso Padrão" is ticked or the weights come from the weight file: the scale's frames are not read.
     bool leiturasIgnoradas() const;
     void dispatchFrame(const QString& frame);
-    void limpaBufferBalanca();
     QString modeloBalanca() const;
 
     login::TF_ImpressaoEtiquetasLogin* login_ = nullptr;

@@ -19,6 +19,7 @@
 #include "station_form.h"
 #include "station_prompts.h"
 #include "station_widgets.h"
+#include "tares_and_standard_weight.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -455,9 +456,10 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
         if (novo && Edit2->isEnabled()) {
             const QString origemLinha = tipoProcesso();
             // 6.
-            CarregaRecipienteIndustrial(codigo_produto_new);
-            SugereRecipienteAnterior();
-            CalculaTaraRecipiente();
+            TaresAndStandardWeight& taras = TaresAndStandardWeight::of(*this);
+            taras.CarregaRecipienteIndustrial(codigo_produto_new);
+            taras.SugereRecipienteAnterior();
+            taras.CalculaTaraRecipiente();
             qtdePecaLoteOld = 0;
             if (CheckBox2->isChecked() && parametrizado && !arquivoBalanca().isEmpty())
                 ligaBalanca(true);
@@ -584,8 +586,8 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
         }
 
         // 13. always after a product was looked at
-        Atualiza_Tara();
-        AtualizaPesoPadrao();
+        TaresAndStandardWeight::of(*this).Atualiza_Tara();
+        TaresAndStandardWeight::of(*this).AtualizaPesoPadrao();
         utilizaControlePC = false;
         DataProducaoDataAbate = false;
         if (hasDetails(Q_DetalhesProduto) &&
@@ -605,7 +607,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
         }
         AtualizaDireitoDataImpressao();
         if (leituraEtiquetaPorcionado) {
-            ndtPesoPadraoExit();
+            TaresAndStandardWeight::of(*this).ndtPesoPadraoExit();
             if (CheckBox2->isChecked())
                 BitBtn31Click();
         }
@@ -628,8 +630,8 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
     if (ordemAtual() != 0 && cmbPrioridadeOP->currentIndex() < 0 && cmbPrioridadeOP->count() > 0) {
         const int indice = cmbPrioridadeOP->findData(QVariant(ordemAtual()));
         cmbPrioridadeOP->setCurrentIndex(indice >= 0 ? indice : 0);
-        Atualiza_Tara();
-        AtualizaPesoPadrao();
+        TaresAndStandardWeight::of(*this).Atualiza_Tara();
+        TaresAndStandardWeight::of(*this).AtualizaPesoPadrao();
     }
     // the pallet of the item now chosen, as it stands (another station may have closed it)
     if (commands().habilitarPallet)
@@ -740,7 +742,7 @@ bool TF_ImpressaoEtiquetas::AdrockSpinEdit1KeyPress(QKeyEvent* event) {
 void TF_ImpressaoEtiquetas::AdrockSpinEdit1Exit() {
     if (Edit2->text().trimmed().isEmpty())
         return;
-    Atualiza_Tara();
+    TaresAndStandardWeight::of(*this).Atualiza_Tara();
     const int pecas = AdrockSpinEdit1->value();
     const bool detalhes = hasDetails(Q_DetalhesProduto);
     const qlonglong minimo =
@@ -753,7 +755,9 @@ void TF_ImpressaoEtiquetas::AdrockSpinEdit1Exit() {
             const double bruto =
                 leituraEtiquetaPorcionado ? etiquetaPorcionado.pesoBruto : ndtPesoPadrao->Value();
             const double liquido =
-                leituraEtiquetaPorcionado ? etiquetaPorcionado.pesoLiquido : ndtPesoPadrao->Value() - p_tara;
+                leituraEtiquetaPorcionado
+                    ? etiquetaPorcionado.pesoLiquido
+                    : ndtPesoPadrao->Value() - TaresAndStandardWeight::of(*this).weights().p_tara;
             lblPesoBruto->setText(weightText(bruto));
             lblPesoLiq->setText(weightText(liquido));
         }

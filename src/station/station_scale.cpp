@@ -14,6 +14,7 @@
 #include "station_form.h"
 #include "station_queries.h"
 #include "station_widgets.h"
+#include "tares_and_standard_weight.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -333,9 +334,10 @@ devices::ScaleReadingContext TF_ImpressaoEtiquetas::contextoLeitura() const {
     context.limite_peso =
         context.productDetailsOpen ? Q_DetalhesProduto.field(QStringLiteral("LIMITE_PESO")).asFloat() : 0;
     context.validaPesoMinimoMaximo = validaPesoMinimoMaximo;
-    context.p_tara = p_tara;
-    context.taraAgregada = taraAgregada;
-    context.vUtilizaEmbalagemPlastica = vUtilizaEmbalagemPlastica;
+    const TaresAndStandardWeight::Weights& tare = TaresAndStandardWeight::of(*this).weights();
+    context.p_tara = tare.p_tara;
+    context.taraAgregada = tare.taraAgregada;
+    context.vUtilizaEmbalagemPlastica = tare.vUtilizaEmbalagemPlastica;
     context.automaticWeighing = CheckBox2->isChecked();
     return context;
 }
@@ -409,7 +411,7 @@ void TF_ImpressaoEtiquetas::Timer2Timer() {
         return;
     leitura.nPeso = *peso;
     if (!verificaTara)
-        Atualiza_Tara();
+        TaresAndStandardWeight::of(*this).Atualiza_Tara();
     const double taraMostrada = lblTara->text().toDouble();
     aplicaLeitura(devices::readWeightFile(contextoLeitura(), taraMostrada, leitura));
 }

@@ -13,6 +13,7 @@
 #include "station_order_queries.h"
 #include "station_queries.h"
 #include "station_widgets.h"
+#include "tares_and_standard_weight.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,7 +86,7 @@ void TF_ImpressaoEtiquetas::regraB() {
     if (parametroPeriferico.protocoloBalancaPrix == 1)
         return;
     // Rule A answers the box's own state for a process type that has no flag.
-    CheckBox2->setChecked(regraA());
+    CheckBox2->setChecked(automaticWeighingByProcessType());
 }
 
 void TF_ImpressaoEtiquetas::voltaAoEstadoOcioso() {
@@ -164,7 +165,7 @@ void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
         LedConfirma->setOn(false);
         BitBtn3->setEnabled(false);
         ndtPesoPadrao->clear();
-        ndtPesoPadraoExit();
+        TaresAndStandardWeight::of(*this).ndtPesoPadraoExit();
         lblPesoBruto->show();
         lblPesoBruto->setText(QStringLiteral("0.000"));
         lblTara->setText(QStringLiteral("0.000"));
