@@ -11,6 +11,7 @@
 #include "frame/num_edit_rules.h"
 #include "frame/station_prompt.h"
 #include "labels/undo_journal.h"
+#include "line_and_process_switch.h"
 #include "login/login_form.h"
 #include "platform/db/database.h"
 #include "platform/serial/packet_framer.h"
@@ -60,8 +61,12 @@ StationCommands& TF_ImpressaoEtiquetas::commands() {
     static StationCommands registered = [] {
         StationCommands c;
         c.BitBtn31Click = [](TF_ImpressaoEtiquetas& s) { s.pesaEImprime(s.remetenteConfirmacao); };
-        c.lineSwitch = [](TF_ImpressaoEtiquetas& s) { s.DBLookupComboBox2CloseUp(); };
-        c.processSwitch = [](TF_ImpressaoEtiquetas& s) { s.cmbProcessoDetalheCloseUp(); };
+        c.lineSwitch = [](TF_ImpressaoEtiquetas& s) {
+            LineAndProcessSwitch::of(s).DBLookupComboBox2CloseUp();
+        };
+        c.processSwitch = [](TF_ImpressaoEtiquetas& s) {
+            LineAndProcessSwitch::of(s).cmbProcessoDetalheCloseUp();
+        };
         return c;
     }();
     return registered;
@@ -173,7 +178,7 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
     new TaresAndStandardWeight(*this);
     connectProductEntry();
     connectOrderHandlers();
-    connectSwitchHandlers();
+    new LineAndProcessSwitch(*this);
 }
 
 void TF_ImpressaoEtiquetas::runCommand(const StationCommands::Command& command) {

@@ -376,6 +376,9 @@ public:
     // Detaches the scale's packet framer from its port: no packet reaches the readers until the scale
     // is opened again.
     void detachScaleFramer();
+    // Every scale connection of the port list closed and deleted, the framer detached from them; the
+    // list is built again when the scales are opened next.
+    void fechaConexoesBalanca();
     // Clears the scale port's buffers.
     void limpaBufferBalanca();
 
@@ -615,27 +618,8 @@ public:
     // -- tares and standard weight: station/tares_and_standard_weight.h -------------------------------
     // The screen keeps GroupBox2, CheckBox5, cbPesoPadraoVariavel, ndtPesoPadrao, B_Tara and lblTara.
 
-    // -- line and process switching (station_switch.cpp) ----------------------------------------------
-    // The operator chooses another line or process in the station's combos, which show the login's
-    // lists: the login's row follows the choice, and the station goes back to its idle production state
-    // for it (parameters, orders, rights, slaughter-lot panel; the scales when the company changes).
-    // A label job already running keeps the record it was started with.
-
-    void DBLookupComboBox2Enter();
-    void DBLookupComboBox2CloseUp();
-    void cmbProcessoDetalheEnter();
-    void cmbProcessoDetalheCloseUp();
-    // Automatic weighing (CheckBox2) by the line's process type, except on a Prix scale.
-    void regraB();
-    // The idle production state after a switch: entry cleared and disabled, production mode, flags off.
-    void voltaAoEstadoOcioso();
-    // The description of the line chosen last, for the whole process (empty at the start): the order
-    // list is rebuilt on a line switch only when the line's description differs from it.
-    static QString& linhaLembrada();
-    // Connects the combos' focus; once, from connectHandlers.
-    void connectSwitchHandlers();
-
-    // Shared with the start-up (station_form.cpp).
+    // -- line and process switching: station/line_and_process_switch.h ------------------------------
+    // Shared by the start-up (FormShow) and the line and process switch.
     // The print date, the user, production mode with its flags cleared, the entry disabled.
     void entradaOciosa();
     // The workstation's scales for the line's company: the selector, the peripheral record, the reader
@@ -649,17 +633,6 @@ public:
     // The factory code printed on labels; a company that prints it on a line without one ends the
     // operation with its message.
     void carregaEmpresaEtiqueta();
-
-private:
-    // The order list rebuilt for the product being entered (list 9 cleared, priority combo disabled).
-    void reconstroiOrdens();
-    // The scale ports and the reader port closed and the port list dropped, for another company's.
-    void fechaBalancasDaEmpresa();
-    // Every scale connection of the port list closed and deleted, the framer detached from them.
-    void fechaConexoesBalanca();
-
-public:
-    // -- end of line and process switching -----------------------------------------------------------
 
     // login hand-over
     QVariant linha(const QString& coluna) const;

@@ -186,6 +186,7 @@ void TF_ImpressaoEtiquetas::fechaConexoesBalanca() {
         delete connection;
     }
     FListaDeBalanca.clear();
+    listaBalancasCriada_ = false;
     ComPortBalanca = nullptr;
     ssClientBalanca = nullptr;
 }
