@@ -156,31 +156,31 @@ void TaresAndStandardWeight::buildComponents() {
     lblPesoEmbalagemPlastica = addValue(QStringLiteral("Plástico"), "lblPesoEmbalagemPlastica", 1, 0);
     lblEmbalagemIndividual = addValue(QStringLiteral("Individual"), "lblEmbalagemIndividual", 0, 1);
     lblEmbalagemColetiva = addValue(QStringLiteral("Coletiva"), "lblEmbalagemColetiva", 1, 1);
-    lblCarretilha_ = addValue(QStringLiteral("Carretilha"), "lblCarretilha_", 0, 2);
-    lblGancheira_ = addValue(QStringLiteral("Gancheira"), "lblGancheira_", 1, 2);
+    lblCarretilha_ = addValue(QStringLiteral("Carretilha"), "lblCarretilha", 0, 2);
+    lblGancheira_ = addValue(QStringLiteral("Gancheira"), "lblGancheira", 1, 2);
     for (QLabel* packaging :
          {lblPesoEmbalagem, lblPesoEmbalagemPlastica, lblEmbalagemIndividual, lblEmbalagemColetiva})
         packaging->clear();
 
     pnlTaraRecipienteIndustrial_ = new QFrame(station_.GroupBox2);
-    pnlTaraRecipienteIndustrial_->setObjectName(QStringLiteral("pnlTaraRecipienteIndustrial_"));
+    pnlTaraRecipienteIndustrial_->setObjectName(QStringLiteral("pnlTaraRecipienteIndustrial"));
     auto* container = new QGridLayout(pnlTaraRecipienteIndustrial_);
     container->setContentsMargins(0, 0, 0, 0);
     container->addWidget(new QLabel(QStringLiteral("Recipiente"), pnlTaraRecipienteIndustrial_), 0, 0);
     cmbRecipienteIndustrial_ = new QComboBox(pnlTaraRecipienteIndustrial_);
-    cmbRecipienteIndustrial_->setObjectName(QStringLiteral("cmbRecipienteIndustrial_"));
+    cmbRecipienteIndustrial_->setObjectName(QStringLiteral("cmbRecipienteIndustrial"));
     container->addWidget(cmbRecipienteIndustrial_, 0, 1);
-    lblTaraRecipiente_ = valueLabel("lblTaraRecipiente_", pnlTaraRecipienteIndustrial_);
+    lblTaraRecipiente_ = valueLabel("lblTaraRecipiente", pnlTaraRecipienteIndustrial_);
     container->addWidget(lblTaraRecipiente_, 0, 2);
     container->addWidget(new QLabel(QStringLiteral("Vara"), pnlTaraRecipienteIndustrial_), 1, 0);
     edtVaras_ = new frame::TNumEdit(pnlTaraRecipienteIndustrial_);
-    edtVaras_->setObjectName(QStringLiteral("edtVaras_"));
+    edtVaras_->setObjectName(QStringLiteral("edtVaras"));
     edtVaras_->SetDecimals(0);
     edtVaras_->SetMinValue(0);
     edtVaras_->SetMaxValue(double(tares::kMaxRods));
     edtVaras_->SetValue(0);
     container->addWidget(edtVaras_, 1, 1);
-    lblTaraVara_ = valueLabel("lblTaraVara_", pnlTaraRecipienteIndustrial_);
+    lblTaraVara_ = valueLabel("lblTaraVara", pnlTaraRecipienteIndustrial_);
     container->addWidget(lblTaraVara_, 1, 2);
     container->setColumnStretch(1, 1);
     pnlTaraRecipienteIndustrial_->hide();

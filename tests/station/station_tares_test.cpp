@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <vector>
@@ -205,6 +206,21 @@ TEST_F(StationTaresTest, ANegativeTareIsRefusedAndNothingCanBeConfirmedAgainstIt
     EXPECT_EQ(tara(), "0.000");
     EXPECT_EQ(tares().weights().p_tara, 0);
     EXPECT_FALSE(station->BitBtn3->isEnabled());
+}
+
+// -- components --------------------------------------------------------------------------------------
+
+TEST_F(StationTaresTest, TheTareComponentsAreFoundOnTheScreenByTheirNames) {
+    openBoningStation();
+    for (const char* name :
+         {"lblPesoEmbalagem", "lblPesoEmbalagemPlastica", "lblEmbalagemIndividual", "lblEmbalagemColetiva",
+          "lblCarretilha", "lblGancheira", "pnlTaraRecipienteIndustrial", "cmbRecipienteIndustrial",
+          "edtVaras", "lblTaraRecipiente", "lblTaraVara"}) {
+        SCOPED_TRACE(name);
+        const QWidget* widget = station->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(station->GroupBox2->isAncestorOf(widget));
+    }
 }
 
 // -- industrial container and rods -------------------------------------------------------------------
