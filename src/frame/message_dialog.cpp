@@ -119,4 +119,12 @@ void showMessageBox(QMessageBox::Icon icone, const QString& titulo, const QStrin
     caixa.exec();
 }
 
+void errorBox(QWidget* parent, const QString& texto) {
+    showMessageBox(QMessageBox::Critical, QStringLiteral("Erro"), texto, parent);
+}
+
+void warningBox(QWidget* parent, const QString& texto) {
+    showMessageBox(QMessageBox::Warning, QStringLiteral("Advertência"), texto, parent);
+}
+
 } // namespace frame

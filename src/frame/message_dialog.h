@@ -39,5 +39,8 @@ void MostraMensagem(const QString& texto, int tamanho, bool som);
 // window; the carriage returns of the ERP's texts break the line.
 void showMessageBox(QMessageBox::Icon icone, const QString& titulo, const QString& texto,
                     QWidget* parent = nullptr);
+// showMessageBox with the ERP's captions: "Erro" and "Advertência".
+void errorBox(QWidget* parent, const QString& texto);
+void warningBox(QWidget* parent, const QString& texto);
 
 } // namespace frame

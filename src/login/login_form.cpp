@@ -40,14 +40,6 @@ const struct {
     {"imprimir_etiq_industrializado", "I"},
 };
 
-void errorBox(QWidget* parent, const QString& text) {
-    frame::showMessageBox(QMessageBox::Critical, QStringLiteral("Erro"), text, parent);
-}
-
-void warningBox(QWidget* parent, const QString& text) {
-    frame::showMessageBox(QMessageBox::Warning, QStringLiteral("Advertência"), text, parent);
-}
-
 } // namespace
 
 TF_ImpressaoEtiquetasLogin::TF_ImpressaoEtiquetasLogin(QWidget* parent)
@@ -390,7 +382,7 @@ void TF_ImpressaoEtiquetasLogin::Q_DireitosUsuarioEstornoBeforeOpen() {
 
 void TF_ImpressaoEtiquetasLogin::ValidaLinhasUsuario() {
     if (Q_Linha.isEmpty()) {
-        warningBox(this, QStringLiteral("O Usuário sem permissão para esta operação ! "));
+        frame::warningBox(this, QStringLiteral("O Usuário sem permissão para esta operação ! "));
         core::abortSilently();
     }
 }
@@ -420,9 +412,9 @@ void TF_ImpressaoEtiquetasLogin::ValidaOrdemAtiva() {
 
 void TF_ImpressaoEtiquetasLogin::ValidaLocalProducao() {
     if (UsandoLocalProducao && !BuscaLocalProducao()) {
-        errorBox(this, QStringLiteral("Nenhhum \"Local de Produção\" cadastrado para o usuário ") +
-                           Edit1->text() +
-                           QStringLiteral(".\r Informe o Local de Produção nos Parâmetros para continuar !"));
+        frame::errorBox(
+            this, QStringLiteral("Nenhhum \"Local de Produção\" cadastrado para o usuário ") + Edit1->text() +
+                      QStringLiteral(".\r Informe o Local de Produção nos Parâmetros para continuar !"));
         QDialog* station = F_ImpressaoEtiquetas;
         F_ImpressaoEtiquetas = nullptr;
         delete station;
@@ -449,7 +441,7 @@ void TF_ImpressaoEtiquetasLogin::B_OkClick() {
 
     if (!credentialsAccepted()) {
         conectou = 0;
-        errorBox(this, QStringLiteral("Senha e usuário não combinam !"));
+        frame::errorBox(this, QStringLiteral("Senha e usuário não combinam !"));
         current_user.clear();
         Edit2->setFocus();
         return;

@@ -39,14 +39,6 @@ using station::TF_ImpressaoEtiquetas;
 
 const char* const kObjectName = "PalletPanel";
 
-// The field of the query's current row; null when the query is closed, empty or has no such column.
-QVariant campo(const platform::db::Query& q, const char* coluna) {
-    const QString nome = QLatin1String(coluna);
-    if (!q.isOpen() || q.eof() || !q.hasField(nome))
-        return {};
-    return q.value(nome);
-}
-
 // The order list shows the unit as "Cx"/"Kg"; the item holds 'C' for boxes, anything else for kg.
 bool emCaixas(const QVariant& unidade) {
     const QString u = unidade.toString().trimmed();
@@ -162,14 +154,15 @@ void PalletPanel::mostraReabrir(qlonglong idAnterior) {
 
 QVariant PalletPanel::almoxarifadoNovoPallet() const {
     if (!station_.pnlProcesso->isHidden() && station_.login()) {
-        const QVariant doProcesso = campo(station_.login()->Q_Processo, "CODIGO_ALMOXARIFADO");
+        const QVariant doProcesso =
+            station_.login()->Q_Processo.valueOrNull(QStringLiteral("CODIGO_ALMOXARIFADO"));
         if (doProcesso.toLongLong() > 0)
             return doProcesso;
     }
     const QVariant daLinha = station_.linha(QStringLiteral("CODIGO_ALMOXARIFADO_PRODUCAO"));
     if (!daLinha.isNull())
         return daLinha;
-    return campo(station_.Q_OrdemProducao, "CODIGO_ALMOXARIFADO");
+    return station_.Q_OrdemProducao.valueOrNull(QStringLiteral("CODIGO_ALMOXARIFADO"));
 }
 
 void PalletPanel::habilitarPallet(bool mostrar) {
@@ -178,16 +171,18 @@ void PalletPanel::habilitarPallet(bool mostrar) {
         return;
     }
     station_.PnlPallet->show();
-    const bool caixas = emCaixas(campo(station_.Q_OrdemProducao, "UNIDADE_PRODUZIDA_PALLET"));
+    const bool caixas =
+        emCaixas(station_.Q_OrdemProducao.valueOrNull(QStringLiteral("UNIDADE_PRODUZIDA_PALLET")));
     const QString unidade = caixas ? QStringLiteral("Cx") : QStringLiteral("Kg");
     for (QLabel* l : {lb_UnidadeProgramado_, lb_UnidadeProduzido_, lb_UnidadeSaldo_})
         l->setText(unidade);
-    lb_PalletProgramado_->setText(
-        quantidade(campo(station_.Q_OrdemProducao, "QUANTIDADE_PRODUZIDA_PALLET").toDouble(), caixas));
+    lb_PalletProgramado_->setText(quantidade(
+        station_.Q_OrdemProducao.valueOrNull(QStringLiteral("QUANTIDADE_PRODUZIDA_PALLET")).toDouble(),
+        caixas));
     const QVariant almoxarifado = almoxarifadoNovoPallet();
 
     nId_PalletAnterior = 0;
-    const QVariant item = campo(station_.Q_OrdemProducao, "ID_ITEM_TABELA_PCP");
+    const QVariant item = station_.Q_OrdemProducao.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP"));
     Q_BuscaPallet_.setParam(QStringLiteral("id_item_tabela_pcp"), item);
     Q_BuscaPallet_.setParam(QStringLiteral("nome_terminal"), station_.nomeTerminal);
     const int encerradosAntes = palletsEncerradosNaAbertura;
@@ -201,8 +196,10 @@ void PalletPanel::habilitarPallet(bool mostrar) {
         station_.nId_Pallet = Q_BuscaPallet_.field(QStringLiteral("ID_PALLET")).asInteger();
         if (Q_BuscaPallet_.field(QStringLiteral("QUANTIDADE_PRODUZIDA")).asFloat() != 0) {
             station_.b_reabrirpallet->hide();
-        } else if (buscaPalletAnterior(item, station_.nId_Pallet, campo(Q_BuscaPallet_, "PALLET_DISTINTO"),
-                                       campo(Q_BuscaPallet_, "UNIDADE_PRODUZIDA_PALLET"))) {
+        } else if (buscaPalletAnterior(
+                       item, station_.nId_Pallet,
+                       Q_BuscaPallet_.valueOrNull(QStringLiteral("PALLET_DISTINTO")),
+                       Q_BuscaPallet_.valueOrNull(QStringLiteral("UNIDADE_PRODUZIDA_PALLET")))) {
             const qlonglong anterior = Q_BuscaPalletAnterior.field(QStringLiteral("ID_PALLET")).asInteger();
             const double produzidoAnterior =
                 Q_BuscaPalletAnterior.field(QStringLiteral("QUANTIDADE_PRODUZIDA")).asFloat();
@@ -242,7 +239,8 @@ qlonglong PalletPanel::CriaPallet(const QString& codigoProduto, const QVariant& 
         pallet.sequencialProduto = 0;
     pallet.idPallet = core::ProximoValorSequencia(QStringLiteral("ORVEX_PCP.SQ_PALLET"));
     pallet.codigoAlmoxarifado = codigoAlmoxarifado;
-    pallet.desmontarAutomatico = campo(station_.Q_Parametros, "DESMONTAR_PALLET_LER_ETQ_EXP");
+    pallet.desmontarAutomatico =
+        station_.Q_Parametros.valueOrNull(QStringLiteral("DESMONTAR_PALLET_LER_ETQ_EXP"));
     pallet.idItemTabelaPcp = idItemTabelaPcp;
     pallet.nomeTerminal = station_.nomeTerminal;
     if (pq::insertPallet(pallet))
@@ -261,8 +259,9 @@ qlonglong PalletPanel::CriaPallet(const QString& codigoProduto, const QVariant& 
 
 bool PalletPanel::ConcluirPallet(qlonglong idPallet) {
     std::optional<pq::StorageAddress> endereco;
-    if (campo(station_.Q_OrdemProducao, "ENDERECAR_AUTOMATICAMENTE").toInt() == 1) {
-        const QVariant idEndereco = campo(station_.Q_OrdemProducao, "ID_ENDERECO_ALMOXARIFADO");
+    if (station_.Q_OrdemProducao.valueOrNull(QStringLiteral("ENDERECAR_AUTOMATICAMENTE")).toInt() == 1) {
+        const QVariant idEndereco =
+            station_.Q_OrdemProducao.valueOrNull(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
         endereco = pq::StorageAddress{
             idEndereco, core::BuscaValorCampo(QStringLiteral("ORVEX_MAT.ENDERECO_ALMOXARIFADO"),
                                               QStringLiteral("ID_CAMARA"),
@@ -275,9 +274,9 @@ bool PalletPanel::ConcluirPallet(qlonglong idPallet) {
 void PalletPanel::ImprimeEtiquetaPallet(qlonglong idPallet) {
     if (!station_.Q_LayoutPallet.isOpen())
         station::queries::openLayoutPallet(station_.Q_LayoutPallet, station_.empresaLinha());
-    QVariant layout = campo(station_.Q_OrdemProducao, "ID_LAYOUT_ETIQUETA_PALLET");
+    QVariant layout = station_.Q_OrdemProducao.valueOrNull(QStringLiteral("ID_LAYOUT_ETIQUETA_PALLET"));
     if (layout.isNull())
-        layout = campo(station_.Q_LayoutPallet, "LAYOUT_PALLET_HOMOGENEO");
+        layout = station_.Q_LayoutPallet.valueOrNull(QStringLiteral("LAYOUT_PALLET_HOMOGENEO"));
     const QVariant ativo =
         layout.isNull()
             ? QVariant()
@@ -309,7 +308,7 @@ void PalletPanel::ImprimeEtiquetaPallet(qlonglong idPallet) {
 void PalletPanel::b_palletClick() {
     if (!station_.b_pallet->isEnabled() || station_.PnlPallet->isHidden())
         return;
-    if (campo(Q_BuscaPallet_, "QUANTIDADE_PRODUZIDA").toDouble() <= 0) {
+    if (Q_BuscaPallet_.valueOrNull(QStringLiteral("QUANTIDADE_PRODUZIDA")).toDouble() <= 0) {
         frame::MostraMensagem(
             QStringLiteral("Atenção! Não é possível encerrar um pallet que ainda não começou a "
                            "ser produzido!"),

@@ -25,7 +25,7 @@ namespace {
 
 namespace q = production_lot_queries;
 using station::PromptButtons;
-using station::PromptText;
+
 using station::TF_ImpressaoEtiquetas;
 
 const char* const kObjectName = "ProductionLot";
@@ -41,15 +41,11 @@ void paintText(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
-void notice(TF_ImpressaoEtiquetas* station, const QString& text, int points, bool red = false) {
-    station::showStationPrompt(station, text, points, PromptButtons::ok, PromptText::label, red);
-}
-
 void noLotRight(TF_ImpressaoEtiquetas* station, const QString& usuario) {
-    notice(station,
-           QStringLiteral("O usuário \"") + usuario +
-               QStringLiteral("\" não possui permissão para alterar o lote!"),
-           13);
+    station::showStationLongNotice(station,
+                                   QStringLiteral("O usuário \"") + usuario +
+                                       QStringLiteral("\" não possui permissão para alterar o lote!"),
+                                   13);
 }
 
 bool hasDetails(const platform::db::Query& details) {
@@ -112,10 +108,11 @@ void ProductionLot::BuscaLote() {
     q::openLotSearch(lote, doItem ? sqlBuscaLoteOP : sqlBuscaLote, params);
     if (lote.isEmpty()) {
         station_.Label22->clear();
-        notice(&station_,
-               QStringLiteral("Lote não cadastrado nos lotes de produção para este tipo de operação ou "
-                              "usuário sem permissão para o mesmo!"),
-               13);
+        station::showStationLongNotice(
+            &station_,
+            QStringLiteral("Lote não cadastrado nos lotes de produção para este tipo de operação ou "
+                           "usuário sem permissão para o mesmo!"),
+            13);
         return;
     }
     station_.operacao_lote = lote.field(QStringLiteral("Operação")).asString().toUpper();
@@ -134,7 +131,7 @@ void ProductionLot::CarregaParametroLote() {
     if (valido)
         station::queries::openLotParameters(lote, station_.empresaLinha(), numeroLote);
     if (!valido || lote.isEmpty()) {
-        notice(&station_, QStringLiteral("Lote inválido!"), 15, true);
+        station::showStationLongNotice(&station_, QStringLiteral("Lote inválido!"), 15, true);
         return;
     }
     const auto campo = [&lote](const char* nome) { return lote.field(QString::fromLatin1(nome)); };
@@ -189,7 +186,7 @@ void ProductionLot::AlteraLote() {
         // 4.
         if (dialogo.botaoSaida == 1) {
             if (!q::lotGrantedTo(core::UsuarioAtual(), qlonglong(station_.parametro_lote))) {
-                notice(
+                station::showStationLongNotice(
                     &station_,
                     QStringLiteral("Lote inexistente ou não permitido para o usuário! Verifique se está "
                                    "cadastrado nos lotes de produção ou se o usuário possui permissão para "
@@ -210,7 +207,7 @@ void ProductionLot::AlteraLote() {
                                 : QVariant();
                         q::makeLotDefinitive(qlonglong(station_.parametro_lote), ordem, produto);
                     } else {
-                        notice(
+                        station::showStationLongNotice(
                             &station_,
                             QStringLiteral("O Lote não pode ser definitivo porque ainda não foi localizada a "
                                            "Ordem de Produção!"),

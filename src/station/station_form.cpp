@@ -43,14 +43,6 @@ QPointer<frame::TF_ImpressaoEtiquetasMensagem> F_ImpressaoEtiquetasMensagem;
 
 namespace {
 
-void errorBox(QWidget* parent, const QString& text) {
-    frame::showMessageBox(QMessageBox::Critical, QStringLiteral("Erro"), text, parent);
-}
-
-void warningBox(QWidget* parent, const QString& text) {
-    frame::showMessageBox(QMessageBox::Warning, QStringLiteral("Advertência"), text, parent);
-}
-
 // The number format every weight is shown and read with while the station exists.
 constexpr frame::NumberFormat kStationNumbers{u'.', u','};
 constexpr frame::NumberFormat kDefaultNumbers{u',', u'.'};
@@ -392,8 +384,8 @@ void TF_ImpressaoEtiquetas::carregaBalancas() {
     queries::openBalancas(qryBalanca, empresaLinha(), core::NomeEstacao());
     preencheSeletorBalanca();
     if (qryBalanca.isEmpty()) {
-        warningBox(this,
-                   QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
+        frame::warningBox(
+            this, QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
         B_Producao->setEnabled(false);
     } else {
         B_Producao->setEnabled(true);
@@ -454,8 +446,9 @@ void TF_ImpressaoEtiquetas::carregaEmpresaEtiqueta() {
     // A company without box numbering parameters prints no factory code.
     if (vEmpresaEtiqueta.isEmpty() && !Q_ParametroNumeroEtiqueta.isEmpty() &&
         Q_ParametroNumeroEtiqueta.field(QStringLiteral("IMPRIME_EMPRESA")).asInteger() == 1) {
-        errorBox(this, QStringLiteral(
-                           "É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!"));
+        frame::errorBox(
+            this,
+            QStringLiteral("É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!"));
         core::abortSilently();
     }
 }
@@ -518,8 +511,9 @@ void TF_ImpressaoEtiquetas::Q_ParametrosAfterOpen() {
     const QString producaoTipo =
         Q_Parametros.isEmpty() ? QString() : Q_Parametros.field(QStringLiteral("PRODUCAO")).asString();
     if (producaoTipo.isEmpty()) {
-        errorBox(this, QStringLiteral("É necessário configurar a especie de movimentação da produção nos "
-                                      "Parâmetros de Produção!"));
+        frame::errorBox(this,
+                        QStringLiteral("É necessário configurar a especie de movimentação da produção nos "
+                                       "Parâmetros de Produção!"));
         core::abortSilently();
     }
     const auto especie = [](const QString& tipoMovimentacao) {
@@ -765,7 +759,7 @@ void TF_ImpressaoEtiquetas::AdrockDateTimeEdit1Exit() {
     }
     const QDateTime servidor = core::DataHoraServidor();
     if (AdrockDateTimeEdit1->date() > servidor.date()) {
-        errorBox(this, QStringLiteral(" Data Não Pode Ser Maior Que A Atual !"));
+        frame::errorBox(this, QStringLiteral(" Data Não Pode Ser Maior Que A Atual !"));
         AdrockDateTimeEdit1->blockSignals(true);
         AdrockDateTimeEdit1->setDate(servidor.date());
         AdrockDateTimeEdit1->blockSignals(false);

@@ -50,19 +50,6 @@ private:
     std::function<void()> onFocusIn_;
 };
 
-// A notice on the station prompt: red, OK only, the text in the given size.
-void avisoEstacao(QWidget* station, const QString& texto, int pontos) {
-    showStationPrompt(station, texto, pontos, PromptButtons::ok, PromptText::label, true);
-}
-
-// The field of the query's current row; null when the query is closed, empty or has no such column.
-QVariant campo(const platform::db::Query& q, const char* coluna) {
-    const QString nome = QLatin1String(coluna);
-    if (!q.isOpen() || q.eof() || !q.hasField(nome))
-        return {};
-    return q.value(nome);
-}
-
 bool temLinha(const platform::db::Query& q) {
     return q.isOpen() && !q.isEmpty();
 }
@@ -81,15 +68,17 @@ bool mesmoId(const QVariant& a, const QVariant& b) {
 // -- the order search ----------------------------------------------------------------------------
 
 qlonglong TF_ImpressaoEtiquetas::ordemAtual() const {
-    return campo(Q_OrdemProducao, "ID_TABELA_PCP").toLongLong();
+    return Q_OrdemProducao.valueOrNull(QStringLiteral("ID_TABELA_PCP")).toLongLong();
 }
 
 // Every reopening stays on the order the operator chose (its item first, else the order), so that the
 // box is recorded where the combo shows; a choice no longer listed falls back to the first row.
 void TF_ImpressaoEtiquetas::abreOrdemProducao(const QString& codigoProduto) {
     const bool escolhida = temLinha(Q_OrdemProducao) && !Q_OrdemProducao.eof();
-    const QVariant ordemEscolhida = escolhida ? campo(Q_OrdemProducao, "ID_TABELA_PCP") : QVariant();
-    const QVariant itemEscolhido = escolhida ? campo(Q_OrdemProducao, "ID_ITEM_TABELA_PCP") : QVariant();
+    const QVariant ordemEscolhida =
+        escolhida ? Q_OrdemProducao.valueOrNull(QStringLiteral("ID_TABELA_PCP")) : QVariant();
+    const QVariant itemEscolhido =
+        escolhida ? Q_OrdemProducao.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP")) : QVariant();
     queries::openOrdemProducao(Q_OrdemProducao, codigoProduto);
     {
         const QSignalBlocker quiet(cmbPrioridadeOP);
@@ -101,10 +90,12 @@ void TF_ImpressaoEtiquetas::abreOrdemProducao(const QString& codigoProduto) {
                                      Q_OrdemProducao.field(QStringLiteral("ID_TABELA_PCP")).value());
             if (!escolhida)
                 continue;
-            if (linhaItem < 0 && mesmoId(campo(Q_OrdemProducao, "ID_ITEM_TABELA_PCP"), itemEscolhido) &&
-                mesmoId(campo(Q_OrdemProducao, "ID_TABELA_PCP"), ordemEscolhida))
+            if (linhaItem < 0 &&
+                mesmoId(Q_OrdemProducao.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP")), itemEscolhido) &&
+                mesmoId(Q_OrdemProducao.valueOrNull(QStringLiteral("ID_TABELA_PCP")), ordemEscolhida))
                 linhaItem = Q_OrdemProducao.recNo();
-            if (linhaOrdem < 0 && mesmoId(campo(Q_OrdemProducao, "ID_TABELA_PCP"), ordemEscolhida))
+            if (linhaOrdem < 0 &&
+                mesmoId(Q_OrdemProducao.valueOrNull(QStringLiteral("ID_TABELA_PCP")), ordemEscolhida))
                 linhaOrdem = Q_OrdemProducao.recNo();
         }
         const int linha = linhaItem >= 0 ? linhaItem : qMax(linhaOrdem, 0);
@@ -129,25 +120,27 @@ void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigoProduto) 
     Q_Prioridade_OP.close();
     Q_OrdemProducaoDefault.close();
     queries::openParametros(Q_Parametros, empresaLinha());
-    const QDate dataBase = queries::productionDateBase(campo(Q_Parametros, "HORA_INICIO_DIA").toString(),
-                                                       campo(Q_Parametros, "HORA_TRANSACAO").toString(),
-                                                       core::DataHoraServidor().date());
+    const QDate dataBase =
+        queries::productionDateBase(Q_Parametros.valueOrNull(QStringLiteral("HORA_INICIO_DIA")).toString(),
+                                    Q_Parametros.valueOrNull(QStringLiteral("HORA_TRANSACAO")).toString(),
+                                    core::DataHoraServidor().date());
     const QString produtoPadrao =
         !Edit2->text().isEmpty() && !codigoProduto.isEmpty() ? codigoProduto : QStringLiteral("0");
     queries::openOrdemProducaoDefault(Q_OrdemProducaoDefault, empresaLinha(), produtoPadrao, dataBase,
                                       idLinha, processo);
     const auto tomaOrdem = [this](const platform::db::Query& q) {
-        generica = int(campo(q, "GENERICA").toLongLong());
-        vIdTabelaPcP = idOrdem(campo(q, "ID_TABELA_PCP"));
-        data_etiqueta_informada_op = !campo(q, "DATA_ETIQUETA").isNull();
+        generica = int(q.valueOrNull(QStringLiteral("GENERICA")).toLongLong());
+        vIdTabelaPcP = idOrdem(q.valueOrNull(QStringLiteral("ID_TABELA_PCP")));
+        data_etiqueta_informada_op = !q.valueOrNull(QStringLiteral("DATA_ETIQUETA")).isNull();
     };
     platform::db::Query* origem = &Q_Prioridade_OP;
-    if (!campo(Q_OrdemProducaoDefault, "ID_TABELA_PCP").isNull() && tipoProcesso() != QLatin1String("I")) {
+    if (!Q_OrdemProducaoDefault.valueOrNull(QStringLiteral("ID_TABELA_PCP")).isNull() &&
+        tipoProcesso() != QLatin1String("I")) {
         tomaOrdem(Q_OrdemProducaoDefault);
         origem = &Q_OrdemProducaoDefault;
     } else {
         queries::openPrioridadeOP(Q_Prioridade_OP, idLinha, codigoProduto, processo);
-        if (!campo(Q_Prioridade_OP, "ID_TABELA_PCP").isNull()) {
+        if (!Q_Prioridade_OP.valueOrNull(QStringLiteral("ID_TABELA_PCP")).isNull()) {
             tomaOrdem(Q_Prioridade_OP);
         } else {
             const int confirmacoesAntes = confirmacoesDoProduto;
@@ -161,7 +154,7 @@ void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigoProduto) 
 
     // 2.4 the order list, only when the product or the item changed
     origem->first();
-    const QVariant itemOrigem = campo(*origem, "ID_ITEM_TABELA_PCP");
+    const QVariant itemOrigem = origem->valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP"));
     if (!codigo_produto_new.isEmpty() &&
         (codigo_produto_new != codigo_produto_old || !mesmoId(itemOrigem, id_item_tabela_pcp_old))) {
         codigo_produto_old = codigo_produto_new;
@@ -169,13 +162,14 @@ void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigoProduto) 
         core::LimpaClausulaIn(queries::kListaOrdens);
         if (origem->isOpen())
             for (origem->first(); !origem->eof(); origem->next())
-                core::InsereClausulaIn(queries::kListaOrdens, idOrdem(campo(*origem, "ID_TABELA_PCP")));
+                core::InsereClausulaIn(queries::kListaOrdens,
+                                       idOrdem(origem->valueOrNull(QStringLiteral("ID_TABELA_PCP"))));
         origem->first();
         abreOrdemProducao(codigo_produto_new);
         // the product or its item changed: the list starts on its first row
         Q_OrdemProducao.first();
         if (temLinha(Q_OrdemProducao))
-            id_item_tabela_pcp_new = campo(Q_OrdemProducao, "ID_ITEM_TABELA_PCP");
+            id_item_tabela_pcp_new = Q_OrdemProducao.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP"));
         if (cmbPrioridadeOP->isEnabled()) {
             int linhaAnterior = 0;
             for (Q_OrdemProducao.first(); !Q_OrdemProducao.eof(); Q_OrdemProducao.next()) {
@@ -195,10 +189,10 @@ void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigoProduto) 
     if (ordem != 0) {
         if (const auto situacao = queries::situacaoOrdemProduto(ordem, codigoProduto)) {
             if (situacao->situacao == QLatin1String("I")) {
-                avisoEstacao(this,
-                             QStringLiteral("A Ordem de Produção escolhida como padrão (") +
-                                 cmbPrioridadeOP->currentText() + QStringLiteral(") está Inativa! "),
-                             13);
+                showStationLongNotice(this,
+                                      QStringLiteral("A Ordem de Produção escolhida como padrão (") +
+                                          cmbPrioridadeOP->currentText() + QStringLiteral(") está Inativa! "),
+                                      13, true);
                 Habilita_Desabilita_Botoes(0);
                 B_SegundaVia->setEnabled(false);
                 B_Estorno->setEnabled(false);
@@ -232,10 +226,10 @@ void TF_ImpressaoEtiquetas::LocalizaOrdemProducao(const QString& codigoProduto) 
 
     // 6.
     if (!temLinha(Q_OrdemProducaoDefault) && !temLinha(Q_OrdemProducao) && !temLinha(Q_Prioridade_OP)) {
-        avisoEstacao(this,
-                     QStringLiteral("Não existe Ordem de Produção ativa para o Produto ") + codigoProduto +
-                         QStringLiteral("!"),
-                     13);
+        showStationLongNotice(this,
+                              QStringLiteral("Não existe Ordem de Produção ativa para o Produto ") +
+                                  codigoProduto + QStringLiteral("!"),
+                              13, true);
         Habilita_Desabilita_Botoes(0);
         codigoProtudoEtiquetaInterna.clear();
     } else if (temLinha(Q_OrdemProducao) && cmbPrioridadeOP->currentIndex() < 0) {
@@ -253,13 +247,16 @@ void TF_ImpressaoEtiquetas::LocalizaProximaOrdem() {
                               produto, pnlProcesso->isHidden() ? 0 : processoLogin());
     const QString aviso = QStringLiteral("Produto encerrado e não existente em outra Ordem de Produção!");
     if (temLinha(Q_Prioridade_OP)) {
-        generica = int(campo(Q_Prioridade_OP, "GENERICA").toLongLong());
-        vIdTabelaPcP = idOrdem(campo(Q_Prioridade_OP, "ID_TABELA_PCP"));
-        data_etiqueta_informada_op = !campo(Q_Prioridade_OP, "DATA_ETIQUETA").isNull();
+        generica = int(Q_Prioridade_OP.valueOrNull(QStringLiteral("GENERICA")).toLongLong());
+        vIdTabelaPcP = idOrdem(Q_Prioridade_OP.valueOrNull(QStringLiteral("ID_TABELA_PCP")));
+        data_etiqueta_informada_op = !Q_Prioridade_OP.valueOrNull(QStringLiteral("DATA_ETIQUETA")).isNull();
         if (replicar) {
-            abreDetalhesProduto(ordemAtual(), campo(Q_Prioridade_OP, "ID_ITEM_TABELA_PCP"), produto, Origem);
+            abreDetalhesProduto(ordemAtual(),
+                                Q_Prioridade_OP.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP")), produto,
+                                Origem);
             if (temLinha(Q_DetalhesProduto)) {
-                const QString descricao = campo(Q_DetalhesProduto, "DESCRICAO").toString();
+                const QString descricao =
+                    Q_DetalhesProduto.valueOrNull(QStringLiteral("DESCRICAO")).toString();
                 Label5->setText(descricao);
                 if (descricao.size() <= 30) {
                     QFont font = Label5->font();
@@ -268,7 +265,7 @@ void TF_ImpressaoEtiquetas::LocalizaProximaOrdem() {
                 }
             } else {
                 LedConfirma->setOn(false);
-                avisoEstacao(this, aviso, 11);
+                showStationLongNotice(this, aviso, 11, true);
             }
         } else {
             Edit2->setText(produtoEan.value_or(QString()));
@@ -282,7 +279,7 @@ void TF_ImpressaoEtiquetas::LocalizaProximaOrdem() {
         for (QLabel* peso : {lblPesoBruto, lblTara, lblPesoLiq})
             peso->setText(QStringLiteral("0.000"));
         Edit2->setFocus();
-        avisoEstacao(this, aviso, 11);
+        showStationLongNotice(this, aviso, 11, true);
     }
 }
 
@@ -291,11 +288,12 @@ void TF_ImpressaoEtiquetas::LocalizaProximaOrdem() {
 void TF_ImpressaoEtiquetas::VerificaQuantidadeProduzida() {
     if (Edit2->text().trimmed().isEmpty() || !temLinha(Q_DetalhesProduto))
         return;
-    const qlonglong item = campo(Q_DetalhesProduto, "ID_ITEM_TABELA_PCP").toLongLong();
-    const auto quantidade =
-        queries::quantidadeItem(item, campo(Q_DetalhesProduto, "CODIGO_PRODUTO").toString());
+    const qlonglong item = Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP")).toLongLong();
+    const auto quantidade = queries::quantidadeItem(
+        item, Q_DetalhesProduto.valueOrNull(QStringLiteral("CODIGO_PRODUTO")).toString());
     if (quantidade && !(quantidade->produzir > quantidade->produzida))
-        queries::concluiItem(item, campo(Q_DetalhesProduto, "SEQUENCIAL_PRODUTO").toLongLong());
+        queries::concluiItem(
+            item, Q_DetalhesProduto.valueOrNull(QStringLiteral("SEQUENCIAL_PRODUTO")).toLongLong());
     if (const qlonglong ordem = ordemAtual(); ordem != 0)
         queries::encerraOrdemProducao(ordem);
 }
@@ -324,13 +322,14 @@ void TF_ImpressaoEtiquetas::CalculaDataProducao() {
     // 2. the day production is filed under
     const qlonglong empresa = empresaLinha() != 0 ? empresaLinha() : qlonglong(core::EmpresaAtual());
     queries::openParametros(Q_Parametros, empresa);
-    data_producao = queries::productionDateBase(campo(Q_Parametros, "HORA_INICIO_DIA").toString(),
-                                                campo(Q_Parametros, "HORA_TRANSACAO").toString(),
-                                                core::DataHoraServidor().date());
+    data_producao =
+        queries::productionDateBase(Q_Parametros.valueOrNull(QStringLiteral("HORA_INICIO_DIA")).toString(),
+                                    Q_Parametros.valueOrNull(QStringLiteral("HORA_TRANSACAO")).toString(),
+                                    core::DataHoraServidor().date());
 
     // 3. the order item's production date wins
     const auto detalhe = [this](const char* coluna) {
-        const QVariant valor = campo(Q_DetalhesProduto, coluna);
+        const QVariant valor = Q_DetalhesProduto.valueOrNull(QLatin1String(coluna));
         return valor.isNull() ? QVariant() : QVariant(valor.toDateTime().date());
     };
     if (!tendal && !detalhe("DATA_PRODUCAO").isNull())
@@ -386,8 +385,8 @@ void TF_ImpressaoEtiquetas::cmbPrioridadeOPEnter() {
 
 void TF_ImpressaoEtiquetas::cmbPrioridadeOPClick() {
     Edit2Enter();
-    abreDetalhesProduto(ordemAtual(), campo(Q_OrdemProducao, "ID_ITEM_TABELA_PCP"), codigo_produto_new,
-                        Origem);
+    abreDetalhesProduto(ordemAtual(), Q_OrdemProducao.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP")),
+                        codigo_produto_new, Origem);
     CarregaLotesAbateOP(ordemAtual());
     CalculaDataProducao();
 }
@@ -396,7 +395,8 @@ void TF_ImpressaoEtiquetas::cmbPrioridadeOPCloseUp() {
     if (!pnlProcesso->isHidden())
         atualizarGridProdutosProcessos();
     if (commands().habilitarPallet)
-        commands().habilitarPallet(*this, campo(Q_OrdemProducao, "IMPRIME_ETIQUETA_PALLET").toInt() == 1);
+        commands().habilitarPallet(
+            *this, Q_OrdemProducao.valueOrNull(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).toInt() == 1);
 }
 
 void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterOpen() {
@@ -404,14 +404,14 @@ void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterOpen() {
         if (commands().habilitarPallet)
             commands().habilitarPallet(*this, habilita);
     };
-    if (campo(Q_OrdemProducao, "IMPRIME_ETIQUETA_PALLET").toInt() == 1) {
-        if (!campo(Q_OrdemProducao, "ID_LAYOUT_ETIQUETA_PALLET").isNull()) {
+    if (Q_OrdemProducao.valueOrNull(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).toInt() == 1) {
+        if (!Q_OrdemProducao.valueOrNull(QStringLiteral("ID_LAYOUT_ETIQUETA_PALLET")).isNull()) {
             habilitaPallet(true);
             return;
         }
         queries::openLayoutPallet(Q_LayoutPallet, empresaLinha());
-        if (!campo(Q_LayoutPallet, "LAYOUT_PALLET_HOMOGENEO").isNull() &&
-            campo(Q_LayoutPallet, "ATIVO_HOMOGENEO").toInt() != 0) {
+        if (!Q_LayoutPallet.valueOrNull(QStringLiteral("LAYOUT_PALLET_HOMOGENEO")).isNull() &&
+            Q_LayoutPallet.valueOrNull(QStringLiteral("ATIVO_HOMOGENEO")).toInt() != 0) {
             habilitaPallet(true);
             return;
         }
@@ -427,7 +427,8 @@ void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterOpen() {
 }
 
 void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterScroll() {
-    btnEtqPallet->setVisible(campo(Q_OrdemProducao, "IMPRIME_ETIQUETA_PALLET").toInt() == 1);
+    btnEtqPallet->setVisible(Q_OrdemProducao.valueOrNull(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).toInt() ==
+                             1);
 }
 
 void TF_ImpressaoEtiquetas::CarregaLotesAbateOP(qlonglong idTabelaPcp) {
@@ -534,8 +535,9 @@ void TF_ImpressaoEtiquetas::B_SaldoProducaoClick() {
             [this]() -> std::optional<BalanceSubject> {
                 if (!temLinha(Q_DetalhesProduto))
                     return std::nullopt;
-                return BalanceSubject{campo(Q_DetalhesProduto, "ID_TABELA_PCP").toLongLong(),
-                                      campo(Q_DetalhesProduto, "SEQUENCIAL_PRODUTO").toLongLong()};
+                return BalanceSubject{
+                    Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_TABELA_PCP")).toLongLong(),
+                    Q_DetalhesProduto.valueOrNull(QStringLiteral("SEQUENCIAL_PRODUTO")).toLongLong()};
             },
             this);
     }

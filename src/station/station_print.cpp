@@ -35,14 +35,6 @@ namespace {
 
 using platform::db::Query;
 
-// The field of the query's current row; null when the query is closed, empty or has no such column.
-QVariant campo(const Query& q, const char* coluna) {
-    const QString nome = QLatin1String(coluna);
-    if (!q.isOpen() || q.eof() || !q.hasField(nome))
-        return {};
-    return q.value(nome);
-}
-
 // A weight rounded to three decimals, halves away from zero (through whole grams, as the station's tare
 // arithmetic keeps every weight).
 double roundedWeight(double kg) {
@@ -103,22 +95,22 @@ bool TF_ImpressaoEtiquetas::ImprimirEtiqueta(const QString& codigoProduto) {
                                linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
     if (Q_Processo.isEmpty())
         return true;
-    return campo(Q_Processo, "IMPRIMIR_ETIQUETA").toInt() == 1;
+    return Q_Processo.valueOrNull(QStringLiteral("IMPRIMIR_ETIQUETA")).toInt() == 1;
 }
 
 double TF_ImpressaoEtiquetas::buscaLayoutImpressaoPrincipal() {
     if (layout_padrao == 0)
         return layout_impressao;
-    const QString codigoProduto = campo(Q_DetalhesProduto, "CODIGO_PRODUTO").toString();
+    const QString codigoProduto = Q_DetalhesProduto.valueOrNull(QStringLiteral("CODIGO_PRODUTO")).toString();
     queries::openLayoutOrdem(Q_Layout_Ordem, QStringLiteral("N"), codigoProduto,
-                             campo(Q_DetalhesProduto, "ID_TABELA_PCP"));
+                             Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_TABELA_PCP")));
     if (!Q_Layout_Ordem.isEmpty())
-        return campo(Q_Layout_Ordem, "ID_LAYOUT_EXP").toDouble();
+        return Q_Layout_Ordem.valueOrNull(QStringLiteral("ID_LAYOUT_EXP")).toDouble();
 
     queries::openLayoutMaterial(Q_Layout, codigoProduto);
-    const QVariant layout = campo(Q_Layout, "ID_LAYOUT_EXP");
+    const QVariant layout = Q_Layout.valueOrNull(QStringLiteral("ID_LAYOUT_EXP"));
     // The job reports the layout itself when it comes to print; here the operator is only told.
-    if (!layout.isNull() && campo(Q_Layout, "ATIVO").toInt() == 0)
+    if (!layout.isNull() && Q_Layout.valueOrNull(QStringLiteral("ATIVO")).toInt() == 0)
         showStationPrompt(this,
                           QStringLiteral("Layout (") + layout.toString() +
                               QStringLiteral(") encontra-se Inativo! Alterar o layout no Produto Origem "
@@ -128,11 +120,13 @@ double TF_ImpressaoEtiquetas::buscaLayoutImpressaoPrincipal() {
 }
 
 double TF_ImpressaoEtiquetas::buscaLayoutImpressaoSecundario() {
-    queries::openLayoutSecundario(Q_Layout_Secundario, campo(Q_DetalhesProduto, "CODIGO_PRODUTO").toString(),
-                                  campo(Q_DetalhesProduto, "ID_TABELA_PCP"));
-    if (Q_Layout_Secundario.isEmpty() || campo(Q_Layout_Secundario, "ATIVO").toInt() != 1)
+    queries::openLayoutSecundario(Q_Layout_Secundario,
+                                  Q_DetalhesProduto.valueOrNull(QStringLiteral("CODIGO_PRODUTO")).toString(),
+                                  Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_TABELA_PCP")));
+    if (Q_Layout_Secundario.isEmpty() ||
+        Q_Layout_Secundario.valueOrNull(QStringLiteral("ATIVO")).toInt() != 1)
         return 0;
-    return campo(Q_Layout_Secundario, "ID_LAYOUT_EXP_SECUNDARIO").toDouble();
+    return Q_Layout_Secundario.valueOrNull(QStringLiteral("ID_LAYOUT_EXP_SECUNDARIO")).toDouble();
 }
 
 void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, QString& numeroCaixaSaida,
@@ -142,7 +136,9 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
         return;
 
     labels::TEtiqueta etiqueta;
-    const auto detalhe = [this](const char* coluna) { return campo(Q_DetalhesProduto, coluna); };
+    const auto detalhe = [this](const char* coluna) {
+        return Q_DetalhesProduto.valueOrNull(QLatin1String(coluna));
+    };
     const QString origemLinha = tipoProcesso();
     const QVariant empresaDaLinha = linha(QStringLiteral("CODIGO_EMPRESA"));
     const qlonglong empresa =
@@ -184,7 +180,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
         tares::toThousandths(pesos.taraAgregada));
     const int pecas = AdrockSpinEdit1->value();
     if (detalhe("RETORNO_MP_ETIQUETA_POR_PECA").toInt() == 1 &&
-        campo(Q_ParametroLote, "RETORNO_MATERIA_PRIMA").toInt() == 1 && pecas > 1) {
+        Q_ParametroLote.valueOrNull(QStringLiteral("RETORNO_MATERIA_PRIMA")).toInt() == 1 && pecas > 1) {
         // A raw-material return: one label per piece, the weighing shared among them.
         etiqueta.pesoLiquido = roundedWeight(pesoGravar / pecas);
         etiqueta.pesoBruto = roundedWeight((pesoGravar + pesos.taraAgregada) / pecas);
@@ -209,11 +205,12 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     QString numero = numeroCaixa;
     if (numero.isEmpty()) {
         const qlonglong n = core::ProximoValorSequencia(QStringLiteral("ORVEX_PCP.SQ_NUMERO_CAIXA"));
-        QString formato = campo(Q_ParametroNumeroEtiqueta, "FORMATO_NUMERO_CAIXA").toString();
+        QString formato =
+            Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("FORMATO_NUMERO_CAIXA")).toString();
         if (formato.trimmed().isEmpty())
             formato = QStringLiteral("000000000");
         numero = labels::formatNumberPicture(n, formato);
-        if (campo(Q_ParametroNumeroEtiqueta, "IMPRIME_EMPRESA").toInt() == 1)
+        if (Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("IMPRIME_EMPRESA")).toInt() == 1)
             numero +=
                 labels::formatNumberPicture(codigoFabricaComoNumero(vEmpresaEtiqueta), QStringLiteral("000"));
     }
@@ -225,16 +222,18 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     etiqueta.sqlFixaImpressao.clear();
     etiqueta.atualizaPrateleira = false;
     if (!somenteImpressao) {
-        const bool estocagem = ((origemLinha == QLatin1String("D") || origemLinha == QLatin1String("E")) &&
-                                campo(Q_Parametros, "UTILIZA_ESTOCAGEM_PRODUCAO").toInt() == 1) ||
-                               (origemLinha == QLatin1String("M") &&
-                                campo(Q_Parametros, "UTILIZA_ESTOCAGEM_MIUDOS").toInt() == 1);
+        const bool estocagem =
+            ((origemLinha == QLatin1String("D") || origemLinha == QLatin1String("E")) &&
+             Q_Parametros.valueOrNull(QStringLiteral("UTILIZA_ESTOCAGEM_PRODUCAO")).toInt() == 1) ||
+            (origemLinha == QLatin1String("M") &&
+             Q_Parametros.valueOrNull(QStringLiteral("UTILIZA_ESTOCAGEM_MIUDOS")).toInt() == 1);
         if (estocagem)
             etiqueta.atualizaPrateleira = controla_prateleira;
         etiqueta.tipoPrateleira = tipo_prateleira;
     }
 
-    etiqueta.imprimeCodigoFabricaCodBar = campo(Q_ParametroNumeroEtiqueta, "IMPRIME_EMPRESA").toInt() == 1;
+    etiqueta.imprimeCodigoFabricaCodBar =
+        Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("IMPRIME_EMPRESA")).toInt() == 1;
     etiqueta.codigoFabricaCodBar = linha(QStringLiteral("CODIGO_FABRICA")).toString();
     etiqueta.codigoCliente = QVariant();
     etiqueta.codigoProdutoSimilar = QVariant();
@@ -257,13 +256,13 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     etiqueta.portaImpressora = login() ? login()->ComboBox1->currentText().trimmed() : QString();
 
     // Lot limits.
-    validaPesoMinimoMaximo = campo(Q_ParametroLote, "VALIDA_PESO").toInt() == 1;
+    validaPesoMinimoMaximo = Q_ParametroLote.valueOrNull(QStringLiteral("VALIDA_PESO")).toInt() == 1;
     etiqueta.validaPesoMinimoMaximo = validaPesoMinimoMaximo;
     etiqueta.validaQtdMinima = valida_qtde_peca == 1;
     etiqueta.validaQtdMaxima = valida_qtde_peca == 1;
     etiqueta.pesoMinimo = peso_minimo;
     etiqueta.pesoMaximo = peso_maximo;
-    etiqueta.codigoSif = campo(Q_ParametroNumeroEtiqueta, "SIF").toString();
+    etiqueta.codigoSif = Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("SIF")).toString();
     etiqueta.idParametroLote = parametro_lote;
     etiqueta.tipoEmbalagem = 1;
     etiqueta.tipoMovimento = tipo_movimento.toDouble();
@@ -282,12 +281,12 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
         v_especieReclassificacao = QStringLiteral("RCL");
     if (operacao_lote == QLatin1String("RP")) {
         etiqueta.especieMovimento = v_especieReprocessamento;
-        const QVariant tipo = campo(Q_Parametros, "REPROCESSAMENTO");
+        const QVariant tipo = Q_Parametros.valueOrNull(QStringLiteral("REPROCESSAMENTO"));
         if (!semValor(tipo))
             etiqueta.tipoMovimento = tipo.toDouble();
     } else if (reclassifica || operacao_lote == QLatin1String("RC")) {
         etiqueta.especieMovimento = v_especieReclassificacao;
-        const QVariant tipo = campo(Q_Parametros, "RECLASSIFICACAO");
+        const QVariant tipo = Q_Parametros.valueOrNull(QStringLiteral("RECLASSIFICACAO"));
         if (!semValor(tipo))
             etiqueta.tipoMovimento = tipo.toDouble();
     } else {
@@ -333,7 +332,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     if (utilizaControlePC)
         etiqueta.Q_Rastreabilidade = &PieceTraceability::of(*this).Q_Rastreabilidade;
     etiqueta.Q_Resumo = &Q_Resumo;
-    if (campo(Q_OrdemProducao, "IMPRIME_ETIQUETA_PALLET").toInt() == 1) {
+    if (Q_OrdemProducao.valueOrNull(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).toInt() == 1) {
         if (commands().consultaPallet)
             etiqueta.Q_BuscaPallet = commands().consultaPallet(*this);
         if (nId_Pallet > 0)
@@ -364,9 +363,10 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     if (!pnlProcesso->isHidden()) {
         queries::openProcessoLinha(Q_Processo, processoLogin(),
                                    linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
-        etiqueta.agruparProcesso = campo(Q_Processo, "AGRUPAR").toString();
-        etiqueta.idProcesso = campo(Q_Processo, "ID_PROCESSO").toDouble();
-        etiqueta.utilizaProcessoProducao = campo(Q_Processo, "POSSUI_PROCESSO_IRMAO").toInt() > 1;
+        etiqueta.agruparProcesso = Q_Processo.valueOrNull(QStringLiteral("AGRUPAR")).toString();
+        etiqueta.idProcesso = Q_Processo.valueOrNull(QStringLiteral("ID_PROCESSO")).toDouble();
+        etiqueta.utilizaProcessoProducao =
+            Q_Processo.valueOrNull(QStringLiteral("POSSUI_PROCESSO_IRMAO")).toInt() > 1;
         etiqueta.Q_SaldoProducao = &Q_SaldoProducao;
         edtEtiqueta->clear();
     }

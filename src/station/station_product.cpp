@@ -49,10 +49,6 @@ bool isEnterKey(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-void notice(QWidget* owner, const QString& text, int size) {
-    showStationPrompt(owner, text, size);
-}
-
 QString weightText(double value) {
     return QLocale(QLocale::English).toString(value, 'f', 3).remove(u',');
 }
@@ -288,7 +284,8 @@ void TF_ImpressaoEtiquetas::LocalizaProdutoEAN(const QString& codigo) {
     } else {
         Edit2->clear();
         ligaBalanca(false);
-        notice(this, QStringLiteral("Produto não localizado. Verifique o código GTIN-13 informado."), 15);
+        showStationNotice(
+            this, QStringLiteral("Produto não localizado. Verifique o código GTIN-13 informado."), 15);
         clearLabel(this, "Label17");
         Label22->clear();
         clearLabel(this, "Label16");
@@ -370,7 +367,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
     };
     const auto refuse = [&](const QString& texto) {
         ligaBalanca(false);
-        notice(this, texto, 15);
+        showStationNotice(this, texto, 15);
         resetArea(true);
     };
 
@@ -484,7 +481,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
             vUtilizaPrePesagem = *prePesagem == 1;
             if (pq::produtoBloqueado(codigo_produto_new)) {
                 ligaBalanca(false);
-                notice(this, QStringLiteral("O Produto informado está bloqueado. Verifique!"), 15);
+                showStationNotice(this, QStringLiteral("O Produto informado está bloqueado. Verifique!"), 15);
                 resetArea(false);
                 return;
             }
@@ -513,7 +510,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
             if (detalhes && parametroPeriferico.TerminalSemPortaSerial == 1 &&
                 coluna("PERMITE_PESO_PADRAO").asInteger() == 0) {
                 ligaBalanca(false);
-                notice(
+                showStationNotice(
                     this,
                     QStringLiteral("Este terminal está configurado para não usar porta serial. É necessário "
                                    "informar um produto que permita peso padrão!!!"),
@@ -532,8 +529,9 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
                 if (comEmbalagem.contains(origemLinha) && coluna("ID_EMBALAGEM").isNull()) {
                     if (parametrizado && !arquivoBalanca().isEmpty())
                         ligaBalanca(false);
-                    notice(this, QStringLiteral("Este produto não possui embalagem! Favor rever o cadastro!"),
-                           13);
+                    showStationNotice(
+                        this, QStringLiteral("Este produto não possui embalagem! Favor rever o cadastro!"),
+                        13);
                 }
                 const double pesoBruto = coluna("PESO_BRUTO").asFloat();
                 if (origemLinha != QLatin1String("T")) {
@@ -547,9 +545,9 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
                     peso_minimo = minimo <= 0 ? pesoBruto * 0.7 : minimo;
                     BuscaResumoProducao(ordemAtual());
                 } else if (coluna("ORIGEM").asString() != QLatin1String("T")) {
-                    notice(this,
-                           QStringLiteral("Este Produto não pertence à Linha de Produto Carne com Osso!"),
-                           11);
+                    showStationNotice(
+                        this, QStringLiteral("Este Produto não pertence à Linha de Produto Carne com Osso!"),
+                        11);
                     Edit2->setFocus();
                 } else {
                     mostraDescricao(coluna("DESCRICAO").asString());

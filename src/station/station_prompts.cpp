@@ -38,4 +38,12 @@ bool showStationPrompt(QWidget* owner, const QString& text, int points, PromptBu
     return yesNo ? prompt.resultado == frame::mrYes : result == QDialog::Accepted;
 }
 
+void showStationNotice(QWidget* owner, const QString& text, int points) {
+    showStationPrompt(owner, text, points);
+}
+
+void showStationLongNotice(QWidget* owner, const QString& text, int points, bool red) {
+    showStationPrompt(owner, text, points, PromptButtons::ok, PromptText::label, red);
+}
+
 } // namespace station

@@ -20,4 +20,9 @@ bool showStationPrompt(QWidget* owner, const QString& text, int points,
                        PromptButtons buttons = PromptButtons::ok, PromptText where = PromptText::caption,
                        bool red = false);
 
+// A notice (OK only) in the prompt's caption panel: a short text.
+void showStationNotice(QWidget* owner, const QString& text, int points);
+// A notice (OK only) in the prompt's label: a long text, its caption in red when `red` is set.
+void showStationLongNotice(QWidget* owner, const QString& text, int points, bool red = false);
+
 } // namespace station

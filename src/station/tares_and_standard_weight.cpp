@@ -105,10 +105,7 @@ QLabel* valueLabel(const char* name, QWidget* parent) {
 
 // A detail of the product entered; null when the details are not open or do not have that column.
 QVariant detalhe(const platform::db::Query& detalhes, const char* coluna) {
-    const QString name = QString::fromLatin1(coluna);
-    if (!detalhes.isOpen() || detalhes.isEmpty() || !detalhes.hasField(name))
-        return {};
-    return detalhes.value(name);
+    return detalhes.valueOrNull(QString::fromLatin1(coluna));
 }
 
 Thousandths weightOf(const platform::db::Query& q, const char* coluna) {
@@ -274,11 +271,9 @@ void TaresAndStandardWeight::Atualiza_Tara() {
         lblCarretilha_->setText(tares::formatWeight(0));
         lblGancheira_->setText(tares::formatWeight(0));
         station_.lblTara->setText(tares::formatWeight(0));
-        frame::showMessageBox(
-            QMessageBox::Warning, QStringLiteral("Advertência"),
-            QStringLiteral("O valor da tara não pode ser menor que zero! Verifique no "
-                           "cadastro do produto os pesos das embalagens e taras cadastradas!"),
-            &station_);
+        frame::warningBox(&station_,
+                          QStringLiteral("O valor da tara não pode ser menor que zero! Verifique no "
+                                         "cadastro do produto os pesos das embalagens e taras cadastradas!"));
         core::abortSilently();
     }
     weights_.peso_embalagem_externa = toKg(tare.pesoEmbalagemExterna);
@@ -378,8 +373,8 @@ std::optional<TaresAndStandardWeight::SelectedContainer> TaresAndStandardWeight:
         !Q_RecipienteIndustrial.seek(cmbRecipienteIndustrial_->currentIndex()))
         return std::nullopt;
     return SelectedContainer{
-        Q_RecipienteIndustrial.field(QStringLiteral("ID_RECIPIENTE_INDUSTRIAL")).value().toDouble(),
-        Q_RecipienteIndustrial.field(QStringLiteral("PESO")).value().toDouble()};
+        Q_RecipienteIndustrial.valueOrNull(QStringLiteral("ID_RECIPIENTE_INDUSTRIAL")).toDouble(),
+        Q_RecipienteIndustrial.valueOrNull(QStringLiteral("PESO")).toDouble()};
 }
 
 double TaresAndStandardWeight::rods() const {

@@ -78,6 +78,11 @@ public:
     // The column of the current row; throws when the query has no such column or no current row.
     Field field(const QString& column) const;
     QVariant value(const QString& column) const { return field(column).value(); }
+    // The column of the current row; null when the query is closed, has no current row or no such
+    // column (what a screen shows for a data set that has nothing to show).
+    QVariant valueOrNull(const QString& column) const {
+        return isOpen() && !eof() && hasField(column) ? value(column) : QVariant();
+    }
     long long rowsAffected() const { return result_.rowsAffected(); }
     const Result& result() const { return result_; }
 
