@@ -97,7 +97,7 @@ public:
         }
         qputenv("LABEL_STATION_PORTS", QFile::encodeName(folder_.filePath(QStringLiteral("ports.ini"))));
 
-        library::TLibrary::Load();
+        library::LibraryLifecycle::load();
         closer_ = std::make_unique<MessageCloser>();
         library::installStationPlugins();
 

@@ -13,6 +13,7 @@
 
 #include "bench_cluster.h"
 #include "bench_station.h"
+#include "station/scale_connection.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -98,7 +99,8 @@ void measure() {
     std::vector<double> latenciesMs;
     latenciesMs.reserve(size_t(frames));
     int unknown = 0;
-    QObject::connect(station, &station::TF_ImpressaoEtiquetas::weightShown, station, [&] {
+    const station::ScaleConnection& balanca = station::ScaleConnection::of(*station);
+    QObject::connect(&balanca, &station::ScaleConnection::weightShown, station, [&] {
         const qint64 shownAt = nowNs();
         bool isNumber = false;
         const int frame = scale.frameOf(station->lblPesoBruto->text().toDouble(&isNumber));

@@ -241,7 +241,7 @@ void printMs(const char* figure, std::vector<double> ms) {
 }
 
 void measure() {
-    library::TLibrary::Load(); // the application the sink's process and the station run in
+    library::LibraryLifecycle::load(); // the application the sink's process and the station run in
     platform::db::Database admin(kAdmin);
     admin.open(""); // the cluster's administrator, from the environment bench_cluster.h set
     bench::PrinterSink sink;

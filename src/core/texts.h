@@ -13,19 +13,19 @@ namespace core {
 
 // The server marks an on-line accounting inconsistency with this word somewhere in its message; such an
 // error is answered by listing the inconsistencies, never by showing the message.
-inline bool IsAccountingInconsistency(const QString& message) {
+inline bool isAccountingInconsistency(const QString& message) {
     return message.contains(QStringLiteral("CTB_ONLINE"));
 }
 
 // What the operator reads when the session to the database is gone: the server that words the other
 // errors cannot be asked, so this text is the library's own.
-inline QString ConnectionLostText() {
+inline QString connectionLostText() {
     return QStringLiteral("A conexão com o banco de dados foi perdida. Feche a tela e entre novamente.");
 }
 
 // What "Copiar informações técnicas" puts on the clipboard: the operator text and the raw text under
 // their headers, one line each, every line ended.
-inline QString TechnicalInformationText(const QString& shownText, const QString& technicalText) {
+inline QString technicalInformationText(const QString& shownText, const QString& technicalText) {
     const QStringList lines{QStringLiteral("****** Mensagem Exibida ******"), shownText, QString(),
                             QStringLiteral("****** Mensagem Técnica ******"), technicalText};
     return lines.join(u'\n') + u'\n';
@@ -35,29 +35,29 @@ inline QString TechnicalInformationText(const QString& shownText, const QString&
 // library writes or reads without a format of its own uses it, through the functions below. It is not
 // made a process-wide default: Qt's only one is the default locale, which also carries the number
 // separators that the numeric edit and the host rely on.
-inline QString ShortDateFormat() {
+inline QString shortDateFormat() {
     return QStringLiteral("dd/MM/yyyy");
 }
 
-inline QString ShortTimeFormat() {
+inline QString shortTimeFormat() {
     return QStringLiteral("hh:mm:ss");
 }
 
 // A date-time as the library writes it: "dd/MM/yyyy", followed by the time only when there is one.
-inline QString DateTimeText(const QDateTime& value) {
+inline QString dateTimeText(const QDateTime& value) {
     if (!value.isValid())
         return QString();
     if (value.time() == QTime(0, 0))
-        return value.toString(ShortDateFormat());
-    return value.toString(ShortDateFormat() + u' ' + ShortTimeFormat());
+        return value.toString(shortDateFormat());
+    return value.toString(shortDateFormat() + u' ' + shortTimeFormat());
 }
 
 // A date-time read as the library writes it: "dd/MM/yyyy", optionally followed by "hh:mm:ss" or "hh:mm";
 // blanks around it are ignored. Anything else is an invalid QDateTime.
-inline QDateTime DateTimeFromText(const QString& text) {
+inline QDateTime dateTimeFromText(const QString& text) {
     const QString trimmed = text.trimmed();
-    for (const QString& format : {ShortDateFormat(), ShortDateFormat() + u' ' + ShortTimeFormat(),
-                                  ShortDateFormat() + QStringLiteral(" hh:mm")}) {
+    for (const QString& format : {shortDateFormat(), shortDateFormat() + u' ' + shortTimeFormat(),
+                                  shortDateFormat() + QStringLiteral(" hh:mm")}) {
         const QDateTime value = QDateTime::fromString(trimmed, format);
         if (value.isValid())
             return value;
@@ -65,17 +65,17 @@ inline QDateTime DateTimeFromText(const QString& text) {
     return QDateTime();
 }
 
-// A value as text the library's way: dates and date-times as DateTimeText, null as empty text, anything
+// A value as text the library's way: dates and date-times as dateTimeText, null as empty text, anything
 // else as Qt writes it. A query field's own asString() writes dates in ISO form; text shown to an
 // operator or put on a label comes from here.
-inline QString ValueText(const QVariant& value) {
+inline QString valueText(const QVariant& value) {
     if (value.isNull())
         return QString();
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(ShortDateFormat());
+        return value.toDate().toString(shortDateFormat());
     case QMetaType::QDateTime:
-        return DateTimeText(value.toDateTime());
+        return dateTimeText(value.toDateTime());
     default:
         return value.toString();
     }
@@ -91,14 +91,14 @@ struct InconsistencyLine {
     QString descricao;
 };
 
-inline QStringList InconsistencyColumnTitles() {
+inline QStringList inconsistencyColumnTitles() {
     return {QStringLiteral("Empresa"), QStringLiteral("Data"),      QStringLiteral("Chave"),
             QStringLiteral("Espécie"), QStringLiteral("Documento"), QStringLiteral("Descrição")};
 }
 
 // The printed list "Relação Inconsistências Contabilização" as rich text: title, the header fields
 // "Empresa:" and "Período:", and one table row per inconsistency. Every value is escaped.
-inline QString InconsistencyReportHtml(const QString& empresa, const QString& periodo,
+inline QString inconsistencyReportHtml(const QString& empresa, const QString& periodo,
                                        const QList<InconsistencyLine>& lines) {
     QString html;
     html += QStringLiteral("<html><body style=\"font-family: Arial; font-size: 9pt;\">");
@@ -106,7 +106,7 @@ inline QString InconsistencyReportHtml(const QString& empresa, const QString& pe
     html += QStringLiteral("<p><b>Empresa:</b> %1<br/><b>Período:</b> %2</p>")
                 .arg(empresa.toHtmlEscaped(), periodo.toHtmlEscaped());
     html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
-    for (const QString& title : InconsistencyColumnTitles())
+    for (const QString& title : inconsistencyColumnTitles())
         html += QStringLiteral("<th align=\"left\">%1</th>").arg(title.toHtmlEscaped());
     html += QStringLiteral("</tr>");
     for (const InconsistencyLine& line : lines) {

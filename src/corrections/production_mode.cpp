@@ -2,6 +2,7 @@
 
 #include "core/shared_routines.h"
 #include "devices/peripheral_parameters.h"
+#include "station/scale_connection.h"
 #include "station/station_form.h"
 #include "station/station_widgets.h"
 
@@ -28,38 +29,40 @@ bool isProductionOrigin(const QString& origem) {
 void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
     using station::EditColour;
     using station::paintEdit;
+    station::ScaleConnection& balanca = station::ScaleConnection::of(s);
 
-    // 1.
+    // Without automatic weighing the operator switches the scale on again.
     if (!s.CheckBox2->isChecked()) {
         s.b_Liga->setEnabled(true);
-        s.ligaBalanca(true);
+        balanca.switchScale(true);
     }
-    // 2.
+    // Production mode, no product, the lot for the operation.
     s.Operacao = QStringLiteral("PR");
     s.producao = true;
     s.codigo_produto_new.clear();
     s.id_item_tabela_pcp_new.clear();
     if (const auto& buscaLote = station::TF_ImpressaoEtiquetas::commands().BuscaLote)
         buscaLote(s);
-    // 3.
-    s.CriaListaPortasBalanca();
-    s.detachScaleFramer();
-    // 4.
+    // The scale connections made anew, no packet read until the selected scale is open.
+    balanca.CriaListaPortasBalanca();
+    balanca.detachFramer();
+    // The peripheral parameters of the selected scale.
     s.parametroPeriferico = devices::CarregaParametrosPeriferico(
         int(s.empresaLinha()), core::NomeEstacao(),
-        s.balancaSelecionada(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
-    // 5.
+        balanca.selectedScale(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
+    // A workstation with serial ports: the selected scale opened (with its generic decoder) and barcode
+    // reader 1 too.
     if (!s.parametroPeriferico.TerminalSemPortaSerial) {
         if (s.parametroPeriferico.TipoRotinaBalanca == QLatin1String("G"))
-            s.ConfiguraDecodificadorBalanca();
-        s.AbreBalancaSelecionada();
+            balanca.ConfiguraDecodificadorBalanca();
+        balanca.AbreBalancaSelecionada();
         if (!s.ComPortLeitor->isOpen())
             s.AbrePortaLeitorEstacao();
     }
-    // 6.
+    // The next weight read starts a new weighing.
     s.leitura.Nova_Pesagem = true;
     s.pesagemAtiva = true;
-    // 7.
+    // On a production line the entry and the weighing commands are enabled.
     if (isProductionOrigin(s.tipoProcesso())) {
         s.Edit2->setEnabled(true);
         paintEdit(s.Edit2, s.ProdutoPorCodigoBarras() ? EditColour::buttonFace : EditColour::white);
@@ -73,20 +76,20 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
         s.AplicaDireitosEstorno();
         s.B_UltimaEtiqueta->setEnabled(true);
     }
-    // 8.
+    // The product field takes the focus; the production button waits for another mode.
     if (s.Edit2->isEnabled() && s.Edit2->isVisibleTo(&s))
         s.Edit2->setFocus();
     s.B_Producao->setEnabled(false);
     s.edtEtiqueta->setEnabled(true);
     paintEdit(s.edtEtiqueta, EditColour::window);
-    // 9.
+    // The progress grid of the process refreshed.
     if (!s.pnlProcesso->isHidden())
         s.atualizarGridProdutosProcessos();
-    // 10.
+    // A Prix scale with a product entered waits for its weight.
     if (s.parametroPeriferico.protocoloBalancaPrix == 1 && !s.CheckBox5->isChecked() &&
         !s.Edit2->text().isEmpty())
-        s.mostraAguardandoPesagem();
-    // 11.
+        balanca.showAwaitingWeighing();
+    // The pre-label reading follows the product.
     s.AtualizaLeituraPreEtiqueta();
 }
 

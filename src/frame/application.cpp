@@ -2,14 +2,14 @@
 
 namespace frame {
 
-TLibraryApplication::TLibraryApplication(int& argc, char** argv)
+LibraryApplication::LibraryApplication(int& argc, char** argv)
     : QApplication(argc, argv) {}
 
-TLibraryApplication* TLibraryApplication::instance() {
-    return qobject_cast<TLibraryApplication*>(qApp);
+LibraryApplication* LibraryApplication::instance() {
+    return qobject_cast<LibraryApplication*>(qApp);
 }
 
-bool TLibraryApplication::notify(QObject* receiver, QEvent* event) {
+bool LibraryApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

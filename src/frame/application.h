@@ -11,10 +11,10 @@ namespace frame {
 // The library's application object, when the host has none. Its notify() is the last net under the
 // guards of our handlers (core/guard.h): whatever still escapes an event handler is routed the same way,
 // and nothing reaches Qt's event loop.
-class TLibraryApplication : public QApplication {
+class LibraryApplication : public QApplication {
     Q_OBJECT
 public:
-    TLibraryApplication(int& argc, char** argv);
+    LibraryApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -25,7 +25,7 @@ public:
     // Routes an exception as notify() would (core::routeException).
     void handleException(QObject* sender, std::exception_ptr error) { core::routeException(sender, error); }
 
-    static TLibraryApplication* instance();
+    static LibraryApplication* instance();
 };
 
 } // namespace frame

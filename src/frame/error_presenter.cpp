@@ -99,12 +99,12 @@ void TF_Erro::SpeedButton1Click() {
 
 void TF_Erro::Copiarinformaestcnicas1Click() {
     QApplication::clipboard()->setText(
-        core::TechnicalInformationText(Memo1->toPlainText(), sMensagemTecnica));
+        core::technicalInformationText(Memo1->toPlainText(), sMensagemTecnica));
 }
 
 void TF_Erro::Translate(QObject* /*sender*/, const std::exception& error) {
     const QString message = ExceptionMessage(error);
-    if (core::IsAccountingInconsistency(message)) {
+    if (core::isAccountingInconsistency(message)) {
         ProcessarInconsistenciaContabil();
         return;
     }
@@ -128,7 +128,7 @@ void TF_Erro::Translate(QObject* /*sender*/, const std::exception& error) {
             qWarning("label station: %s", qUtf8Printable(technical));
             return;
         }
-        text = core::ConnectionLostText();
+        text = core::connectionLostText();
     }
     sMensagemTecnica = technical;
     Memo1->setPlainText(text);

@@ -23,9 +23,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     setWindowTitle(QStringLiteral("Inconsistências de Contabilização"));
     resize(800, 400);
 
-    grdInconsistencia = new QTableWidget(0, core::InconsistencyColumnTitles().size(), this);
+    grdInconsistencia = new QTableWidget(0, core::inconsistencyColumnTitles().size(), this);
     grdInconsistencia->setObjectName(QStringLiteral("grdInconsistencia"));
-    grdInconsistencia->setHorizontalHeaderLabels(core::InconsistencyColumnTitles());
+    grdInconsistencia->setHorizontalHeaderLabels(core::inconsistencyColumnTitles());
     grdInconsistencia->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdInconsistencia->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdInconsistencia->verticalHeader()->hide();
@@ -57,7 +57,7 @@ void TF_ProcessarContabilizacaoInconsistencia::openList() {
             return qryInconsistencia.field(QString::fromLatin1(column)).asString();
         };
         Linhas.append({text("codigo_empresa"),
-                       core::DateTimeText(qryInconsistencia.field(QStringLiteral("data")).asDateTime()),
+                       core::dateTimeText(qryInconsistencia.field(QStringLiteral("data")).asDateTime()),
                        text("chave"), text("especie"), text("documento"), text("descricao")});
     }
 
@@ -73,8 +73,8 @@ void TF_ProcessarContabilizacaoInconsistencia::openList() {
 }
 
 QString TF_ProcessarContabilizacaoInconsistencia::reportHtml() const {
-    const QString hoje = core::DataHoraServidor().toString(core::ShortDateFormat());
-    return core::InconsistencyReportHtml(core::NomeEmpresa(core::EmpresaAtual()),
+    const QString hoje = core::DataHoraServidor().toString(core::shortDateFormat());
+    return core::inconsistencyReportHtml(core::NomeEmpresa(core::EmpresaAtual()),
                                          hoje + QStringLiteral(" a ") + hoje, Linhas);
 }
 

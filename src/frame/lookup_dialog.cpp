@@ -58,7 +58,7 @@ QString numberText(const QString& word) {
 }
 
 QDateTime dateTimeOf(const QString& word) {
-    const QString date = core::ShortDateFormat();
+    const QString date = core::shortDateFormat();
     for (const QString& format : {date + QStringLiteral(" HH:mm:ss"), date + QStringLiteral(" HH:mm"), date,
                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm"),
                                   QStringLiteral("yyyy-MM-dd")}) {
@@ -114,7 +114,7 @@ QVariant LookupResultModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole)
         return {};
     if (type == QMetaType::QDateTime)
-        return core::DateTimeText(value.toDateTime());
+        return core::dateTimeText(value.toDateTime());
     return result_.text(index.row(), index.column());
 }
 

@@ -34,7 +34,7 @@ void LabelJobContext::avisaConexaoPerdida() {
     if (conexaoPerdidaAvisada_)
         return;
     conexaoPerdidaAvisada_ = true;
-    mensagemSincronizada = core::ConnectionLostText();
+    mensagemSincronizada = core::connectionLostText();
     tamanhoFonteMsg = kFonteConexaoPerdida;
     disparaSomErro = true;
     if (mensagens)

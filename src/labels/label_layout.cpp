@@ -31,7 +31,7 @@ LayoutOutput LayoutOutput::padrao() {
 namespace {
 
 QString textoId(double id) {
-    return core::ValueText(QVariant(id));
+    return core::valueText(QVariant(id));
 }
 
 QString mensagem(const std::exception& erro) {
@@ -67,7 +67,7 @@ QString textoSemLinha(double idLayout, const QStringList& nomes,
     QString texto = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") +
                     textoId(idLayout) + QStringLiteral(") ! Parametros: ");
     for (const QString& nome : nomes)
-        texto += nome + QStringLiteral(" = ") + core::ValueText(valor(nome)) + u'\r';
+        texto += nome + QStringLiteral(" = ") + core::valueText(valor(nome)) + u'\r';
     return texto + QStringLiteral("Total parametros: ") + QString::number(nomes.size());
 }
 
@@ -335,7 +335,7 @@ bool imprimirEtiquetaZPL(const core::Session& session, const TParametrosEtiqueta
         const QVariant valor = valorNoTipo(parametro->valor, parametro->tipoDados, &ok);
         if (!ok)
             throw std::runtime_error((QStringLiteral("Atenção Problemas no parâmetro ") + nome +
-                                      QStringLiteral(" com valor ") + core::ValueText(parametro->valor) +
+                                      QStringLiteral(" com valor ") + core::valueText(parametro->valor) +
                                       QStringLiteral(" e tipo de dados ") +
                                       QString::number(static_cast<int>(parametro->tipoDados)))
                                          .toStdString());
@@ -349,7 +349,7 @@ bool imprimirEtiquetaZPL(const core::Session& session, const TParametrosEtiqueta
     for (int r = 0; r < linhas.rowCount(); ++r) {
         ZplTemplate texto(modelo);
         for (int c = 0; c < linhas.columnCount(); ++c)
-            texto.substituir(linhas.columnName(c), core::ValueText(linhas.value(r, c)));
+            texto.substituir(linhas.columnName(c), core::valueText(linhas.value(r, c)));
         // A resolution without a template prints nothing, as the port output sends no blank text.
         const QString pronto = texto.texto();
         if (!pronto.trimmed().isEmpty())

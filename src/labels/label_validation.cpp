@@ -47,7 +47,7 @@ QString groupedText(double value, int decimals) {
 }
 
 QString dayText(const QDate& day) {
-    return day.toString(core::ShortDateFormat());
+    return day.toString(core::shortDateFormat());
 }
 
 // The language condition of the product description lookup, with the language id written by us as a

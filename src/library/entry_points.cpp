@@ -21,7 +21,7 @@ namespace {
 
 void ensureLoaded() {
     library::installStationPlugins();
-    library::TLibrary::Load();
+    library::LibraryLifecycle::load();
 }
 
 } // namespace
@@ -30,16 +30,16 @@ void ensureLoaded() {
 // error (the session parameter table missing, say) propagates to the host as a C++ exception.
 LABEL_STATION_EXPORT void DBSync(void* /*unused*/, PGconn* hostSession, void* /*unused*/) {
     ensureLoaded();
-    library::TLibrary::DBSync(hostSession);
+    library::LibraryLifecycle::DBSync(hostSession);
 }
 
 // Opens the operator login; modal returns when it closes, modeless at once.
 LABEL_STATION_EXPORT void Ex_F_ImpressaoEtiquetasLogin(void* /*unused*/, bool modal) {
     ensureLoaded();
-    library::TLibrary::ExLogin(modal, [] { return new login::TF_ImpressaoEtiquetasLogin; });
+    library::LibraryLifecycle::openLogin(modal, [] { return new login::TF_ImpressaoEtiquetasLogin; });
 }
 
 // Frees the library's globals, its forms and its application object before the host unloads it.
 LABEL_STATION_EXPORT void LibExit() {
-    library::TLibrary::LibExit();
+    library::LibraryLifecycle::LibExit();
 }

@@ -31,7 +31,7 @@ namespace {
 int applicationArgc = 1;
 char applicationName[] = "label-station";
 char* applicationArgv[] = {applicationName, nullptr};
-TLibraryApplication* ownApplication = nullptr;
+LibraryApplication* ownApplication = nullptr;
 
 // Modeless logins stay with the library until it is unloaded.
 QList<QPointer<QDialog>> modelessForms;
@@ -51,9 +51,9 @@ void freeGlobal(T*& global) {
 
 } // namespace
 
-void TLibrary::Load() {
+void LibraryLifecycle::load() {
     if (!QCoreApplication::instance())
-        ownApplication = new TLibraryApplication(applicationArgc, applicationArgv);
+        ownApplication = new LibraryApplication(applicationArgc, applicationArgv);
     if (!F_PesquisaGlobal)
         F_PesquisaGlobal = makeLookupDialog("F_PesquisaGlobal");
     if (!F_PesquisaGlobal2)
@@ -68,10 +68,10 @@ void TLibrary::Load() {
         DataModule_Library = new TDataModule_Library;
 }
 
-void TLibrary::DBSync(PGconn* hostSession) {
+void LibraryLifecycle::DBSync(PGconn* hostSession) {
     if (!DataModule_Library)
-        Load();
-    InstallErrorPresenter();
+        load();
+    installErrorPresenter();
     auto& database = DataModule_Library->Database1;
     database.close();
     database.bind(hostSession);
@@ -85,14 +85,14 @@ void TLibrary::DBSync(PGconn* hostSession) {
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(isNumber ? language : 1);
 }
 
-void TLibrary::InstallErrorPresenter() {
+void LibraryLifecycle::installErrorPresenter() {
     core::setExceptionHandler([](QObject* sender, const std::exception& error) {
         if (F_Erro)
             F_Erro->Translate(sender, error);
     });
 }
 
-QStringList TLibrary::LeParametrosSessao() {
+QStringList LibraryLifecycle::LeParametrosSessao() {
     platform::db::Query q(QStringLiteral("data_base"));
     q.add("select * from orvex.orvex_session where name like '*BDE*%' order by n_value");
     q.open();
@@ -107,12 +107,12 @@ QStringList TLibrary::LeParametrosSessao() {
     return lines;
 }
 
-bool TLibrary::ClockWithinTolerance(const QDateTime& server, const QDateTime& local) {
+bool LibraryLifecycle::clockWithinTolerance(const QDateTime& server, const QDateTime& local) {
     constexpr qint64 kToleranceMs = 3 * 60 * 60 * 1000;
     return !(server.addMSecs(-kToleranceMs) > local || server.addMSecs(kToleranceMs) < local);
 }
 
-void TLibrary::ExLogin(bool modal, const FormFactory& createLogin) {
+void LibraryLifecycle::openLogin(bool modal, const FormFactory& createLogin) {
     QDialog* login = createLogin();
     F_ImpressaoEtiquetasLogin = login;
     QDateTime server;
@@ -133,7 +133,7 @@ void TLibrary::ExLogin(bool modal, const FormFactory& createLogin) {
         return;
     }
     const QDateTime local = QDateTime::currentDateTime();
-    if (!ClockWithinTolerance(server, local)) {
+    if (!clockWithinTolerance(server, local)) {
         showMessageBox(QMessageBox::Warning, QString(),
                        QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     } else {
@@ -144,7 +144,7 @@ void TLibrary::ExLogin(bool modal, const FormFactory& createLogin) {
     delete login;
 }
 
-void TLibrary::LibExit() {
+void LibraryLifecycle::LibExit() {
     // Label jobs end before anything they may call goes.
     labels::TGeraEtiquetaTesteira::terminateAll();
     for (const auto& form : modelessForms)

@@ -10,6 +10,7 @@
 #include "lot_commands.h"
 #include "production_lot_queries.h"
 #include "station/print_queries.h"
+#include "station/scale_connection.h"
 #include "station/station_form.h"
 #include "station/station_prompts.h"
 
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSerialPort>
 
 namespace lots {
 
@@ -157,7 +157,7 @@ void ProductionLot::AlteraLote() {
         return;
     }
 
-    // 2. who may change the lot
+    // Who may change the lot: the user's right, and the authorising user's when a password is asked.
     const std::optional<q::LotRights> direitos = q::lotRightsOfSessionUser();
     if (!direitos)
         return;
@@ -176,14 +176,13 @@ void ProductionLot::AlteraLote() {
         }
     }
 
-    // 3.
+    // No weighing while the dialog is open; what the scale sent meanwhile is dropped.
     station_.pesagemAtiva = false;
-    if (station_.ComPortBalanca && station_.ComPortBalanca->isOpen())
-        station_.ComPortBalanca->clear();
+    station::ScaleConnection::of(station_).clearPort();
     {
         TF_ImpressaoEtiquetasAlteraLote dialogo(station_);
         dialogo.exec();
-        // 4.
+        // A lot confirmed: granted to the user, shown and loaded, and made the order's own when asked.
         if (dialogo.botaoSaida == 1) {
             if (!q::lotGrantedTo(core::UsuarioAtual(), qlonglong(station_.parametro_lote))) {
                 station::showStationLongNotice(
@@ -219,10 +218,10 @@ void ProductionLot::AlteraLote() {
             }
         }
     }
-    // 5.
+    // The weighing goes on (a weight file drives it itself).
     if (station_.arquivoBalanca().isEmpty())
         station_.pesagemAtiva = true;
-    // 6.
+    // A lot the user chose shows the button that goes back to the order's lot.
     if (station_.loteEscolhidoPeloUsuario) {
         station_.B_Lote->setText(QStringLiteral("<F9>&Voltar Lote"));
         BuscaLote();

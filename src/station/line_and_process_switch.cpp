@@ -11,6 +11,7 @@
 #include "core/shared_routines.h"
 #include "frame/num_edit.h"
 #include "login/login_form.h"
+#include "scale_connection.h"
 #include "station_form.h"
 #include "station_order_queries.h"
 #include "station_queries.h"
@@ -127,7 +128,7 @@ void LineAndProcessSwitch::rebuildOrderList() {
 
 void LineAndProcessSwitch::closeCompanyScales() {
     // The list is built again for the new company: its scales' INDICE number that company's ports.
-    station_.fechaConexoesBalanca();
+    ScaleConnection::of(station_).closeConnections();
     station_.fechaPortaLeitor();
 }
 
@@ -167,7 +168,7 @@ void LineAndProcessSwitch::DBLookupComboBox2CloseUp() {
 
     // The standard weight given up.
     if (station_.CheckBox5->isChecked()) {
-        station_.ligaBalanca(false);
+        ScaleConnection::of(station_).switchScale(false);
         station_.LedConfirma->setOn(false);
         station_.BitBtn3->setEnabled(false);
         station_.ndtPesoPadrao->clear();
@@ -192,10 +193,10 @@ void LineAndProcessSwitch::DBLookupComboBox2CloseUp() {
     station_.pesagemAtiva = false;
 
     // The scales of the line's company, loaded again when the company changed.
+    const platform::db::Query& qryBalanca = ScaleConnection::of(station_).qryBalanca();
     const bool balancasDaEmpresa =
-        station_.qryBalanca.isOpen() && !station_.qryBalanca.isEmpty() &&
-        station_.qryBalanca.field(QStringLiteral("CODIGO_EMPRESA")).value().toLongLong() ==
-            station_.empresaLinha();
+        qryBalanca.isOpen() && !qryBalanca.isEmpty() &&
+        qryBalanca.field(QStringLiteral("CODIGO_EMPRESA")).value().toLongLong() == station_.empresaLinha();
     if (!balancasDaEmpresa) {
         closeCompanyScales();
         station_.carregaBalancas();

@@ -16,6 +16,7 @@
 #include "platform/db/database.h"
 #include "platform/serial/packet_framer.h"
 #include "port_warnings.h"
+#include "scale_connection.h"
 #include "station_queries.h"
 #include "station_widgets.h"
 #include "tares_and_standard_weight.h"
@@ -32,7 +33,6 @@
 #include <QSerialPort>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -71,20 +71,10 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* owner)
         throw std::logic_error("the station opens from the login");
     buildScreen();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(500);
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(500);
+    ScaleConnection::of(*this); // the scale's timers, packet framer and watch
     TimerEtiquetaLida = new QTimer(this);
     TimerEtiquetaLida->setObjectName(QStringLiteral("TimerEtiquetaLida"));
     TimerEtiquetaLida->setInterval(4000);
-    ComDataPacketBalanca = new platform::serial::PacketFramer(this);
-    ComDataPacketBalanca->setObjectName(QStringLiteral("ComDataPacketBalanca"));
-    ComDataPacketBalanca->setIncludeDelimiters(true);
-    saudeBalanca = new devices::ScaleHealth(this);
-    saudeBalanca->setObjectName(QStringLiteral("saudeBalanca"));
     ComPortLeitor = new QSerialPort(this);
     ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
     saudeLeitor = new devices::ScaleHealth(this);
@@ -145,7 +135,10 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
     lblDataImpressao->installEventFilter(this);
     lblFixar->installEventFilter(this);
 
-    guardedConnect(cmbBalanca, &QComboBox::activated, this, &TF_ImpressaoEtiquetas::cmbBalancaClick);
+    ScaleConnection* balanca = &ScaleConnection::of(*this);
+    guardedConnect(cmbBalanca, &QComboBox::activated, balanca, &ScaleConnection::cmbBalancaClick);
+    guardedConnect(b_Liga, &QPushButton::toggled, balanca,
+                   [balanca](bool on) { on ? balanca->Liga() : balanca->Desliga(); });
     guardedConnect(DBLookupComboBox2, &QComboBox::activated, this,
                    [this] { runCommand(commands().lineSwitch); });
     guardedConnect(cmbProcessoDetalhe, &QComboBox::activated, this,
@@ -155,18 +148,10 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
     guardedConnect(cmbClassificar, &QComboBox::activated, this,
                    &TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos);
 
-    guardedConnect(ComDataPacketBalanca, &platform::serial::PacketFramer::packetReceived, this,
-                   &TF_ImpressaoEtiquetas::ComDataPacketBalancaPacket);
-    guardedConnect(Timer1, &QTimer::timeout, this, &TF_ImpressaoEtiquetas::Timer1Timer);
-    guardedConnect(Timer2, &QTimer::timeout, this, &TF_ImpressaoEtiquetas::Timer2Timer);
     guardedConnect(TimerEtiquetaLida, &QTimer::timeout, this, [this] {
         pnlEtiquetaExpedida->hide();
         TimerEtiquetaLida->stop();
     });
-    guardedConnect(b_Liga, &QPushButton::toggled, this, [this](bool on) { on ? Liga() : Desliga(); });
-    guardedConnect(saudeBalanca, &devices::ScaleHealth::lost, this, &TF_ImpressaoEtiquetas::scaleLost);
-    guardedConnect(saudeBalanca, &devices::ScaleHealth::reopened, this,
-                   &TF_ImpressaoEtiquetas::scaleReopened);
     new TaresAndStandardWeight(*this);
     connectProductEntry();
     connectOrderHandlers();
@@ -217,7 +202,6 @@ void TF_ImpressaoEtiquetas::FormCreate() {
         F_ImpressaoEtiquetasMensagem->setObjectName(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
     }
     frame::SetNumberFormat(kStationNumbers);
-    Timer1->start();
 }
 
 void TF_ImpressaoEtiquetas::FormShow() {
@@ -255,8 +239,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
     // 7.
     DBLookupComboBox2->setCurrentIndex(
         DBLookupComboBox2->findData(linha(QStringLiteral("ID_LINHA_PRODUCAO"))));
-    if (ComPortBalanca && ComPortBalanca->isOpen())
-        ComPortBalanca->clear();
+    ScaleConnection::of(*this).clearPort();
 
     // 8.
     queries::openParametros(Q_Parametros, empresaLinha());
@@ -275,7 +258,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
     // 13. a request-driven scale waits for the operator's confirmation
     if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() &&
         !Edit2->text().trimmed().isEmpty())
-        mostraAguardandoPesagem();
+        ScaleConnection::of(*this).showAwaitingWeighing();
 
     // 14. the line's process type
     if (aplicaOrigem())
@@ -381,9 +364,9 @@ void TF_ImpressaoEtiquetas::entradaOciosa() {
 }
 
 void TF_ImpressaoEtiquetas::carregaBalancas() {
-    queries::openBalancas(qryBalanca, empresaLinha(), core::NomeEstacao());
-    preencheSeletorBalanca();
-    if (qryBalanca.isEmpty()) {
+    ScaleConnection& balanca = ScaleConnection::of(*this);
+    balanca.openScaleList();
+    if (balanca.qryBalanca().isEmpty()) {
         frame::warningBox(
             this, QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
         B_Producao->setEnabled(false);
@@ -391,14 +374,12 @@ void TF_ImpressaoEtiquetas::carregaBalancas() {
         B_Producao->setEnabled(true);
     }
     cmbBalanca->setCurrentIndex(cmbBalanca->count() > 0 ? 0 : -1);
-    AjustaSeletorBalanca();
+    balanca.AjustaSeletorBalanca();
 
     parametroPeriferico = devices::CarregaParametrosPeriferico(
         int(empresaLinha()), core::NomeEstacao(),
-        balancaSelecionada(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
-    const auto delimiter = [](qint32 code) { return code ? QByteArray(1, char(code)) : QByteArray(); };
-    ComDataPacketBalanca->setStartString(delimiter(parametroPeriferico.CaracterInicio));
-    ComDataPacketBalanca->setStopString(delimiter(parametroPeriferico.CaracterFim));
+        balanca.selectedScale(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
+    balanca.applyFrameDelimiters();
 
     if (parametroPeriferico.TerminalSemPortaSerial) {
         b_Liga->hide();
@@ -407,7 +388,7 @@ void TF_ImpressaoEtiquetas::carregaBalancas() {
         AbrePortaLeitorEstacao();
         b_Liga->setVisible(!arquivoBalanca().isEmpty());
         parametrizado = true;
-        CriaListaPortasBalanca();
+        balanca.CriaListaPortasBalanca();
     }
 }
 
@@ -474,14 +455,12 @@ void TF_ImpressaoEtiquetas::FormDestroy() {
         v_gera_etiqueta->WaitFor();
         v_gera_etiqueta.reset();
     }
-    Timer1->stop();
-    Timer2->stop();
     TimerEtiquetaLida->stop();
     if (F_ImpressaoEtiquetasMensagem && F_ImpressaoEtiquetasMensagem->parent() == this) {
         delete F_ImpressaoEtiquetasMensagem.data();
         F_ImpressaoEtiquetasMensagem = nullptr;
     }
-    fechaConexoesBalanca();
+    ScaleConnection::of(*this).shutDown();
     frame::SetNumberFormat(kDefaultNumbers);
 }
 
@@ -749,13 +728,13 @@ void TF_ImpressaoEtiquetas::lblFixarClick() {
 
 void TF_ImpressaoEtiquetas::AdrockDateTimeEdit1PropertiesChange() {
     pesagemAtiva = false;
-    limpaBufferBalanca();
+    ScaleConnection::of(*this).clearBuffers();
 }
 
 void TF_ImpressaoEtiquetas::AdrockDateTimeEdit1Exit() {
     if (arquivoBalanca().isEmpty()) {
         pesagemAtiva = true;
-        limpaBufferBalanca();
+        ScaleConnection::of(*this).clearBuffers();
     }
     const QDateTime servidor = core::DataHoraServidor();
     if (AdrockDateTimeEdit1->date() > servidor.date()) {

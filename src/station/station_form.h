@@ -10,6 +10,7 @@
 // selected scale's record) and its handlers. The decisions that need no widget live below it:
 // devices/scale_readers.h (what a frame means), devices/scale_decoder.h (the generic decoder),
 // devices/scale_health.h (whether frames are arriving), station/station_queries.h (the statements).
+// The scale's connection, its frames and its lamp are station/scale_connection.h, a child of the screen.
 //
 // Commands of the correction, lot, pallet, label and line subsystems sit in libraries above this one;
 // they plug into `commands()`. A key runs its button's command; the commands that belong to a button
@@ -44,7 +45,6 @@ class QPushButton;
 class QSerialPort;
 class QSpinBox;
 class QTableWidget;
-class QTcpSocket;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -211,17 +211,10 @@ public:
     QPushButton* B_Reprocessamento;
     QFrame* pnlParar;
     QPushButton* b_parar;
-    // scale connection
-    QTimer* Timer1; // the status lamp, 500 ms
-    QTimer* Timer2; // the weight file, 500 ms
     // Hides the print confirmation panel pnlEtiquetaExpedida and stops itself, 4000 ms after a label job
     // showed the panel: the panel goes even when the job's own hiding never comes (its screen calls
     // were dropped while it paused on the panel).
     QTimer* TimerEtiquetaLida;
-    QSerialPort* ComPortBalanca = nullptr; // the selected serial scale's port, from FListaDeBalanca
-    platform::serial::PacketFramer* ComDataPacketBalanca;
-    QTcpSocket* ssClientBalanca = nullptr; // the selected TCP scale's socket, from FListaDeBalanca
-    devices::ScaleHealth* saudeBalanca;
     devices::ScaleHealth* saudeLeitor; // whether barcode reader 1's port is open, and its reopening
     // barcode reader 1
     QSerialPort* ComPortLeitor;
@@ -229,8 +222,6 @@ public:
 
     // -- data sets ---------------------------------------------------------------------------------
     platform::db::Query Q_Parametros;
-    platform::db::Query qryBalanca;
-    platform::db::Query Q_ListaBalanca;
     platform::db::Query Q_ParametroNumeroEtiqueta;
     platform::db::Query Q_OrdemProducao;
     platform::db::Query Q_DetalhesProduto;
@@ -269,10 +260,10 @@ public:
     devices::TBalanca objBalanca;
     QList<QObject*> FListaDeBalanca; // one serial port or socket per distinct scale port
 
-    // the weighing loop (Nova_Pesagem, ligou, the rings, Peso_Gravar, habilita_botao)
+    // the weighing loop (Nova_Pesagem, ligou, the rings, Peso_Gravar, habilita_botao): the scale's readers
+    // fill it, the weigh-and-print command, the print preparation and the tares read it
     devices::ScaleReadingState leitura;
     bool validaPesoMinimoMaximo = false;
-    bool Gravou = false;
 
     // product entry, pre-labels, lots (their commands come with their subsystems)
     QString codigo_produto_new;
@@ -348,45 +339,8 @@ public:
     void B_LoteClick();
     void ConfirmaPesagemAutomatica();
 
-    // the scale (serial, TCP or weight file)
-    void CriaListaPortasBalanca();
-    void AjustaSeletorBalanca();
-    void ConfiguraDecodificadorBalanca();
-    void AbreBalancaSelecionada();
-    void cmbBalancaClick();
-    void ComDataPacketBalancaPacket(const QByteArray& packet);
-    void ssClientBalancaRead();
-    void Timer1Timer();
-    void Timer2Timer();
-    void Liga();
-    void Desliga();
-    // Fills cmbBalanca from qryBalanca.
-    void preencheSeletorBalanca();
-    // ID_PARAMETRO_BALANCA_ITEM, INDICE or NOME_MODELO_BALANCA of the scale selected in cmbBalanca.
-    QVariant balancaSelecionada(const QString& coluna) const;
-    // What the readers know of the screen right now.
-    devices::ScaleReadingContext contextoLeitura() const;
-    // Shows a reader's outcome: labels, lamp, button, automatic confirmation.
-    void aplicaLeitura(const devices::ScaleReading& leitura);
-    // The weighing is waiting for a request-driven scale's answer: "Aguardando pesagem..." shown.
-    void mostraAguardandoPesagem();
-    // Switches the weight-file switch b_Liga on (Liga runs) or off.
-    void ligaBalanca(bool ligada);
-    void LeituraGenerica(const QString& frame);
-    // Detaches the scale's packet framer from its port: no packet reaches the readers until the scale
-    // is opened again.
-    void detachScaleFramer();
-    // Every scale connection of the port list closed and deleted, the framer detached from them; the
-    // list is built again when the scales are opened next.
-    void fechaConexoesBalanca();
-    // Clears the scale port's buffers.
-    void limpaBufferBalanca();
+    // The scale (serial, TCP or weight file) is the ScaleConnection's (scale_connection.h).
 
-signals:
-    // A reader put a weight on the screen.
-    void weightShown();
-
-public:
     // -- orders and progress (station_orders.cpp) -----------------------------------------------------
     void LocalizaOrdemProducao(const QString& codigoProduto);
     void LocalizaProximaOrdem();
@@ -658,19 +612,9 @@ private:
     void buildBottomBar(QWidget* parent);
     void connectHandlers();
     void runCommand(const StationCommands::Command& command);
-    // The scale connection was lost or came back (devices/scale_health.h).
-    void scaleLost();
-    void scaleReopened();
-    bool reabreBalanca();
-    void vigiaBalanca(QObject* conexao);
-    // "Peso Padrão" is ticked or the weights come from the weight file: the scale's frames are not read.
-    bool leiturasIgnoradas() const;
-    void dispatchFrame(const QString& frame);
-    QString modeloBalanca() const;
 
     login::TF_ImpressaoEtiquetasLogin* login_ = nullptr;
     bool formDestroyed_ = false;
-    bool listaBalancasCriada_ = false;
 };
 
 } // namespace station

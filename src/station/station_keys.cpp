@@ -1,5 +1,6 @@
 // The station's keyboard: the key table, and the commands the keys and buttons share.
 
+#include "scale_connection.h"
 #include "station_form.h"
 #include "station_widgets.h"
 #include "tares_and_standard_weight.h"
@@ -166,13 +167,13 @@ void TF_ImpressaoEtiquetas::B_LoteClick() {
 void TF_ImpressaoEtiquetas::ConfirmaPesagemAutomatica() {
     const bool automatica = CheckBox2->isChecked();
     if (automatica)
-        ligaBalanca(false);
+        ScaleConnection::of(*this).switchScale(false);
     if (tipoProcesso() != QLatin1String("T") && generica == 0)
         VerificaQuantidadeProduzida();
     if (automatica) {
         BitBtn31Click();
         if (parametrizado)
-            ligaBalanca(true);
+            ScaleConnection::of(*this).switchScale(true);
     }
 }
 

@@ -276,7 +276,7 @@ QWidget* TF_ImpressaoEtiquetas::buildCentre(QWidget* parent) {
     form->addWidget(lblDataImpressao, 3, 0);
     AdrockDateTimeEdit1 = named(new QDateEdit(entry), "AdrockDateTimeEdit1");
     AdrockDateTimeEdit1->setCalendarPopup(true);
-    AdrockDateTimeEdit1->setDisplayFormat(core::ShortDateFormat());
+    AdrockDateTimeEdit1->setDisplayFormat(core::shortDateFormat());
     form->addWidget(AdrockDateTimeEdit1, 3, 1);
     Checkbox_Data = named(new QCheckBox(entry), "Checkbox_Data");
     form->addWidget(Checkbox_Data, 3, 2);
@@ -295,7 +295,7 @@ QWidget* TF_ImpressaoEtiquetas::buildCentre(QWidget* parent) {
     slaughterDate->setContentsMargins(2, 0, 2, 0);
     slaughterDate->addWidget(caption(QStringLiteral("Data Abate(Rep.)"), pnlDataAbate));
     cxDataAbateRep = named(new QDateEdit(pnlDataAbate), "cxDataAbateRep");
-    cxDataAbateRep->setDisplayFormat(core::ShortDateFormat());
+    cxDataAbateRep->setDisplayFormat(core::shortDateFormat());
     slaughterDate->addWidget(cxDataAbateRep);
     pnlDataAbate->hide();
     form->addWidget(pnlDataAbate, 4, 0, 1, 2);

@@ -16,6 +16,7 @@
 #include "platform/serial/packet_framer.h"
 #include "product_codes.h"
 #include "product_queries.h"
+#include "scale_connection.h"
 #include "station_form.h"
 #include "station_prompts.h"
 #include "station_widgets.h"
@@ -170,7 +171,7 @@ void TF_ImpressaoEtiquetas::Edit2Change() {
         LedConfirma->setOn(false);
         leitura.Nova_Pesagem = false;
     }
-    limpaBufferBalanca();
+    ScaleConnection::of(*this).clearBuffers();
     if (ProdutoPorCodigoBarras() && TimerLeitorUSB && !TimerLeitorUSB->isActive())
         TimerLeitorUSB->start();
 }
@@ -236,7 +237,7 @@ void TF_ImpressaoEtiquetas::TimerLeitorUSBTimer() {
 }
 
 void TF_ImpressaoEtiquetas::DataPacketLeitorPacket(const QByteArray& packet) {
-    ligaBalanca(false);
+    ScaleConnection::of(*this).switchScale(false);
     Edit2->clear();
     Label5->clear();
     {
@@ -283,7 +284,7 @@ void TF_ImpressaoEtiquetas::LocalizaProdutoEAN(const QString& codigo) {
         codigoEAN13LidoOld = codigo;
     } else {
         Edit2->clear();
-        ligaBalanca(false);
+        ScaleConnection::of(*this).switchScale(false);
         showStationNotice(
             this, QStringLiteral("Produto não localizado. Verifique o código GTIN-13 informado."), 15);
         clearLabel(this, "Label17");
@@ -366,7 +367,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
             cmbPrioridadeOP->setCurrentIndex(-1);
     };
     const auto refuse = [&](const QString& texto) {
-        ligaBalanca(false);
+        ScaleConnection::of(*this).switchScale(false);
         showStationNotice(this, texto, 15);
         resetArea(true);
     };
@@ -459,7 +460,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
             taras.CalculaTaraRecipiente();
             qtdePecaLoteOld = 0;
             if (CheckBox2->isChecked() && parametrizado && !arquivoBalanca().isEmpty())
-                ligaBalanca(true);
+                ScaleConnection::of(*this).switchScale(true);
             B_SaldoProducao->setEnabled(origemLinha != QLatin1String("T"));
 
             // 7. the portioned barcode
@@ -480,7 +481,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
             }
             vUtilizaPrePesagem = *prePesagem == 1;
             if (pq::produtoBloqueado(codigo_produto_new)) {
-                ligaBalanca(false);
+                ScaleConnection::of(*this).switchScale(false);
                 showStationNotice(this, QStringLiteral("O Produto informado está bloqueado. Verifique!"), 15);
                 resetArea(false);
                 return;
@@ -509,7 +510,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
             // 10. a workstation without serial devices needs a standard weight
             if (detalhes && parametroPeriferico.TerminalSemPortaSerial == 1 &&
                 coluna("PERMITE_PESO_PADRAO").asInteger() == 0) {
-                ligaBalanca(false);
+                ScaleConnection::of(*this).switchScale(false);
                 showStationNotice(
                     this,
                     QStringLiteral("Este terminal está configurado para não usar porta serial. É necessário "
@@ -528,7 +529,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
                                                       QStringLiteral("M"), QStringLiteral("I")};
                 if (comEmbalagem.contains(origemLinha) && coluna("ID_EMBALAGEM").isNull()) {
                     if (parametrizado && !arquivoBalanca().isEmpty())
-                        ligaBalanca(false);
+                        ScaleConnection::of(*this).switchScale(false);
                     showStationNotice(
                         this, QStringLiteral("Este produto não possui embalagem! Favor rever o cadastro!"),
                         13);
@@ -562,7 +563,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
                 vProdutoExigeLeituraEtiqueta = LeEtiquetasInternas(true);
             } else {
                 if (parametrizado && !arquivoBalanca().isEmpty())
-                    ligaBalanca(false);
+                    ScaleConnection::of(*this).switchScale(false);
                 Label5->clear();
                 definePecas(0, AdrockSpinEdit1->isReadOnly());
                 B_SaldoProducao->setEnabled(false);
@@ -623,7 +624,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
         dbeNumeroLote->setFocus();
     }
     if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() && !campo.isEmpty())
-        mostraAguardandoPesagem();
+        ScaleConnection::of(*this).showAwaitingWeighing();
     // an earlier refusal may have emptied the order selector while the order stays found
     if (ordemAtual() != 0 && cmbPrioridadeOP->currentIndex() < 0 && cmbPrioridadeOP->count() > 0) {
         const int indice = cmbPrioridadeOP->findData(QVariant(ordemAtual()));
@@ -719,7 +720,7 @@ void TF_ImpressaoEtiquetas::AdrockSpinEdit1Enter() {
 
 void TF_ImpressaoEtiquetas::AdrockSpinEdit1Change() {
     pesagemAtiva = false;
-    limpaBufferBalanca();
+    ScaleConnection::of(*this).clearBuffers();
     if (Q_DetalhesProduto.isOpen()) {
         Q_DetalhesProduto.close();
         Q_DetalhesProduto.open();
@@ -760,7 +761,7 @@ void TF_ImpressaoEtiquetas::AdrockSpinEdit1Exit() {
             lblPesoLiq->setText(weightText(liquido));
         }
         if (CheckBox2->isChecked() && !parametrizado)
-            ligaBalanca(true);
+            ScaleConnection::of(*this).switchScale(true);
     } else if (parametro_lote != 0 &&
                core::BuscaValorCampo(QStringLiteral("ORVEX_PCP.PARAMETRO_LOTE"),
                                      QStringLiteral("VALIDA_QTDE_PECA"), QStringLiteral("ID_PARAMETRO_LOTE"),

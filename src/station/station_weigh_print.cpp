@@ -12,7 +12,7 @@
 #include "core/texts.h"
 #include "devices/scale_readers.h"
 #include "frame/message_dialog.h"
-#include "platform/serial/packet_framer.h"
+#include "scale_connection.h"
 #include "station_form.h"
 #include "station_queries.h"
 #include "station_widgets.h"
@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSerialPort>
 #include <QSpinBox>
 #include <QTimer>
 #include <exception>
@@ -122,8 +121,8 @@ void PesagemEmCurso::verificaDataImpressao() {
     avisoOkCancelar(&s_, QStringLiteral("Data de Impressão não permitida! \r\nSão válidas apenas datas entre "
                                         "%1 e %2 conforme limite de %3 dias configurado nos parametros de "
                                         "produção, aba Pesagem Desossa!")
-                             .arg(data.isValid() ? inicio.toString(core::ShortDateFormat()) : QString(),
-                                  fim.toString(core::ShortDateFormat()))
+                             .arg(data.isValid() ? inicio.toString(core::shortDateFormat()) : QString(),
+                                  fim.toString(core::shortDateFormat()))
                              .arg(limite));
     focaData();
     s_.validou = false;
@@ -198,7 +197,7 @@ Desfecho PesagemEmCurso::executa() {
 void PesagemEmCurso::replica() {
     s_.b_Liga->setEnabled(false);
     s_.LedConfirma->setOn(false);
-    s_.Timer2->stop();
+    ScaleConnection::of(s_).Desliga();
     const bool pesagemAtiva = s_.pesagemAtiva;
     s_.pesagemAtiva = false;
     s_.peso_bruto_repl = valorDoRotulo(s_.lblPesoBruto);
@@ -225,11 +224,11 @@ void PesagemEmCurso::replica() {
     depois();
     if (!s_.CheckBox2->isChecked() && s_.parametrizado && !s_.arquivoBalanca().isEmpty()) {
         s_.b_Liga->setEnabled(true);
-        s_.ligaBalanca(false);
-        s_.ligaBalanca(true);
+        ScaleConnection::of(s_).switchScale(false);
+        ScaleConnection::of(s_).switchScale(true);
     }
     if (s_.CheckBox5->isChecked() && s_.parametrizado) {
-        s_.ligaBalanca(true);
+        ScaleConnection::of(s_).switchScale(true);
         TaresAndStandardWeight::of(s_).ndtPesoPadraoExit();
     }
 }
@@ -249,19 +248,19 @@ void PesagemEmCurso::imprime() {
     const bool automatica = s_.CheckBox2->isChecked();
     const bool pesoPadrao = s_.CheckBox5->isChecked();
     if (!automatica && !pesoPadrao) {
-        s_.ligaBalanca(false);
-        s_.ligaBalanca(true);
+        ScaleConnection::of(s_).switchScale(false);
+        ScaleConnection::of(s_).switchScale(true);
     }
-    if (s_.modeloBalanca().trimmed().toUpper() == QLatin1String("LIDER") && s_.arquivoBalanca().isEmpty() &&
-        !pesoPadrao) {
+    if (ScaleConnection::of(s_).model().trimmed().toUpper() == QLatin1String("LIDER") &&
+        s_.arquivoBalanca().isEmpty() && !pesoPadrao) {
         if (!automatica)
-            s_.limpaBufferBalanca();
+            ScaleConnection::of(s_).clearBuffers();
         s_.BitBtn3->setEnabled(false);
         s_.LedConfirma->setOn(false);
     }
     if (pesoPadrao && s_.parametrizado) {
         // the standard weight stays ready for the next box
-        s_.ligaBalanca(true);
+        ScaleConnection::of(s_).switchScale(true);
         s_.ConfirmaPesagemAutomatica();
         s_.LedConfirma->setOn(true);
         s_.BitBtn3->setEnabled(true);
@@ -294,11 +293,11 @@ void PesagemEmCurso::depoisDaEtiqueta() {
 
 void TF_ImpressaoEtiquetas::pesaEImprime(QObject* sender) {
     const bool balancaPorPedido = parametroPeriferico.protocoloBalancaPrix == 1;
-    if (balancaPorPedido && sender != ComDataPacketBalanca && !CheckBox5->isChecked()) {
+    ScaleConnection& balanca = ScaleConnection::of(*this);
+    if (balancaPorPedido && !balanca.isFramer(sender) && !CheckBox5->isChecked()) {
         // the weight is asked for; the scale's answer runs the command again
         leitura.Nova_Pesagem = true;
-        if (ComPortBalanca && ComPortBalanca->isOpen())
-            ComPortBalanca->write(QByteArray(1, char(parametroPeriferico.ComandoLeituraPrix)));
+        balanca.requestWeight();
         depoisDaPesagem();
         return;
     }
@@ -317,7 +316,7 @@ void TF_ImpressaoEtiquetas::pesaEImprime(QObject* sender) {
 }
 
 void TF_ImpressaoEtiquetas::finalizaPesagem() {
-    limpaBufferBalanca();
+    ScaleConnection::of(*this).clearBuffers();
     if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() &&
         !Edit2->text().trimmed().isEmpty()) {
         // The next weighing may be asked for once the scale has had its time; meanwhile nothing is read.
@@ -328,7 +327,7 @@ void TF_ImpressaoEtiquetas::finalizaPesagem() {
             if (espera != esperaBalancaPorPedido || CheckBox5->isChecked() ||
                 Edit2->text().trimmed().isEmpty())
                 return;
-            mostraAguardandoPesagem();
+            ScaleConnection::of(*this).showAwaitingWeighing();
             pesagemAtiva = true;
         });
         return;

@@ -10,6 +10,7 @@
 #include "core/silent_abort.h"
 #include "frame/message_dialog.h"
 #include "frame/num_edit.h"
+#include "scale_connection.h"
 #include "station_form.h"
 #include "station_queries.h"
 #include "station_widgets.h"
@@ -430,7 +431,7 @@ void TaresAndStandardWeight::CheckBox5Click() {
     if (station_.CheckBox5->isChecked()) {
         station_.ndtPesoPadrao->show();
         station_.BitBtn3->setEnabled(false);
-        station_.ligaBalanca(false);
+        ScaleConnection::of(station_).switchScale(false);
         station_.b_Liga->setEnabled(false);
         station_.LedConfirma->setOn(false);
         station_.CheckBox2->setEnabled(false);
@@ -448,14 +449,14 @@ void TaresAndStandardWeight::CheckBox5Click() {
     station_.ndtPesoPadrao->clear();
     station_.lblPesoBruto->setText(tares::formatWeight(0));
     station_.lblPesoLiq->setText(tares::formatWeight(0));
-    station_.ligaBalanca(true);
+    ScaleConnection::of(station_).switchScale(true);
     station_.b_Liga->setEnabled(true);
     station_.CheckBox2->setEnabled(!prix);
     station_.BitBtn3->setEnabled(false);
     station_.LedConfirma->setOn(false);
     if (station_.arquivoBalanca().isEmpty()) {
         station_.pesagemAtiva = true;
-        station_.limpaBufferBalanca();
+        ScaleConnection::of(station_).clearBuffers();
     }
     station_.CheckBox2->setChecked(!prix && station_.automaticWeighingByProcessType());
 }

@@ -55,15 +55,15 @@ TEST(DateTexts, DayFirstBothWaysWhateverTheLocale) {
         {QVariant(), ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(core::ValueText(c.value), c.text) << c.value.typeName();
+        EXPECT_EQ(core::valueText(c.value), c.text) << c.value.typeName();
         if (c.value.typeId() == QMetaType::QDateTime && !c.value.isNull()) {
             const QDateTime written = c.value.toDateTime();
-            EXPECT_EQ(core::DateTimeFromText(c.text), written.addMSecs(-written.time().msec())) << c.text;
+            EXPECT_EQ(core::dateTimeFromText(c.text), written.addMSecs(-written.time().msec())) << c.text;
         }
     }
-    EXPECT_EQ(core::DateTimeFromText(" 05/03/2024 07:30 "), QDateTime(QDate(2024, 3, 5), QTime(7, 30)));
+    EXPECT_EQ(core::dateTimeFromText(" 05/03/2024 07:30 "), QDateTime(QDate(2024, 3, 5), QTime(7, 30)));
     for (const char* unreadable : {"2024-03-05", "03/31/2024", "31/02/2024", "05/03/24", "", "hoje"})
-        EXPECT_FALSE(core::DateTimeFromText(unreadable).isValid()) << unreadable;
+        EXPECT_FALSE(core::dateTimeFromText(unreadable).isValid()) << unreadable;
     QLocale::setDefault(kept);
 }
 

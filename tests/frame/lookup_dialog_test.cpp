@@ -385,7 +385,7 @@ TEST_F(LookupTest, AnEmptyResultReturnsNullOnOk) {
 } // namespace
 
 int main(int argc, char** argv) {
-    frame::TLibraryApplication app(argc, argv);
+    frame::LibraryApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     station::test::installModalWatchdogForEveryTest();
     return RUN_ALL_TESTS();

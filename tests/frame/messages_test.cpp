@@ -167,7 +167,7 @@ TEST_F(ErrorPresenterTest, AFailingTranslationLeavesTheHandlerWithoutShowing) {
 // per lost session (a screen that queries on activation would otherwise bring it back for ever), and the
 // raw error stays for the technical copy. A new session that is lost again is told again.
 TEST_F(ErrorPresenterTest, ALostConnectionIsToldInTheLibrarysOwnWordsOncePerSession) {
-    auto* app = frame::TLibraryApplication::instance();
+    auto* app = frame::LibraryApplication::instance();
     app->setExceptionHandler(
         [this](QObject* sender, const std::exception& error) { presenter.Translate(sender, error); });
     const auto terminate = [this] {
@@ -212,7 +212,7 @@ TEST_F(ErrorPresenterTest, ALostConnectionIsToldInTheLibrarysOwnWordsOncePerSess
             });
             mouseClick(&button);
         }
-        EXPECT_EQ(shown, core::ConnectionLostText());
+        EXPECT_EQ(shown, core::connectionLostText());
         EXPECT_TRUE(presenter.sMensagemTecnica.contains(QString::fromUtf8(c.technical), Qt::CaseInsensitive))
             << presenter.sMensagemTecnica.toStdString();
     }
@@ -342,7 +342,7 @@ TEST_F(InconsistencyTest, ClearsAlsoWhenListingFails) {
 }
 
 TEST(InconsistencyReport, EscapesValuesAndShowsAllCompanies) {
-    const QString html = core::InconsistencyReportHtml("<Todas>", "01/02/2025 a 01/02/2025",
+    const QString html = core::inconsistencyReportHtml("<Todas>", "01/02/2025 a 01/02/2025",
                                                        {{"1", "01/02/2025", "A&B", "NFE", "<10>", "x < y"}});
     EXPECT_TRUE(html.contains("<b>Empresa:</b> &lt;Todas&gt;"));
     EXPECT_TRUE(html.contains("<td>A&amp;B</td>"));
@@ -351,10 +351,10 @@ TEST(InconsistencyReport, EscapesValuesAndShowsAllCompanies) {
 }
 
 TEST(InconsistencyMarker, IsFoundAnywhereInTheMessageAndOnlyInUpperCase) {
-    EXPECT_TRUE(core::IsAccountingInconsistency("CTB_ONLINE"));
-    EXPECT_TRUE(core::IsAccountingInconsistency("ORA-20001: falha\nCTB_ONLINE: conta 3.1"));
-    EXPECT_FALSE(core::IsAccountingInconsistency("ctb_online"));
-    EXPECT_FALSE(core::IsAccountingInconsistency("CTB ONLINE"));
+    EXPECT_TRUE(core::isAccountingInconsistency("CTB_ONLINE"));
+    EXPECT_TRUE(core::isAccountingInconsistency("ORA-20001: falha\nCTB_ONLINE: conta 3.1"));
+    EXPECT_FALSE(core::isAccountingInconsistency("ctb_online"));
+    EXPECT_FALSE(core::isAccountingInconsistency("CTB ONLINE"));
 }
 
 struct MessageCase {
@@ -514,7 +514,7 @@ TEST(ErrorSound, TheFileComesFromTheSettings) {
 }
 
 TEST(Application, RoutesAnExceptionFromAClickHandlerToTheHandlerAndAnAbortNowhere) {
-    auto* app = frame::TLibraryApplication::instance();
+    auto* app = frame::LibraryApplication::instance();
     ASSERT_NE(app, nullptr);
     struct Case {
         std::function<void()> raise;
@@ -550,7 +550,7 @@ int main(int argc, char** argv) {
         QSettings settings(config.filePath("station.ini"), QSettings::IniFormat);
         settings.setValue("sound/error_file", config.filePath("Erro.wav"));
     }
-    frame::TLibraryApplication app(argc, argv);
+    frame::LibraryApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     station::test::installModalWatchdogForEveryTest();
     return RUN_ALL_TESTS();

@@ -612,7 +612,7 @@ TEST_F(BoxRecordTest, ALostConnectionInTheMiddleOfTheLabelLeavesNothingOfTheBox)
 
     EXPECT_EQ(desfecho, "aborted");
     // the operator reads the station's text for a lost connection; the refusal with libpq's text is kept
-    EXPECT_EQ(job.mensagemSincronizada.toStdString(), core::ConnectionLostText().toStdString());
+    EXPECT_EQ(job.mensagemSincronizada.toStdString(), core::connectionLostText().toStdString());
     EXPECT_TRUE(
         job.mensagemTecnica.startsWith(QString::fromUtf8("Problemas ao gerar Etiqueta Testeira! \r")));
     EXPECT_TRUE(job.etiqueta.idLoteEntradaGerado.isNull());

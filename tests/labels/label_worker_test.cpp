@@ -415,11 +415,11 @@ TEST_P(LabelJobLosingItsConnection, TellsTheOperatorOnceInTheStationsWordsAndSto
     waitForEnd(job);
 
     EXPECT_EQ(answerer.seen.join('\n').toStdString(),
-              ("message: " + core::ConnectionLostText()).toStdString());
+              ("message: " + core::connectionLostText()).toStdString());
     EXPECT_EQ(boxNumbersOfTheJob().size(), static_cast<size_t>(c.boxesKept));
     EXPECT_TRUE(waitLong([&] { return printer.jobs.size() == c.boxesKept; }));
     EXPECT_EQ(printer.connections, c.boxesKept);
-    EXPECT_EQ(job->contexto().mensagemSincronizada.toStdString(), core::ConnectionLostText().toStdString());
+    EXPECT_EQ(job->contexto().mensagemSincronizada.toStdString(), core::connectionLostText().toStdString());
     EXPECT_EQ(!job->contexto().mensagemTecnica.isEmpty(), c.stepSaidSomething)
         << job->contexto().mensagemTecnica.toStdString();
 }
@@ -499,7 +499,7 @@ TEST_P(LabelInterruptedAfterItsBox, LeavesNoBoxWithoutItsLabel) {
     EXPECT_EQ(printer.connections, 0);
     if (c.killed) {
         EXPECT_EQ(answerer.seen.join('\n').toStdString(),
-                  ("message: " + core::ConnectionLostText()).toStdString());
+                  ("message: " + core::connectionLostText()).toStdString());
     } else {
         EXPECT_EQ(answerer.seen.size(), 1) << answerer.seen.join('\n').toStdString();
     }

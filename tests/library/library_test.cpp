@@ -26,14 +26,14 @@
 #include <stdexcept>
 
 using namespace station::test;
-using library::TLibrary;
+using library::LibraryLifecycle;
 
 namespace {
 
 class LibraryTest : public testing::Test {
 protected:
     void SetUp() override {
-        TLibrary::Load(); // again after a test that released the library
+        LibraryLifecycle::load(); // again after a test that released the library
         const auto user = demoUsers().front();
         host = PQconnectdb(
             PrivateCluster::instance().userConnInfo(scratch.name(), user.name, user.password).c_str());
@@ -84,7 +84,7 @@ TEST_F(LibraryTest, SessionRowsBecomeParametersInOrderAndAreConsumed) {
     leaveRow("*BDE*DEFAULT *BDE*COMPANY", "2", "3"); // the prefix twice: both go
     leaveRow("OTHER KEY", "x", "0");                 // not the library's
 
-    TLibrary::DBSync(host);
+    LibraryLifecycle::DBSync(host);
     auto& database = library::DataModule_Library->Database1;
     EXPECT_EQ(database.params(), (QStringList{"LANGUAGE=3", "SERVER NAME=db.plant", "DEFAULT COMPANY=2"}));
     EXPECT_EQ(library::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 3);
@@ -92,7 +92,7 @@ TEST_F(LibraryTest, SessionRowsBecomeParametersInOrderAndAreConsumed) {
     EXPECT_EQ(database.connection()->handle(), host) << "statements run in the host's session";
 
     // Bound again without new rows: no parameters, Portuguese.
-    TLibrary::DBSync(host);
+    LibraryLifecycle::DBSync(host);
     EXPECT_TRUE(database.params().isEmpty());
     EXPECT_EQ(library::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
     EXPECT_EQ(PQstatus(host), CONNECTION_OK) << "the lent session stays open";
@@ -101,7 +101,7 @@ TEST_F(LibraryTest, SessionRowsBecomeParametersInOrderAndAreConsumed) {
 // The host's session is the station's: it gets the library's lock and statement timeouts (the defaults of
 // a settings file that names none), so a held lock cannot freeze the station.
 TEST_F(LibraryTest, TheHostsSessionGetsTheLibrarysTimeouts) {
-    TLibrary::DBSync(host);
+    LibraryLifecycle::DBSync(host);
     PGresult* r =
         PQexec(host, "SELECT current_setting('lock_timeout'), current_setting('statement_timeout')");
     EXPECT_STREQ(PQgetvalue(r, 0, 0), "10s");
@@ -112,13 +112,13 @@ TEST_F(LibraryTest, TheHostsSessionGetsTheLibrarysTimeouts) {
 // A form's query read on the host's session must not keep showing those rows once the host lends another
 // session: DBSync closes the data sets of Data_Base, and they reopen on the new session.
 TEST_F(LibraryTest, ASecondDBSyncClosesOpenQueriesThatThenReopenOnTheNewSession) {
-    TLibrary::DBSync(host);
+    LibraryLifecycle::DBSync(host);
     platform::db::Query formQuery = backendQuery();
     ASSERT_EQ(formQuery.field("pid").asInteger(), PQbackendPID(host));
 
     PGconn* secondHost = connectAsOperator();
     ASSERT_EQ(PQstatus(secondHost), CONNECTION_OK);
-    TLibrary::DBSync(secondHost);
+    LibraryLifecycle::DBSync(secondHost);
     EXPECT_FALSE(formQuery.isOpen());
     EXPECT_TRUE(formQuery.isEmpty()) << "no stale rows of the first session";
     EXPECT_THROW(formQuery.field("pid"), platform::db::DbError);
@@ -127,7 +127,7 @@ TEST_F(LibraryTest, ASecondDBSyncClosesOpenQueriesThatThenReopenOnTheNewSession)
     EXPECT_EQ(formQuery.rowCount(), 2);
     EXPECT_EQ(formQuery.field("pid").asInteger(), PQbackendPID(secondHost));
 
-    TLibrary::DBSync(host); // the same handle again closes them too
+    LibraryLifecycle::DBSync(host); // the same handle again closes them too
     EXPECT_FALSE(formQuery.isOpen());
     library::DataModule_Library->Database1.close();
     PQfinish(secondHost);
@@ -137,7 +137,7 @@ TEST_F(LibraryTest, ASecondDBSyncClosesOpenQueriesThatThenReopenOnTheNewSession)
 // before DBSync (as after LibExit) nothing is installed.
 TEST_F(LibraryTest, DBSyncMakesTheErrorPresenterTheHandlerOfEscapingExceptions) {
     core::setExceptionHandler({});
-    TLibrary::DBSync(host);
+    LibraryLifecycle::DBSync(host);
     const ModalWatchdog watchdog;
 
     QWidget window;
@@ -201,7 +201,7 @@ TEST_F(LibraryTest, ASessionOfAUserOutsideTheStationsRoleIsRefused) {
 TEST_F(LibraryTest, LanguageFallsBackToPortuguese) {
     for (const char* language : {"abc", "", "0", "4", "2"}) {
         leaveRow("*BDE*LANGUAGE", language, "1");
-        TLibrary::DBSync(host);
+        LibraryLifecycle::DBSync(host);
         const int expected = std::string(language) == "2" ? 2 : 1;
         EXPECT_EQ(library::DataModule_Library->siLangDispatcher_Main->activeLanguage(), expected) << language;
     }
@@ -232,13 +232,13 @@ TEST_F(LibraryTest, ASessionTheLibraryOpensItselfGetsTheCompanyAndSettings) {
 
 // LibExit frees every global, the data module last, and the application object the library made; a query
 // still open on Data_Base is closed, not left on a freed session. A second LibExit finds nothing to free.
-// (The next test's Load builds everything anew.)
+// (The next test's load() builds everything anew.)
 TEST_F(LibraryTest, LibExitReleasesEverythingAndIsHarmlessTwice) {
-    TLibrary::DBSync(host);
+    LibraryLifecycle::DBSync(host);
     ASSERT_NE(QCoreApplication::instance(), nullptr);
     platform::db::Query formQuery = backendQuery();
 
-    TLibrary::LibExit();
+    LibraryLifecycle::LibExit();
     EXPECT_EQ(library::F_PesquisaGlobal, nullptr);
     EXPECT_EQ(library::F_PesquisaGlobal2, nullptr);
     EXPECT_EQ(library::F_PesquisaGlobal5, nullptr);
@@ -251,7 +251,7 @@ TEST_F(LibraryTest, LibExitReleasesEverythingAndIsHarmlessTwice) {
     EXPECT_FALSE(formQuery.isOpen());
     EXPECT_EQ(PQstatus(host), CONNECTION_OK) << "the host's session is the host's";
 
-    TLibrary::LibExit();
+    LibraryLifecycle::LibExit();
     EXPECT_EQ(library::DataModule_Library, nullptr);
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
 }
@@ -305,7 +305,8 @@ TEST(LibraryClock, ThreeHoursEitherWayIsTolerated) {
         {24 * 3600, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TLibrary::ClockWithinTolerance(local.addSecs(c.serverAheadSeconds), local), c.tolerated)
+        EXPECT_EQ(LibraryLifecycle::clockWithinTolerance(local.addSecs(c.serverAheadSeconds), local),
+                  c.tolerated)
             << c.serverAheadSeconds;
 }
 

@@ -36,7 +36,7 @@ class LoginTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("ClientName", "ESTACAO-DEMO", 1);
-        library::TLibrary::Load();
+        library::LibraryLifecycle::load();
         installModalWatchdogForEveryTest();
         TF_ImpressaoEtiquetasLogin::createStation = [](QWidget* owner) {
             return new station::TF_ImpressaoEtiquetas(owner);
@@ -165,7 +165,7 @@ TEST_F(LoginTest, ARowLockedElsewhereIsToldAfterTheLockTimeoutAndTheLoginGoesOn)
     auto& database = library::DataModule_Library->Database1;
     database.setLimits(platform::db::SessionLimits{300, 0, 0});
     connectAs("supervisor");
-    library::TLibrary::InstallErrorPresenter();
+    library::LibraryLifecycle::installErrorPresenter();
     TF_ImpressaoEtiquetasLogin form;
     form.show();
     form.ComboBox1->setEditText("COM3");
@@ -195,7 +195,7 @@ TEST_F(LoginTest, ARowLockedElsewhereIsToldAfterTheLockTimeoutAndTheLoginGoesOn)
                           {form.parametroPeriferico.id_parametro_balanca.toString().toStdString()})
                   .value(),
               "COM3");
-    frame::TLibraryApplication::instance()->setExceptionHandler({});
+    frame::LibraryApplication::instance()->setExceptionHandler({});
     database.setLimits(core::LibrarySettings::sessionLimits());
 }
 

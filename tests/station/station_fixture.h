@@ -57,7 +57,7 @@ class StationFixture : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("ClientName", "ESTACAO-DEMO", 1);
-        library::TLibrary::Load();
+        library::LibraryLifecycle::load();
         // Every suite of the program runs this; one watchdog is enough.
         static const bool watched = (installModalWatchdogForEveryTest(), true);
         (void)watched;

@@ -6,6 +6,7 @@
 
 #include "devices/scale_health.h"
 #include "serial_scale.h"
+#include "station/scale_connection.h"
 #include "station/station_widgets.h"
 #include "station_fixture.h"
 
@@ -88,8 +89,8 @@ protected:
     void openBoningStation() {
         const QStringList told = openStation("supervisor", "DESOSSA BOVINA");
         ASSERT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
-        QObject::connect(station, &station::TF_ImpressaoEtiquetas::weightShown, station,
-                         [this] { shown << station->lblPesoBruto->text(); });
+        QObject::connect(&station::ScaleConnection::of(*station), &station::ScaleConnection::weightShown,
+                         station, [this] { shown << station->lblPesoBruto->text(); });
     }
 
     // F1 with automatic weighing off: the selected scale opens and weighing starts. Nothing may be told.
@@ -158,18 +159,19 @@ TEST_F(StationScaleTest, ATcpScaleSendingOnlyNoiseIsNotAlive) {
     QTcpServer server;
     QTcpSocket* connection = nullptr;
     ASSERT_NO_FATAL_FAILURE(startOnTcpScale(server, connection));
-    ASSERT_TRUE(station->ssClientBalanca);
+    const station::ScaleConnection& balanca = station::ScaleConnection::of(*station);
+    ASSERT_TRUE(balanca.ssClientBalanca());
     // Connected after the station's own handler, so each count follows a read the station has handled.
     int reads = 0;
-    QObject::connect(station->ssClientBalanca, &QIODevice::readyRead, station, [&] { ++reads; });
+    QObject::connect(balanca.ssClientBalanca(), &QIODevice::readyRead, station, [&] { ++reads; });
     const QByteArray noise(40, 'x');
     ASSERT_TRUE(streamUntil([&] { connection->write(noise); }, [&] { return reads >= 5; }));
-    EXPECT_FALSE(station->saudeBalanca->alive());
+    EXPECT_FALSE(balanca.health().alive());
     EXPECT_FALSE(scaleLampOn());
     EXPECT_TRUE(shown.isEmpty()) << shown.join(' ').toStdString();
 
     ASSERT_TRUE(streamUntil([&] { connection->write(genericFrame(8.5)); }, [&] { return scaleLampOn(); }));
-    EXPECT_TRUE(station->saudeBalanca->alive());
+    EXPECT_TRUE(balanca.health().alive());
 }
 
 // A brand scale is read by the reader its model names, however the model's name is spaced or cased.

@@ -9,6 +9,7 @@
 #include "printer_sink_process.h"
 #include "serial_scale.h"
 #include "station/line_and_process_switch.h"
+#include "station/scale_connection.h"
 #include "station_fixture.h"
 
 #include <QCheckBox>
@@ -40,6 +41,9 @@ protected:
               {sink.address().toStdString()});
     }
 
+    // The selected serial scale's port (null: none).
+    QSerialPort* scalePort() const { return station::ScaleConnection::of(*station).ComPortBalanca(); }
+
     // The deboning line, production started, ACÉM entered and the scale seen streaming.
     void startWithAcem() {
         const QStringList opened = openStation("supervisor", kDesossa);
@@ -48,7 +52,7 @@ protected:
         ASSERT_TRUE(activateWindow(station));
         run([&] { pressStationKey(Qt::Key_F1); });
         enterAcem();
-        ASSERT_TRUE(station->ComPortBalanca && station->ComPortBalanca->isOpen());
+        ASSERT_TRUE(scalePort() && scalePort()->isOpen());
         lastBox =
             std::stoll(scratch.connectAsAdmin()
                            .scalar("SELECT coalesce(max(id_lote_entrada),0) FROM orvex_pcp.lote_entrada")
@@ -110,7 +114,7 @@ TEST_F(StationSwitchTest, ALineOfTheSameCompanyKeepsTheScaleOpenAndLeavesTheStat
     admin("UPDATE orvex_pcp.parametro_usuario_estorno SET tipo_permissao_estorno = 'U'"
           " WHERE usuario = 'supervisor' AND codigo_empresa = 1");
     ASSERT_NO_FATAL_FAILURE(startWithAcem());
-    QSerialPort* const port = station->ComPortBalanca;
+    QSerialPort* const port = scalePort();
     {
         const QSignalBlocker quiet(station->AdrockDateTimeEdit1);
         station->AdrockDateTimeEdit1->setDate(QDate::currentDate().addDays(-1));
@@ -124,7 +128,7 @@ TEST_F(StationSwitchTest, ALineOfTheSameCompanyKeepsTheScaleOpenAndLeavesTheStat
     EXPECT_EQ(station->Origem, "E");
     EXPECT_EQ(station->Label15->text(), "Embutidos");
     EXPECT_EQ(station->B_Producao->text(), "F1-Embutidos");
-    EXPECT_EQ(station->ComPortBalanca, port);
+    EXPECT_EQ(scalePort(), port);
     EXPECT_TRUE(port->isOpen());
     EXPECT_TRUE(station->B_Producao->isEnabled());
     EXPECT_TRUE(station->B_SegundaVia->isEnabled());
@@ -147,7 +151,7 @@ TEST_F(StationSwitchTest, ALineOfTheSameCompanyKeepsTheScaleOpenAndLeavesTheStat
     EXPECT_TRUE(station->CheckBox2->isChecked());
     EXPECT_FALSE(station->BitBtn3->isEnabled());
     EXPECT_EQ(station->AdrockSpinEdit1->value(), 1);
-    EXPECT_EQ(station->ComPortBalanca, port);
+    EXPECT_EQ(scalePort(), port);
     EXPECT_TRUE(port->isOpen());
     expectIdle();
 
@@ -161,7 +165,7 @@ TEST_F(StationSwitchTest, ALineOfTheSameCompanyKeepsTheScaleOpenAndLeavesTheStat
         << station->height() << " < " << station->minimumSizeHint().height();
     run([&] { pressStationKey(Qt::Key_F1); });
     ASSERT_NO_FATAL_FAILURE(enterAcem());
-    EXPECT_EQ(station->ComPortBalanca, port);
+    EXPECT_EQ(scalePort(), port);
     EXPECT_TRUE(
         scale.streamUntil(genericFrame(12.5), [&] { return station->lblPesoBruto->text() == "12.500"; }));
 
@@ -202,15 +206,16 @@ TEST_F(StationSwitchTest, AStandardWeightGivenUpByASwitchFreesAutomaticWeighingA
 
 TEST_F(StationSwitchTest, ALineOfAnotherCompanyClosesTheScalesAndWeighsOnTheCompanysOwn) {
     ASSERT_NO_FATAL_FAILURE(startWithAcem());
-    const QPointer<QSerialPort> port = station->ComPortBalanca;
+    const QPointer<QSerialPort> port = scalePort();
 
     const QStringList told = chooseLine(kFilial);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     EXPECT_EQ(station->empresaLinha(), 2);
     // the company's ports were closed and let go; its own list waits for production to start
     EXPECT_TRUE(port.isNull());
-    EXPECT_EQ(station->ComPortBalanca, nullptr);
-    EXPECT_EQ(station->qryBalanca.field(QStringLiteral("CODIGO_EMPRESA")).asInteger(), 2);
+    EXPECT_EQ(scalePort(), nullptr);
+    const platform::db::Query& balancas = station::ScaleConnection::of(*station).qryBalanca();
+    EXPECT_EQ(balancas.field(QStringLiteral("CODIGO_EMPRESA")).asInteger(), 2);
     EXPECT_EQ(station->cmbBalanca->currentData().toInt(), 21);
     EXPECT_EQ(station->FListaDeBalanca.size(), 2);
     EXPECT_TRUE(station->B_Producao->isEnabled());
@@ -219,9 +224,9 @@ TEST_F(StationSwitchTest, ALineOfAnotherCompanyClosesTheScalesAndWeighsOnTheComp
 
     // F1 opens the company's scale on COM1 and its frames are shown
     run([&] { pressStationKey(Qt::Key_F1); });
-    ASSERT_TRUE(station->ComPortBalanca);
-    EXPECT_TRUE(station->FListaDeBalanca.contains(station->ComPortBalanca));
-    EXPECT_TRUE(station->ComPortBalanca->isOpen());
+    ASSERT_TRUE(scalePort());
+    EXPECT_TRUE(station->FListaDeBalanca.contains(scalePort()));
+    EXPECT_TRUE(scalePort()->isOpen());
     EXPECT_TRUE(
         scale.streamUntil(genericFrame(7.25), [&] { return station->lblPesoBruto->text() == "7.250"; }));
 }

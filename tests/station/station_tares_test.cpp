@@ -6,6 +6,7 @@
 #include "core/shared_routines.h"
 #include "frame/num_edit.h"
 #include "scale_frames.h"
+#include "station/scale_connection.h"
 #include "station/station_widgets.h"
 #include "station/tares_and_standard_weight.h"
 #include "station_fixture.h"
@@ -58,17 +59,18 @@ protected:
 
     // One stable frame of the generic scale, decoded and shown as the station shows any frame.
     void read(double kg) {
+        station::ScaleConnection& balanca = station::ScaleConnection::of(*station);
         // The selected scale's parameters, as F1 loads them (the workstation's default generic scale).
         station->parametroPeriferico = devices::CarregaParametrosPeriferico(
             int(station->empresaLinha()), core::NomeEstacao(),
-            station->balancaSelecionada(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
+            balanca.selectedScale(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
         station->pesagemAtiva = true;
-        station->ConfiguraDecodificadorBalanca();
+        balanca.ConfiguraDecodificadorBalanca();
         const QByteArray frame =
             tools::scale::FrameEncoder(tools::scale::Format::Generic,
                                        tools::scale::FrameLayout::defaults(tools::scale::Format::Generic))
                 .frame(kg, true);
-        station->LeituraGenerica(QString::fromLatin1(frame));
+        balanca.LeituraGenerica(QString::fromLatin1(frame));
     }
 
     station::TaresAndStandardWeight& tares() const { return station::TaresAndStandardWeight::of(*station); }

@@ -385,7 +385,7 @@ TEST_F(WeighAndPrintTest, TheJobsConnectionLostWhileRecordingLeavesNoHalfBox) {
     blocker.exec("ROLLBACK");
 
     ASSERT_TRUE(jobsEnded());
-    EXPECT_EQ(joined(told), ("message: " + core::ConnectionLostText()).toStdString())
+    EXPECT_EQ(joined(told), ("message: " + core::connectionLostText()).toStdString())
         << "the operator is told once, in the station's words";
     EXPECT_EQ(newBoxes().rows(), 0) << joined(told);
     EXPECT_TRUE(sink.jobs().isEmpty());

@@ -19,7 +19,7 @@ public:
     const QVariant& value() const { return value_; }
     bool isNull() const { return value_.isNull(); }
     // Null reads as empty text, 0 or an invalid date-time. Dates read as ISO text here; the library's
-    // day-first text of a value is core::ValueText().
+    // day-first text of a value is core::valueText().
     QString asString() const { return value_.toString(); }
     qlonglong asInteger() const { return value_.toLongLong(); }
     double asFloat() const { return value_.toDouble(); }
