@@ -4,6 +4,7 @@
 #include "frame/controls.h"
 #include "frame/message_dialog.h"
 #include "station/station_form.h"
+#include "station/tares_and_standard_weight.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -230,7 +231,7 @@ void SlaughterLotGrid::Q_LoteAbateBeforePost(const SlaughterLotRow& linha) {
 void SlaughterLotGrid::Q_LoteAbateAfterPost() {
     station_.AdrockSpinEdit1->setValue(SomaPecasLoteAbate());
     // the tare counts the pieces' packaging: it follows the exact count
-    station_.Atualiza_Tara();
+    station::TaresAndStandardWeight::of(station_).Atualiza_Tara();
     mostra();
 }
 

@@ -12,6 +12,7 @@
 #include "station_form.h"
 #include "station_queries.h"
 #include "station_widgets.h"
+#include "tares_and_standard_weight.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -393,9 +394,10 @@ devices::ScaleReadingContext ScaleConnection::readingContext() const {
     context.limite_peso =
         context.productDetailsOpen ? detalhes.field(QStringLiteral("LIMITE_PESO")).asFloat() : 0;
     context.validaPesoMinimoMaximo = station_.validaPesoMinimoMaximo;
-    context.p_tara = station_.p_tara;
-    context.taraAgregada = station_.taraAgregada;
-    context.vUtilizaEmbalagemPlastica = station_.vUtilizaEmbalagemPlastica;
+    const TaresAndStandardWeight::Weights& tare = TaresAndStandardWeight::of(station_).weights();
+    context.p_tara = tare.p_tara;
+    context.taraAgregada = tare.taraAgregada;
+    context.vUtilizaEmbalagemPlastica = tare.vUtilizaEmbalagemPlastica;
     context.automaticWeighing = station_.CheckBox2->isChecked();
     return context;
 }
@@ -470,7 +472,7 @@ void ScaleConnection::Timer2Timer() {
         return;
     leitura.nPeso = *peso;
     if (!station_.verificaTara)
-        station_.Atualiza_Tara();
+        TaresAndStandardWeight::of(station_).Atualiza_Tara();
     const double taraMostrada = station_.lblTara->text().toDouble();
     applyReading(devices::readWeightFile(readingContext(), taraMostrada, leitura));
 }

@@ -11,6 +11,7 @@
 #include "frame/num_edit_rules.h"
 #include "frame/station_prompt.h"
 #include "labels/undo_journal.h"
+#include "line_and_process_switch.h"
 #include "login/login_form.h"
 #include "platform/db/database.h"
 #include "platform/serial/packet_framer.h"
@@ -18,6 +19,7 @@
 #include "scale_connection.h"
 #include "station_queries.h"
 #include "station_widgets.h"
+#include "tares_and_standard_weight.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -51,8 +53,12 @@ StationCommands& TF_ImpressaoEtiquetas::commands() {
     static StationCommands registered = [] {
         StationCommands c;
         c.BitBtn31Click = [](TF_ImpressaoEtiquetas& s) { s.pesaEImprime(s.remetenteConfirmacao); };
-        c.lineSwitch = [](TF_ImpressaoEtiquetas& s) { s.DBLookupComboBox2CloseUp(); };
-        c.processSwitch = [](TF_ImpressaoEtiquetas& s) { s.cmbProcessoDetalheCloseUp(); };
+        c.lineSwitch = [](TF_ImpressaoEtiquetas& s) {
+            LineAndProcessSwitch::of(s).DBLookupComboBox2CloseUp();
+        };
+        c.processSwitch = [](TF_ImpressaoEtiquetas& s) {
+            LineAndProcessSwitch::of(s).cmbProcessoDetalheCloseUp();
+        };
         return c;
     }();
     return registered;
@@ -100,7 +106,6 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
     guardedConnect(B_Estorno, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_EstornoClick);
     guardedConnect(b_EstornaUltimaEtiqueta, &QPushButton::clicked, this,
                    &TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick);
-    guardedConnect(B_Tara, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_TaraClick);
     guardedConnect(B_Lote, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_LoteClick);
     guardedConnect(b_parar, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::b_pararClick);
     const auto plug = [this](QPushButton* button, StationCommands::Command StationCommands::*command) {
@@ -147,10 +152,10 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
         pnlEtiquetaExpedida->hide();
         TimerEtiquetaLida->stop();
     });
-    buildTareComponents();
+    new TaresAndStandardWeight(*this);
     connectProductEntry();
     connectOrderHandlers();
-    connectSwitchHandlers();
+    new LineAndProcessSwitch(*this);
 }
 
 void TF_ImpressaoEtiquetas::runCommand(const StationCommands::Command& command) {
@@ -205,10 +210,8 @@ void TF_ImpressaoEtiquetas::FormShow() {
     // 2. the session's fields
     vUtilizaPrePesagem = false;
     quantidadePecasUltimoLote = 0;
-    p_pesoCarretilha = 0;
-    p_pesoGancheira = 0;
+    TaresAndStandardWeight::of(*this).clearSessionTare();
     ultimoEan13.clear();
-    p_tara = 0;
     idioma = 0;
     generica = 1;
     CheckBox1->setChecked(false);
@@ -302,9 +305,10 @@ void TF_ImpressaoEtiquetas::FormShow() {
     lblConfirmaPesagem->setWordWrap(true);
 
     // 25.
-    CarregaRecipienteIndustrial(Edit2->text());
-    SugereRecipienteAnterior();
-    CalculaTaraRecipiente();
+    TaresAndStandardWeight& taras = TaresAndStandardWeight::of(*this);
+    taras.CarregaRecipienteIndustrial(Edit2->text());
+    taras.SugereRecipienteAnterior();
+    taras.CalculaTaraRecipiente();
     AtualizaLeituraPreEtiqueta();
 
     // Boxes an earlier run left without their label and could not undo (the server was out of reach):
@@ -575,7 +579,7 @@ bool TF_ImpressaoEtiquetas::PesoPadraoAutomaticoSobra() const {
            loteSobra;
 }
 
-bool TF_ImpressaoEtiquetas::regraA() const {
+bool TF_ImpressaoEtiquetas::automaticWeighingByProcessType() const {
     const QString tipo = tipoProcesso();
     const auto flag = [this](const char* column) {
         return Q_Parametros.isOpen() && Q_Parametros.field(QString::fromLatin1(column)).asInteger() == 1;
@@ -597,7 +601,7 @@ void TF_ImpressaoEtiquetas::AjustaOpcoesPesagem(bool daEntradaProduto) {
             return;
         box->setChecked(checked);
         if (box == CheckBox5 || box == cbPesoPadraoVariavel)
-            CheckBox5Click();
+            TaresAndStandardWeight::of(*this).CheckBox5Click();
         else
             CheckBox1Click();
     };
@@ -634,7 +638,7 @@ void TF_ImpressaoEtiquetas::AjustaOpcoesPesagem(bool daEntradaProduto) {
         if (prix)
             marca(CheckBox2, false);
         else if (tipoProcesso() != QLatin1String("I") || daEntradaProduto)
-            marca(CheckBox2, regraA());
+            marca(CheckBox2, automaticWeighingByProcessType());
         CheckBox1->setEnabled(false);
         marca(cbPesoPadraoVariavel, true);
         cbPesoPadraoVariavel->show();
@@ -650,7 +654,7 @@ void TF_ImpressaoEtiquetas::AjustaOpcoesPesagem(bool daEntradaProduto) {
     } else if ((codigo_produto_new != codigo_produto_old ||
                 id_item_tabela_pcp_new != id_item_tabela_pcp_old) &&
                Edit2->isEnabled()) {
-        marca(CheckBox2, regraA());
+        marca(CheckBox2, automaticWeighingByProcessType());
     }
     CheckBox1->setEnabled(false);
     marca(CheckBox1, false);

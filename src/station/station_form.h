@@ -264,9 +264,6 @@ public:
     // fill it, the weigh-and-print command, the print preparation and the tares read it
     devices::ScaleReadingState leitura;
     bool validaPesoMinimoMaximo = false;
-    double p_tara = 0;
-    double taraAgregada = 0;
-    double vUtilizaEmbalagemPlastica = 0;
 
     // product entry, pre-labels, lots (their commands come with their subsystems)
     QString codigo_produto_new;
@@ -280,8 +277,6 @@ public:
     qlonglong vPreEtiquetasID = 0;
     bool loteEscolhidoPeloUsuario = false;
     int idioma = 0;
-    double p_pesoCarretilha = 0;
-    double p_pesoGancheira = 0;
     bool controlaPecas = false;
     bool DataProducaoDataAbate = false;
     bool verificaTara = false;
@@ -327,8 +322,9 @@ public:
     void AbrePortaLeitorEstacao();
     void fechaPortaLeitor();
     bool produtoExigeLeituraEtiqueta() const;
-    // Rule A: automatic weighing by the line's process type, from the company's parameters.
-    bool regraA() const;
+    // Automatic weighing by the line's process type, from the company's parameters: for a process type
+    // without a flag, CheckBox2 as it is.
+    bool automaticWeighingByProcessType() const;
 
     void AtualizaLeituraPreEtiqueta();
 
@@ -573,85 +569,11 @@ public:
     double tara_repl = 0;
     // -- end of weigh and print -----------------------------------------------------------------------
 
-    // -- tares and standard weight (station_tares.cpp) ------------------------------------------------
-    // The tare arithmetic is station/tare_calculation.h: every weight here is a whole number of grams
-    // held in a double, so that what lblTara and the net weight show is exactly what is recorded.
-    //
-    // The total tare p_tara: packaging, carcass trolley and hook rack, container and rods. A negative
-    // total warns and ends the operation that asked for it (silent abort).
-    void Atualiza_Tara();
-    // Proposes the standard weight while "Peso Padrão" is ticked and a product is entered.
-    void AtualizaPesoPadrao();
-    // The product's registered net weight; 0 when there is none or it cannot be read.
-    double PesoLiquidoProduto(const QString& codigoProduto);
-    void CarregaRecipienteIndustrial(const QString& codigoProduto);
-    void SugereRecipienteAnterior();
-    void CalculaTaraRecipiente();
-    void B_TaraClick();
-    void CheckBox5Click();
-    void ndtPesoPadraoEnter();
-    void ndtPesoPadraoExit();
-    // True when it handled the key (Enter leaves the field's value in force).
-    bool ndtPesoPadraoKeyPress(QKeyEvent* event);
-    void cmbRecipienteIndustrialCloseUp();
-    void edtVarasEnter();
-    void edtVarasExit();
-    void edtVarasKeyDown(QKeyEvent* event);
-    bool edtVarasKeyPress(QKeyEvent* event);
-    void Q_TaraAfterOpen();
-    // The variable standard weight at print time: with "Peso Padrão Variável" ticked, a net weight read
-    // outside the product's tolerance is told to the operator and refused (false); within it,
-    // vPesoPadraoReal keeps the weight read and the registered net weight is recorded.
-    bool VerificaPesoPadraoVariavel();
-    // Builds the tare components into GroupBox2 and connects their handlers; once, from connectHandlers.
-    void buildTareComponents();
+    // -- tares and standard weight: station/tares_and_standard_weight.h -------------------------------
+    // The screen keeps GroupBox2, CheckBox5, cbPesoPadraoVariavel, ndtPesoPadrao, B_Tara and lblTara.
 
-    QLabel* lblPesoEmbalagem = nullptr; // "Embalagem", "Plástico", "Individual", "Coletiva" of Q_Tara
-    QLabel* lblPesoEmbalagemPlastica = nullptr;
-    QLabel* lblEmbalagemIndividual = nullptr;
-    QLabel* lblEmbalagemColetiva = nullptr;
-    QLabel* lblCarretilha = nullptr;
-    QLabel* lblGancheira = nullptr;
-    QFrame* pnlTaraRecipienteIndustrial = nullptr;
-    QComboBox* cmbRecipienteIndustrial = nullptr; // shows DESCRICAO, keyed by CODIGO
-    frame::TNumEdit* edtVaras = nullptr;
-    QLabel* lblTaraRecipiente = nullptr;
-    QLabel* lblTaraVara = nullptr;
-
-    platform::db::Query Q_Tara;
-    platform::db::Query Q_RecipienteIndustrial;
-
-    double peso_embalagem_externa = 0;
-    double tara_embalagem = 0;
-    double peso_embalagem_agregado = 0;
-    double vtaraVara = 0;
-    double vTaraTotalRecipiente = 0;
-    double vTaraTotalVara = 0;
-    double vPesoPadraoReal = 0;
-    QString produtoRecipiente; // the product whose containers the container list holds
-    // -- end of tares and standard weight -------------------------------------------------------------
-
-    // -- line and process switching (station_switch.cpp) ----------------------------------------------
-    // The operator chooses another line or process in the station's combos, which show the login's
-    // lists: the login's row follows the choice, and the station goes back to its idle production state
-    // for it (parameters, orders, rights, slaughter-lot panel; the scales when the company changes).
-    // A label job already running keeps the record it was started with.
-
-    void DBLookupComboBox2Enter();
-    void DBLookupComboBox2CloseUp();
-    void cmbProcessoDetalheEnter();
-    void cmbProcessoDetalheCloseUp();
-    // Automatic weighing (CheckBox2) by the line's process type, except on a Prix scale.
-    void regraB();
-    // The idle production state after a switch: entry cleared and disabled, production mode, flags off.
-    void voltaAoEstadoOcioso();
-    // The description of the line chosen last, for the whole process (empty at the start): the order
-    // list is rebuilt on a line switch only when the line's description differs from it.
-    static QString& linhaLembrada();
-    // Connects the combos' focus; once, from connectHandlers.
-    void connectSwitchHandlers();
-
-    // Shared with the start-up (station_form.cpp).
+    // -- line and process switching: station/line_and_process_switch.h ------------------------------
+    // Shared by the start-up (FormShow) and the line and process switch.
     // The print date, the user, production mode with its flags cleared, the entry disabled.
     void entradaOciosa();
     // The workstation's scales for the line's company: the selector, the peripheral record, the reader
@@ -665,15 +587,6 @@ public:
     // The factory code printed on labels; a company that prints it on a line without one ends the
     // operation with its message.
     void carregaEmpresaEtiqueta();
-
-private:
-    // The order list rebuilt for the product being entered (list 9 cleared, priority combo disabled).
-    void reconstroiOrdens();
-    // The scale ports and the reader port closed and the port list dropped, for another company's.
-    void fechaBalancasDaEmpresa();
-
-public:
-    // -- end of line and process switching -----------------------------------------------------------
 
     // login hand-over
     QVariant linha(const QString& coluna) const;

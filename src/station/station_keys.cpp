@@ -3,6 +3,7 @@
 #include "scale_connection.h"
 #include "station_form.h"
 #include "station_widgets.h"
+#include "tares_and_standard_weight.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -48,7 +49,7 @@ bool TF_ImpressaoEtiquetas::FormKeyDown(QKeyEvent* event) {
     case Qt::Key_F6:
         if (onlyAlt(event)) {
             if (B_Tara->isEnabled())
-                B_TaraClick();
+                TaresAndStandardWeight::of(*this).B_TaraClick();
             return true;
         }
         if (PnlPallet->isHidden())

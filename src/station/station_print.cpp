@@ -14,6 +14,7 @@
 #include "station_queries.h"
 #include "station_widgets.h"
 #include "tare_calculation.h"
+#include "tares_and_standard_weight.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -158,7 +159,8 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     }
     etiqueta.validaTesteira = !somenteImpressao;
     etiqueta.imprimeTesteira = ImprimirEtiqueta(codigoProduto);
-    etiqueta.pesoPadraoReal = vPesoPadraoReal;
+    TaresAndStandardWeight& taras = TaresAndStandardWeight::of(*this);
+    etiqueta.pesoPadraoReal = taras.vPesoPadraoReal();
     etiqueta.qtdEtiquetas = qtdEtq;
 
     // The lot shown on the screen, with its flags.
@@ -171,29 +173,30 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     // packaging, with the packaging added back to the gross weight shown; each part rounded to grams
     // first, so the sum is exact.
     const double pesoGravar = leitura.Peso_Gravar;
-    const double tara =
-        tares::toKg(tares::toThousandths(p_tara) - tares::toThousandths(p_pesoCarretilha) -
-                    tares::toThousandths(p_pesoGancheira) - tares::toThousandths(peso_embalagem_agregado) +
-                    tares::toThousandths(taraAgregada));
+    const TaresAndStandardWeight::Weights& pesos = taras.weights();
+    const double tara = tares::toKg(
+        tares::toThousandths(pesos.p_tara) - tares::toThousandths(pesos.p_pesoCarretilha) -
+        tares::toThousandths(pesos.p_pesoGancheira) - tares::toThousandths(pesos.peso_embalagem_agregado) +
+        tares::toThousandths(pesos.taraAgregada));
     const int pecas = AdrockSpinEdit1->value();
     if (detalhe("RETORNO_MP_ETIQUETA_POR_PECA").toInt() == 1 &&
         Q_ParametroLote.valueOrNull(QStringLiteral("RETORNO_MATERIA_PRIMA")).toInt() == 1 && pecas > 1) {
         // A raw-material return: one label per piece, the weighing shared among them.
         etiqueta.pesoLiquido = roundedWeight(pesoGravar / pecas);
-        etiqueta.pesoBruto = roundedWeight((pesoGravar + taraAgregada) / pecas);
+        etiqueta.pesoBruto = roundedWeight((pesoGravar + pesos.taraAgregada) / pecas);
         etiqueta.tara = roundedWeight(tara / pecas);
-        etiqueta.taraEmbalagem = roundedWeight(tara_embalagem / pecas);
-        etiqueta.taraCaixa = roundedWeight(peso_embalagem_externa / pecas);
+        etiqueta.taraEmbalagem = roundedWeight(pesos.tara_embalagem / pecas);
+        etiqueta.taraCaixa = roundedWeight(pesos.peso_embalagem_externa / pecas);
         etiqueta.qtdPC = 1;
         etiqueta.pesoRetornoMateriaPrima = pesoGravar;
         etiqueta.etiquetaRetornoMateriaPrima = true;
         etiqueta.qtdeEtiquetaRetorno = etiqueta.qtdEtiquetas;
     } else {
         etiqueta.pesoLiquido = pesoGravar;
-        etiqueta.pesoBruto = pesoGravar + taraAgregada;
+        etiqueta.pesoBruto = pesoGravar + pesos.taraAgregada;
         etiqueta.tara = tara;
-        etiqueta.taraEmbalagem = tara_embalagem;
-        etiqueta.taraCaixa = peso_embalagem_externa;
+        etiqueta.taraEmbalagem = pesos.tara_embalagem;
+        etiqueta.taraCaixa = pesos.peso_embalagem_externa;
         etiqueta.qtdPC = int(p_quantidade);
     }
 
@@ -371,15 +374,12 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     // The confirmation panel with the timer that hides it, the industrial container and its rods.
     etiqueta.TimerConfirmaPesagem = TimerEtiquetaLida;
     etiqueta.pnlConfirmaPesagem = pnlEtiquetaExpedida;
-    if (pnlTaraRecipienteIndustrial && !pnlTaraRecipienteIndustrial->isHidden() &&
-        Q_RecipienteIndustrial.isOpen() &&
-        Q_RecipienteIndustrial.seek(cmbRecipienteIndustrial->currentIndex())) {
-        etiqueta.idRecipienteIndustrial =
-            Q_RecipienteIndustrial.valueOrNull(QStringLiteral("ID_RECIPIENTE_INDUSTRIAL")).toDouble();
-        etiqueta.pesoRecipiente = Q_RecipienteIndustrial.valueOrNull(QStringLiteral("PESO")).toDouble();
+    if (const auto recipiente = taras.selectedContainer()) {
+        etiqueta.idRecipienteIndustrial = recipiente->idRecipienteIndustrial;
+        etiqueta.pesoRecipiente = recipiente->peso;
     }
-    etiqueta.taraTotalVara = vTaraTotalVara;
-    etiqueta.qtdeVara = edtVaras ? edtVaras->Value() : 0;
+    etiqueta.taraTotalVara = taras.vTaraTotalVara();
+    etiqueta.qtdeVara = taras.rods();
     // The internal labels read for the box go with the job, which links them to the box it records.
     std::unique_ptr<Query> etiquetasInternas;
     if (!etiquetaInterna.isEmpty()) {

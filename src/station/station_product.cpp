@@ -20,6 +20,7 @@
 #include "station_form.h"
 #include "station_prompts.h"
 #include "station_widgets.h"
+#include "tares_and_standard_weight.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -453,9 +454,10 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
         if (novo && Edit2->isEnabled()) {
             const QString origemLinha = tipoProcesso();
             // 6.
-            CarregaRecipienteIndustrial(codigo_produto_new);
-            SugereRecipienteAnterior();
-            CalculaTaraRecipiente();
+            TaresAndStandardWeight& taras = TaresAndStandardWeight::of(*this);
+            taras.CarregaRecipienteIndustrial(codigo_produto_new);
+            taras.SugereRecipienteAnterior();
+            taras.CalculaTaraRecipiente();
             qtdePecaLoteOld = 0;
             if (CheckBox2->isChecked() && parametrizado && !arquivoBalanca().isEmpty())
                 ScaleConnection::of(*this).switchScale(true);
@@ -583,8 +585,8 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
         }
 
         // 13. always after a product was looked at
-        Atualiza_Tara();
-        AtualizaPesoPadrao();
+        TaresAndStandardWeight::of(*this).Atualiza_Tara();
+        TaresAndStandardWeight::of(*this).AtualizaPesoPadrao();
         utilizaControlePC = false;
         DataProducaoDataAbate = false;
         if (hasDetails(Q_DetalhesProduto) &&
@@ -604,7 +606,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
         }
         AtualizaDireitoDataImpressao();
         if (leituraEtiquetaPorcionado) {
-            ndtPesoPadraoExit();
+            TaresAndStandardWeight::of(*this).ndtPesoPadraoExit();
             if (CheckBox2->isChecked())
                 BitBtn31Click();
         }
@@ -627,8 +629,8 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
     if (ordemAtual() != 0 && cmbPrioridadeOP->currentIndex() < 0 && cmbPrioridadeOP->count() > 0) {
         const int indice = cmbPrioridadeOP->findData(QVariant(ordemAtual()));
         cmbPrioridadeOP->setCurrentIndex(indice >= 0 ? indice : 0);
-        Atualiza_Tara();
-        AtualizaPesoPadrao();
+        TaresAndStandardWeight::of(*this).Atualiza_Tara();
+        TaresAndStandardWeight::of(*this).AtualizaPesoPadrao();
     }
     // the pallet of the item now chosen, as it stands (another station may have closed it)
     if (commands().habilitarPallet)
@@ -739,7 +741,7 @@ bool TF_ImpressaoEtiquetas::AdrockSpinEdit1KeyPress(QKeyEvent* event) {
 void TF_ImpressaoEtiquetas::AdrockSpinEdit1Exit() {
     if (Edit2->text().trimmed().isEmpty())
         return;
-    Atualiza_Tara();
+    TaresAndStandardWeight::of(*this).Atualiza_Tara();
     const int pecas = AdrockSpinEdit1->value();
     const bool detalhes = hasDetails(Q_DetalhesProduto);
     const qlonglong minimo =
@@ -752,7 +754,9 @@ void TF_ImpressaoEtiquetas::AdrockSpinEdit1Exit() {
             const double bruto =
                 leituraEtiquetaPorcionado ? etiquetaPorcionado.pesoBruto : ndtPesoPadrao->Value();
             const double liquido =
-                leituraEtiquetaPorcionado ? etiquetaPorcionado.pesoLiquido : ndtPesoPadrao->Value() - p_tara;
+                leituraEtiquetaPorcionado
+                    ? etiquetaPorcionado.pesoLiquido
+                    : ndtPesoPadrao->Value() - TaresAndStandardWeight::of(*this).weights().p_tara;
             lblPesoBruto->setText(weightText(bruto));
             lblPesoLiq->setText(weightText(liquido));
         }

@@ -16,6 +16,7 @@
 #include "station_form.h"
 #include "station_queries.h"
 #include "station_widgets.h"
+#include "tares_and_standard_weight.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -128,7 +129,7 @@ void PesagemEmCurso::verificaDataImpressao() {
 }
 
 Desfecho PesagemEmCurso::executa() {
-    s_.vPesoPadraoReal = 0;
+    TaresAndStandardWeight::of(s_).clearRealStandardWeight();
     if (canFocus(s_.b_confirmaLote, &s_))
         s_.BitBtn3->setEnabled(false);
     if (!s_.BitBtn3->isEnabled() || s_.Edit2->text().trimmed().isEmpty())
@@ -166,8 +167,8 @@ Desfecho PesagemEmCurso::executa() {
                       false);
     if (s_.vUtilizaPrePesagem && s_.vPreEtiquetasID == 0)
         return recusa(QStringLiteral("É Necessário ler a Pré-Etiqueta!"), 18, false);
-    s_.p_tara = valorDoRotulo(s_.lblTara);
-    if (!s_.VerificaPesoPadraoVariavel())
+    TaresAndStandardWeight::of(s_).takeTareShown(valorDoRotulo(s_.lblTara));
+    if (!TaresAndStandardWeight::of(s_).VerificaPesoPadraoVariavel())
         s_.validou = false;
 
     if (s_.validou) {
@@ -228,7 +229,7 @@ void PesagemEmCurso::replica() {
     }
     if (s_.CheckBox5->isChecked() && s_.parametrizado) {
         ScaleConnection::of(s_).switchScale(true);
-        s_.ndtPesoPadraoExit();
+        TaresAndStandardWeight::of(s_).ndtPesoPadraoExit();
     }
 }
 
@@ -263,7 +264,7 @@ void PesagemEmCurso::imprime() {
         s_.ConfirmaPesagemAutomatica();
         s_.LedConfirma->setOn(true);
         s_.BitBtn3->setEnabled(true);
-        s_.ndtPesoPadraoExit();
+        TaresAndStandardWeight::of(s_).ndtPesoPadraoExit();
     } else if (s_.Edit2->isEnabled()) {
         s_.Edit2->setFocus();
     }

@@ -9,6 +9,7 @@
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
 #include "station/station_widgets.h"
+#include "station/tares_and_standard_weight.h"
 #include "station_fixture.h"
 
 #include <QDialog>
@@ -147,8 +148,10 @@ TEST_P(BoxNumbers, TheStationNumbersTheFirstLabelAndTheJobTheOthers) {
         << "both come from the box number sequence";
 
     // Each label of the ordinary job carries the whole weighing and the box's tare and pieces.
-    const double tara = station->p_tara - station->p_pesoCarretilha - station->p_pesoGancheira -
-                        station->peso_embalagem_agregado + station->taraAgregada;
+    const station::TaresAndStandardWeight::Weights& pesos =
+        station::TaresAndStandardWeight::of(*station).weights();
+    const double tara = pesos.p_tara - pesos.p_pesoCarretilha - pesos.p_pesoGancheira -
+                        pesos.peso_embalagem_agregado + pesos.taraAgregada;
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(row);
         EXPECT_DOUBLE_EQ(boxes.number(row, "peso"), 20.0);
@@ -408,13 +411,13 @@ TEST_F(StationPrintTest, ARawMaterialReturnPrintsOneLabelPerPieceWithItsShareOfT
     admin("UPDATE orvex_pcp.parametro_lote SET retorno_materia_prima = 1 WHERE id_parametro_lote = 1");
     startWithAcem();
     // The box's tare: 0.8 - 0.2 - 0.05 - 0.1 + 0.05 = 0.5 kg.
-    station->p_tara = 0.8;
-    station->p_pesoCarretilha = 0.2;
-    station->p_pesoGancheira = 0.05;
-    station->peso_embalagem_agregado = 0.1;
-    station->taraAgregada = 0.05;
-    station->tara_embalagem = 0.1;
-    station->peso_embalagem_externa = 0.4;
+    station::TaresAndStandardWeight::of(*station).setWeights({.p_tara = 0.8,
+                                                              .peso_embalagem_externa = 0.4,
+                                                              .tara_embalagem = 0.1,
+                                                              .peso_embalagem_agregado = 0.1,
+                                                              .taraAgregada = 0.05,
+                                                              .p_pesoCarretilha = 0.2,
+                                                              .p_pesoGancheira = 0.05});
     weigh(10.001, 3);
 
     // Printed without validation: the return's balance against the order's entry is the job's concern.

@@ -9,6 +9,7 @@
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
 #include "serial_scale.h"
+#include "station/line_and_process_switch.h"
 #include "station/scale_connection.h"
 #include "station_fixture.h"
 
@@ -234,7 +235,7 @@ TEST_F(StationSwitchTest, AProcessSwitchRebuildsTheOrdersAndTheProductIsLookedUp
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     EXPECT_EQ(login->processoAtual(), 2);
     EXPECT_EQ(login->linha(QStringLiteral("DESCRICAO")).toString(), kDesossa);
-    EXPECT_EQ(station->TF_ImpressaoEtiquetas::linhaLembrada(), kDesossa);
+    EXPECT_EQ(station::LineAndProcessSwitch::rememberedLine(), kDesossa);
     EXPECT_FALSE(station->Q_DetalhesProduto.isOpen());
     EXPECT_TRUE(station->B_Producao->isEnabled());
     // the order list of the product is cleared until the product is entered again

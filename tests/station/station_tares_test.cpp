@@ -8,11 +8,13 @@
 #include "scale_frames.h"
 #include "station/scale_connection.h"
 #include "station/station_widgets.h"
+#include "station/tares_and_standard_weight.h"
 #include "station_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <vector>
@@ -71,6 +73,7 @@ protected:
         balanca.LeituraGenerica(QString::fromLatin1(frame));
     }
 
+    station::TaresAndStandardWeight& tares() const { return station::TaresAndStandardWeight::of(*station); }
     QString tara() const { return station->lblTara->text(); }
     QString gross() const { return station->lblPesoBruto->text(); }
     QString net() const { return station->lblPesoLiq->text(); }
@@ -99,18 +102,18 @@ TEST_P(StationTareCombinations, ShowTheTareAndTheWeightsOfAReading) {
     openBoningStation(c.setup);
     openDetails(QString::fromLatin1(c.codigo), c.idItem ? QVariant(c.idItem) : QVariant());
 
-    const QStringList told = run([&] { station->Atualiza_Tara(); });
+    const QStringList told = run([&] { tares().Atualiza_Tara(); });
     ASSERT_TRUE(told.isEmpty()) << joined(told);
     read(c.reading);
 
     EXPECT_EQ(tara(), c.tara);
-    EXPECT_EQ(station->lblCarretilha->text(), c.carretilha);
-    EXPECT_EQ(station->lblGancheira->text(), c.gancheira);
+    EXPECT_EQ(tares().lblCarretilha()->text(), c.carretilha);
+    EXPECT_EQ(tares().lblGancheira()->text(), c.gancheira);
     EXPECT_EQ(gross(), c.gross);
     EXPECT_EQ(net(), c.net);
     // What the print command takes back from the labels is what the reader recorded.
     EXPECT_DOUBLE_EQ(station->leitura.Peso_Gravar, net().toDouble());
-    EXPECT_DOUBLE_EQ(station->p_tara, tara().toDouble());
+    EXPECT_DOUBLE_EQ(tares().weights().p_tara, tara().toDouble());
 }
 
 // Packaging 1 weighs 0.600 and packaging 4 (MÚSCULO) holds a plastic bag of 0.050 in a box of 0.600.
@@ -196,7 +199,7 @@ TEST_F(StationTaresTest, ANegativeTareIsRefusedAndNothingCanBeConfirmedAgainstIt
     bool aborted = false;
     const QStringList told = run([&] {
         try {
-            station->Atualiza_Tara();
+            tares().Atualiza_Tara();
         } catch (const core::SilentAbort&) {
             aborted = true;
             throw;
@@ -207,8 +210,23 @@ TEST_F(StationTaresTest, ANegativeTareIsRefusedAndNothingCanBeConfirmedAgainstIt
     EXPECT_EQ(told.first(), "box: O valor da tara não pode ser menor que zero! Verifique no cadastro do "
                             "produto os pesos das embalagens e taras cadastradas!");
     EXPECT_EQ(tara(), "0.000");
-    EXPECT_EQ(station->p_tara, 0);
+    EXPECT_EQ(tares().weights().p_tara, 0);
     EXPECT_FALSE(station->BitBtn3->isEnabled());
+}
+
+// -- components --------------------------------------------------------------------------------------
+
+TEST_F(StationTaresTest, TheTareComponentsAreFoundOnTheScreenByTheirNames) {
+    openBoningStation();
+    for (const char* name :
+         {"lblPesoEmbalagem", "lblPesoEmbalagemPlastica", "lblEmbalagemIndividual", "lblEmbalagemColetiva",
+          "lblCarretilha", "lblGancheira", "pnlTaraRecipienteIndustrial", "cmbRecipienteIndustrial",
+          "edtVaras", "lblTaraRecipiente", "lblTaraVara"}) {
+        SCOPED_TRACE(name);
+        const QWidget* widget = station->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(station->GroupBox2->isAncestorOf(widget));
+    }
 }
 
 // -- industrial container and rods -------------------------------------------------------------------
@@ -218,44 +236,44 @@ TEST_F(StationTaresTest, ContainerAndRodsFollowTheSelectorAndTheRodsField) {
     openBoningStation({"UPDATE orvex_ven.produto SET id_embalagem = NULL, embalagem_individual = 0,"
                        "       embalagem_coletiva = 0 WHERE codigo_produto = '1010'"});
     // Start-up: no product, no container.
-    EXPECT_TRUE(station->pnlTaraRecipienteIndustrial->isHidden());
+    EXPECT_TRUE(tares().pnlTaraRecipienteIndustrial()->isHidden());
     EXPECT_FALSE(station->B_Tara->isEnabled());
     EXPECT_EQ(tara(), "0.000");
 
     openDetails(QStringLiteral("1010"));
     QStringList told = run([&] {
-        station->CarregaRecipienteIndustrial(QStringLiteral("1010"));
-        station->SugereRecipienteAnterior();
-        station->CalculaTaraRecipiente();
+        tares().CarregaRecipienteIndustrial(QStringLiteral("1010"));
+        tares().SugereRecipienteAnterior();
+        tares().CalculaTaraRecipiente();
     });
     ASSERT_TRUE(told.isEmpty()) << joined(told);
-    EXPECT_FALSE(station->pnlTaraRecipienteIndustrial->isHidden());
+    EXPECT_FALSE(tares().pnlTaraRecipienteIndustrial()->isHidden());
     EXPECT_TRUE(station->B_Tara->isEnabled());
-    ASSERT_EQ(station->cmbRecipienteIndustrial->count(), 3);
-    EXPECT_EQ(station->cmbRecipienteIndustrial->currentText(), "CAIXA PLÁSTICA VAZADA");
-    EXPECT_EQ(station->lblTaraRecipiente->text(), "3.000");
+    ASSERT_EQ(tares().cmbRecipienteIndustrial()->count(), 3);
+    EXPECT_EQ(tares().cmbRecipienteIndustrial()->currentText(), "CAIXA PLÁSTICA VAZADA");
+    EXPECT_EQ(tares().lblTaraRecipiente()->text(), "3.000");
     EXPECT_EQ(tara(), "3.000");
 
     // The operator types 4 rods of 0.250 and confirms with Enter: the focus goes on to the selector.
-    ASSERT_TRUE(giveFocus(station->edtVaras));
-    station->edtVaras->selectAll();
-    pressKey(station->edtVaras, Qt::Key_4, Qt::NoModifier, QStringLiteral("4"));
-    pressKey(station->edtVaras, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([&] { return station->cmbRecipienteIndustrial->hasFocus(); }));
-    EXPECT_EQ(station->lblTaraRecipiente->text(), "3.000");
-    EXPECT_EQ(station->lblTaraVara->text(), "1.000");
+    ASSERT_TRUE(giveFocus(tares().edtVaras()));
+    tares().edtVaras()->selectAll();
+    pressKey(tares().edtVaras(), Qt::Key_4, Qt::NoModifier, QStringLiteral("4"));
+    pressKey(tares().edtVaras(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return tares().cmbRecipienteIndustrial()->hasFocus(); }));
+    EXPECT_EQ(tares().lblTaraRecipiente()->text(), "3.000");
+    EXPECT_EQ(tares().lblTaraVara()->text(), "1.000");
     EXPECT_EQ(tara(), "4.000");
-    EXPECT_DOUBLE_EQ(station->vTaraTotalRecipiente, 4.0);
-    EXPECT_DOUBLE_EQ(station->vTaraTotalVara, 1.0);
+    EXPECT_DOUBLE_EQ(tares().vTaraTotalRecipiente(), 4.0);
+    EXPECT_DOUBLE_EQ(tares().vTaraTotalVara(), 1.0);
     read(24.0);
     EXPECT_EQ(net(), "20.000");
 
     // Another container chosen from the list.
-    station->cmbRecipienteIndustrial->setCurrentIndex(
-        station->cmbRecipienteIndustrial->findText(QStringLiteral("CARRINHO DE INOX")));
-    told = run([&] { station->cmbRecipienteIndustrialCloseUp(); });
+    tares().cmbRecipienteIndustrial()->setCurrentIndex(
+        tares().cmbRecipienteIndustrial()->findText(QStringLiteral("CARRINHO DE INOX")));
+    told = run([&] { tares().cmbRecipienteIndustrialCloseUp(); });
     ASSERT_TRUE(told.isEmpty()) << joined(told);
-    EXPECT_EQ(station->lblTaraRecipiente->text(), "25.000");
+    EXPECT_EQ(tares().lblTaraRecipiente()->text(), "25.000");
     EXPECT_EQ(tara(), "26.000");
 
     // A product without containers takes them all away, even before the container tare is recomputed.
@@ -263,16 +281,16 @@ TEST_F(StationTaresTest, ContainerAndRodsFollowTheSelectorAndTheRodsField) {
           " WHERE codigo_produto = '1001'");
     openDetails(QStringLiteral("1001"));
     told = run([&] {
-        station->CarregaRecipienteIndustrial(QStringLiteral("1001"));
-        station->Atualiza_Tara();
+        tares().CarregaRecipienteIndustrial(QStringLiteral("1001"));
+        tares().Atualiza_Tara();
     });
     ASSERT_TRUE(told.isEmpty()) << joined(told);
     EXPECT_EQ(tara(), "0.000");
-    EXPECT_TRUE(station->pnlTaraRecipienteIndustrial->isHidden());
+    EXPECT_TRUE(tares().pnlTaraRecipienteIndustrial()->isHidden());
     EXPECT_FALSE(station->B_Tara->isEnabled());
-    EXPECT_EQ(station->lblTaraRecipiente->text(), "0.000");
-    EXPECT_EQ(station->lblTaraVara->text(), "0.000");
-    EXPECT_EQ(station->vTaraTotalRecipiente, 0);
+    EXPECT_EQ(tares().lblTaraRecipiente()->text(), "0.000");
+    EXPECT_EQ(tares().lblTaraVara()->text(), "0.000");
+    EXPECT_EQ(tares().vTaraTotalRecipiente(), 0);
 }
 
 TEST_F(StationTaresTest, TheContainerOfTodaysLastBoxIsProposed) {
@@ -286,32 +304,32 @@ TEST_F(StationTaresTest, TheContainerOfTodaysLastBoxIsProposed) {
          "  ORDER BY t.id_tabela_pcp LIMIT 1"});
     openDetails(QStringLiteral("1010"));
     const QStringList told = run([&] {
-        station->CarregaRecipienteIndustrial(QStringLiteral("1010"));
-        station->SugereRecipienteAnterior();
-        station->CalculaTaraRecipiente();
+        tares().CarregaRecipienteIndustrial(QStringLiteral("1010"));
+        tares().SugereRecipienteAnterior();
+        tares().CalculaTaraRecipiente();
     });
     ASSERT_TRUE(told.isEmpty()) << joined(told);
-    EXPECT_EQ(station->cmbRecipienteIndustrial->currentText(), "BANDEJA DE INOX");
-    EXPECT_EQ(station->edtVaras->Value(), 2);
-    EXPECT_EQ(station->lblTaraRecipiente->text(), "1.200");
-    EXPECT_EQ(station->lblTaraVara->text(), "0.500");
+    EXPECT_EQ(tares().cmbRecipienteIndustrial()->currentText(), "BANDEJA DE INOX");
+    EXPECT_EQ(tares().edtVaras()->Value(), 2);
+    EXPECT_EQ(tares().lblTaraRecipiente()->text(), "1.200");
+    EXPECT_EQ(tares().lblTaraVara()->text(), "0.500");
 }
 
 TEST_F(StationTaresTest, AltF6GoesToTheContainerOnlyWhileTheTareButtonIsEnabled) {
     openBoningStation();
     openDetails(QStringLiteral("1001"));
-    ASSERT_TRUE(run([&] { station->CarregaRecipienteIndustrial(QStringLiteral("1001")); }).isEmpty());
+    ASSERT_TRUE(run([&] { tares().CarregaRecipienteIndustrial(QStringLiteral("1001")); }).isEmpty());
     ASSERT_FALSE(station->B_Tara->isEnabled());
     QWidget* before = station->focusWidget();
     pressStationKey(Qt::Key_F6, Qt::AltModifier);
     EXPECT_EQ(station->focusWidget(), before);
 
     openDetails(QStringLiteral("1010"));
-    ASSERT_TRUE(run([&] { station->CarregaRecipienteIndustrial(QStringLiteral("1010")); }).isEmpty());
+    ASSERT_TRUE(run([&] { tares().CarregaRecipienteIndustrial(QStringLiteral("1010")); }).isEmpty());
     ASSERT_TRUE(station->B_Tara->isEnabled());
-    ASSERT_TRUE(giveFocus(station->edtVaras));
+    ASSERT_TRUE(giveFocus(tares().edtVaras()));
     pressStationKey(Qt::Key_F6, Qt::AltModifier);
-    EXPECT_TRUE(waitUntil([&] { return station->cmbRecipienteIndustrial->hasFocus(); }));
+    EXPECT_TRUE(waitUntil([&] { return tares().cmbRecipienteIndustrial()->hasFocus(); }));
 }
 
 // -- standard weight -------------------------------------------------------------------------------
@@ -324,7 +342,7 @@ TEST_F(StationTaresTest, AutomaticStandardWeightIsProposedTypedAndGivenBack) {
     station->Edit2->setEnabled(true);
     QStringList told = run([&] {
         station->AjustaOpcoesPesagem(true);
-        station->CheckBox5Click();
+        tares().CheckBox5Click();
     });
     ASSERT_TRUE(told.isEmpty()) << joined(told);
     ASSERT_TRUE(station->CheckBox5->isChecked());
@@ -382,9 +400,9 @@ TEST_F(StationTaresTest, APortionedBarcodeStandardWeightIsItsNetWeightPlusTheTar
     station->etiquetaPorcionado.pesoBruto = 20.5;
     station->CheckBox5->setChecked(true);
     const QStringList told = run([&] {
-        station->Atualiza_Tara();
-        station->AtualizaPesoPadrao();
-        station->ndtPesoPadraoExit();
+        tares().Atualiza_Tara();
+        tares().AtualizaPesoPadrao();
+        tares().ndtPesoPadraoExit();
     });
     ASSERT_TRUE(told.isEmpty()) << joined(told);
     // The barcode's gross weight follows the station's tare, not the one printed by the portioning line.
@@ -411,7 +429,7 @@ TEST_P(StationVariableStandardWeight, ChecksTheNetWeightReadAndRecordsTheRegiste
     openDetails(QStringLiteral("1003"));
     QStringList told = run([&] {
         station->AjustaOpcoesPesagem(true);
-        station->Atualiza_Tara();
+        tares().Atualiza_Tara();
     });
     ASSERT_TRUE(told.isEmpty()) << joined(told);
     ASSERT_TRUE(station->cbPesoPadraoVariavel->isChecked());
@@ -420,12 +438,12 @@ TEST_P(StationVariableStandardWeight, ChecksTheNetWeightReadAndRecordsTheRegiste
     ASSERT_NEAR(station->leitura.Peso_Gravar, GetParam().reading, 1e-9);
 
     bool accepted = false;
-    told = run([&] { accepted = station->VerificaPesoPadraoVariavel(); });
+    told = run([&] { accepted = tares().VerificaPesoPadraoVariavel(); });
     EXPECT_EQ(accepted, GetParam().accepted);
     if (GetParam().accepted) {
         EXPECT_TRUE(told.isEmpty()) << joined(told);
         EXPECT_DOUBLE_EQ(station->leitura.Peso_Gravar, 20.0);
-        EXPECT_NEAR(station->vPesoPadraoReal, GetParam().reading, 1e-9);
+        EXPECT_NEAR(tares().vPesoPadraoReal(), GetParam().reading, 1e-9);
     } else {
         ASSERT_EQ(told.size(), 1) << joined(told);
         EXPECT_TRUE(told.first().contains("Peso Líquido Inválido")) << joined(told);
