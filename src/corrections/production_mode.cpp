@@ -2,6 +2,7 @@
 
 #include "core/shared_routines.h"
 #include "devices/peripheral_parameters.h"
+#include "station/order_selection.h"
 #include "station/station_form.h"
 #include "station/station_widgets.h"
 
@@ -81,7 +82,7 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
     paintEdit(s.edtEtiqueta, EditColour::window);
     // 9.
     if (!s.pnlProcesso->isHidden())
-        s.atualizarGridProdutosProcessos();
+        station::OrderSelection::of(s).atualizarGridProdutosProcessos();
     // 10.
     if (s.parametroPeriferico.protocoloBalancaPrix == 1 && !s.CheckBox5->isChecked() &&
         !s.Edit2->text().isEmpty())

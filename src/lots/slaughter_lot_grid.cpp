@@ -3,6 +3,7 @@
 #include "core/guard.h"
 #include "frame/controls.h"
 #include "frame/message_dialog.h"
+#include "station/order_selection.h"
 #include "station/station_form.h"
 
 #include <QApplication>
@@ -146,7 +147,8 @@ void SlaughterLotGrid::PreencheLotesAbate() {
         const QString produto =
             detalhes ? station_.Q_DetalhesProduto.field(QStringLiteral("CODIGO_PRODUTO")).asString()
                      : station_.Edit2->text().trimmed();
-        openUltimoLoteInformado(Q_UltimoLoteInformado, produto, station_.ordemAtual());
+        openUltimoLoteInformado(Q_UltimoLoteInformado, produto,
+                                station::OrderSelection::of(station_).ordemAtual());
         for (Q_UltimoLoteInformado.first(); !Q_UltimoLoteInformado.eof(); Q_UltimoLoteInformado.next()) {
             lotes_.append();
             if (!postaValores(Q_UltimoLoteInformado.field(QStringLiteral("SEQUENCIA")).asString(),
@@ -202,7 +204,8 @@ bool SlaughterLotGrid::postaValores(const QString& sequencia, const QString& pec
 
 bool SlaughterLotGrid::ValidaLoteOP(SlaughterLotRow& linha, const QString& pecas) {
     if (!pecas.isEmpty() && pecas != QLatin1String("0")) {
-        openLotesAbateOrdem(Q_LoteAbateOrdemProducao, station_.ordemAtual(), *linha.sequencia);
+        openLotesAbateOrdem(Q_LoteAbateOrdemProducao, station::OrderSelection::of(station_).ordemAtual(),
+                            *linha.sequencia);
         if (Q_LoteAbateOrdemProducao.isEmpty()) {
             recusa(QStringLiteral("Lote de Abate ") + QString::number(*linha.sequencia) +
                        QStringLiteral(" não informado na Matéria-Prima da OP!"),

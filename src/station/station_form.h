@@ -232,10 +232,7 @@ public:
     platform::db::Query qryBalanca;
     platform::db::Query Q_ListaBalanca;
     platform::db::Query Q_ParametroNumeroEtiqueta;
-    platform::db::Query Q_OrdemProducao;
     platform::db::Query Q_DetalhesProduto;
-    platform::db::Query Q_Resumo;
-    platform::db::Query Q_SaldoProducao;
 
     // -- state ---------------------------------------------------------------------------------------
     // The label job started last; it may have ended (ask processoTerminado).
@@ -386,46 +383,7 @@ signals:
     void weightShown();
 
 public:
-    // -- orders and progress (station_orders.cpp) -----------------------------------------------------
-    void LocalizaOrdemProducao(const QString& codigoProduto);
-    void LocalizaProximaOrdem();
-    void VerificaQuantidadeProduzida();
-    void CalculaDataProducao();
-    void CarregaLotesAbateOP(qlonglong idTabelaPcp);
-    void BuscaResumoProducao(qlonglong idTabelaPcp);
-    void Q_ResumoAfterOpen();
-    // The lot summary follows the box selected in the last boxes.
-    void Q_ResumoAfterScroll();
-    void DBCtrlGrid1CurrentRowChanged(int linha);
-    void atualizarGridProdutosProcessos();
-    void Q_SaldoProducaoAfterOpen();
-    void B_SaldoProducaoClick();
-    // The order of Q_OrdemProducao's current row; 0 when there is none.
-    qlonglong ordemAtual() const;
-    // Opens the order list (Q_OrdemProducao, the orders of list 9 for the product) and shows it in
-    // cmbPrioridadeOP, on its first row.
-    void abreOrdemProducao(const QString& codigoProduto);
-    void Q_OrdemProducaoAfterOpen();
-    void Q_OrdemProducaoAfterScroll();
-    void cmbPrioridadeOPEnter();
-    void cmbPrioridadeOPClick();
-    void cmbPrioridadeOPCloseUp();
-    // A row of the progress grid was clicked: its product is entered as if typed.
-    void ctrlProdutosClick(const QString& codigoProduto);
-    // Connects the order combo and the progress grid; connectHandlers calls it once.
-    void connectOrderHandlers();
-
-    platform::db::Query Q_OrdemProducaoDefault;
-    platform::db::Query Q_Prioridade_OP;
-    platform::db::Query Q_LayoutPallet;
-    // The production balance window (TF_ImpressaoEtiquetaSaldoProducao), created on first use.
-    QPointer<QDialog> F_ImpressaoEtiquetaSaldoProducao;
-    qlonglong vIdTabelaPcP = 0; // the order found; -1 while searching
-    bool data_etiqueta_informada_op = false;
-    QString id_tabela_pcp_old;
-    bool v_imprime_data_abate_reprocesso = false;
-    QVariant data_producao;
-    QDate p_data;
+    // -- orders and progress: station/order_selection.h -----------------------------------------------
     // The pallet in use (the pallet panel, src/lots/pallet_panel.h, finds or opens it), carried by every
     // label job of the item.
     qlonglong nId_Pallet = 0;

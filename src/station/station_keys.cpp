@@ -1,5 +1,6 @@
 // The station's keyboard: the key table, and the commands the keys and buttons share.
 
+#include "order_selection.h"
 #include "station_form.h"
 #include "station_widgets.h"
 
@@ -167,7 +168,7 @@ void TF_ImpressaoEtiquetas::ConfirmaPesagemAutomatica() {
     if (automatica)
         ligaBalanca(false);
     if (tipoProcesso() != QLatin1String("T") && generica == 0)
-        VerificaQuantidadeProduzida();
+        OrderSelection::of(*this).VerificaQuantidadeProduzida();
     if (automatica) {
         BitBtn31Click();
         if (parametrizado)

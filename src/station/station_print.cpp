@@ -7,6 +7,7 @@
 #include "frame/num_edit_rules.h"
 #include "labels/box_number.h"
 #include "login/login_form.h"
+#include "order_selection.h"
 #include "piece_traceability.h"
 #include "print_queries.h"
 #include "station_form.h"
@@ -215,7 +216,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     numeroCaixaSaida = numero;
 
     // Dates and shelves.
-    CalculaDataProducao();
+    OrderSelection::of(*this).CalculaDataProducao();
     etiqueta.sqlFixaImpressao.clear();
     etiqueta.atualizaPrateleira = false;
     if (!somenteImpressao) {
@@ -235,8 +236,10 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     etiqueta.codigoCliente = QVariant();
     etiqueta.codigoProdutoSimilar = QVariant();
     etiqueta.sequencialProdutoSimilar = QVariant();
-    etiqueta.dataProducao = data_producao.isNull() ? QDateTime() : inicioDoDia(data_producao.toDate());
-    etiqueta.dataImpressa = inicioDoDia(p_data);
+    etiqueta.dataProducao = OrderSelection::of(*this).data_producao().isNull()
+                                ? QDateTime()
+                                : inicioDoDia(OrderSelection::of(*this).data_producao().toDate());
+    etiqueta.dataImpressa = inicioDoDia(OrderSelection::of(*this).p_data());
     etiqueta.OrdemProducaoGenerica = generica == 0;
     etiqueta.utilizaRendimento = utiliza_rendimento.toInt() == 1;
     etiqueta.origemProcessoLinha = origemLinha;
@@ -291,7 +294,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     }
 
     // Expiry, slaughter and freezing dates, and the animal's sex.
-    const QDateTime impressa = inicioDoDia(p_data);
+    const QDateTime impressa = inicioDoDia(OrderSelection::of(*this).p_data());
     const int diasValidade = detalhe("DIAS_VALIDADE").toInt();
     if (Origem != QLatin1String("T")) {
         const QVariant validade = detalhe("DATA_VALIDADE");
@@ -328,8 +331,11 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     // What the job refreshes on the screen after each label.
     if (utilizaControlePC)
         etiqueta.Q_Rastreabilidade = &PieceTraceability::of(*this).Q_Rastreabilidade;
-    etiqueta.Q_Resumo = &Q_Resumo;
-    if (Q_OrdemProducao.valueOrNull(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).toInt() == 1) {
+    etiqueta.Q_Resumo = &OrderSelection::of(*this).Q_Resumo();
+    if (OrderSelection::of(*this)
+            .Q_OrdemProducao()
+            .valueOrNull(QStringLiteral("IMPRIME_ETIQUETA_PALLET"))
+            .toInt() == 1) {
         if (commands().consultaPallet)
             etiqueta.Q_BuscaPallet = commands().consultaPallet(*this);
         if (nId_Pallet > 0)
@@ -364,7 +370,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
         etiqueta.idProcesso = Q_Processo.valueOrNull(QStringLiteral("ID_PROCESSO")).toDouble();
         etiqueta.utilizaProcessoProducao =
             Q_Processo.valueOrNull(QStringLiteral("POSSUI_PROCESSO_IRMAO")).toInt() > 1;
-        etiqueta.Q_SaldoProducao = &Q_SaldoProducao;
+        etiqueta.Q_SaldoProducao = &OrderSelection::of(*this).Q_SaldoProducao();
         edtEtiqueta->clear();
     }
 
@@ -418,7 +424,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
         codigoProtudoEtiquetaInternaOLD.clear();
     }
     try {
-        BuscaResumoProducao(ordemAtual());
+        OrderSelection::of(*this).BuscaResumoProducao(OrderSelection::of(*this).ordemAtual());
         // The new box heads the last boxes until the job's refresh shows it as recorded.
         const QSignalBlocker semSelecao(DBCtrlGrid1);
         DBCtrlGrid1->insertRow(0);

@@ -12,6 +12,7 @@
 #include "frame/message_dialog.h"
 #include "frame/num_edit.h"
 #include "frame/station_prompt.h"
+#include "order_selection.h"
 #include "piece_traceability.h"
 #include "platform/serial/packet_framer.h"
 #include "product_codes.h"
@@ -130,6 +131,29 @@ void TF_ImpressaoEtiquetas::connectProductEntry() {
     core::guardedConnect(TimerLeitorUSB, &QTimer::timeout, this, &TF_ImpressaoEtiquetas::TimerLeitorUSBTimer);
     core::guardedConnect(DataPacketLeitor, &platform::serial::PacketFramer::packetReceived, this,
                          &TF_ImpressaoEtiquetas::DataPacketLeitorPacket);
+
+    // What the order selection hands over runs as part of its operation: an error goes back to it.
+    OrderSelection* orders = &OrderSelection::of(*this);
+    const auto handOver = [orders](auto run) {
+        return [orders, run](auto&&... arguments) {
+            try {
+                run(arguments...);
+            } catch (...) {
+                orders->handOverFailed(std::current_exception());
+            }
+        };
+    };
+    connect(orders, &OrderSelection::productFound, this, handOver([this](const QString& codigo) {
+                Edit2->setText(codigo);
+                confirmaProdutoAninhado();
+            }));
+    connect(orders, &OrderSelection::productChosen, this, handOver([this](const QString& codigo) {
+                Edit2->setText(codigo);
+                Edit2Exit();
+            }));
+    connect(orders, &OrderSelection::orderPicked, this, handOver([this] { Edit2Enter(); }));
+    connect(orders, &OrderSelection::noOrderForProduct, this,
+            handOver([this] { codigoProtudoEtiquetaInterna.clear(); }));
 }
 
 // -- the product details -------------------------------------------------------------------------------
@@ -157,7 +181,8 @@ void TF_ImpressaoEtiquetas::Edit2Enter() {
     codigo_produto_old = texto.isEmpty() ? QStringLiteral("0") : texto;
     codigo_produto_old_pecas = codigo_produto_old;
     if (hasDetails(Q_DetalhesProduto) && tipoProcesso() != QLatin1String("T"))
-        LocalizaOrdemProducao(Q_DetalhesProduto.field(QStringLiteral("CODIGO_PRODUTO")).asString());
+        OrderSelection::of(*this).LocalizaOrdemProducao(
+            Q_DetalhesProduto.field(QStringLiteral("CODIGO_PRODUTO")).asString());
 }
 
 void TF_ImpressaoEtiquetas::Edit2Change() {
@@ -342,6 +367,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
         return;
     confirmandoProduto = true;
     const int estaConfirmacao = ++confirmacoesDoProduto;
+    OrderSelection::of(*this).productConfirmationStarted();
     // However it ends, the digits of a label typed so far are used up: the next read starts afresh.
     struct Done {
         TF_ImpressaoEtiquetas& s;
@@ -425,10 +451,10 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
         }
 
         // 2. the running order of the product
-        LocalizaOrdemProducao(codigo_produto_new);
+        OrderSelection::of(*this).LocalizaOrdemProducao(codigo_produto_new);
         if (confirmadoPorDentro())
             return;
-        id_tabela_pcp_new = ordemAtual();
+        id_tabela_pcp_new = OrderSelection::of(*this).ordemAtual();
         if (id_tabela_pcp_new.isNull() || id_tabela_pcp_new.toLongLong() == 0) {
             if (!AbortaProcesso)
                 frame::showMessageBox(QMessageBox::Critical, QStringLiteral("Erro"),
@@ -440,7 +466,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
 
         // 3.
         if (!pnlProcesso->isHidden())
-            atualizarGridProdutosProcessos();
+            OrderSelection::of(*this).atualizarGridProdutosProcessos();
         // 4.
         if (codigoEAN13Lido.isEmpty())
             codigoEAN13Lido = codigoEAN13LidoOld;
@@ -485,15 +511,19 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
             }
 
             // 9. the details of the product on its order item
-            LocalizaOrdemProducao(codigo_produto_new);
+            OrderSelection::of(*this).LocalizaOrdemProducao(codigo_produto_new);
             if (confirmadoPorDentro())
                 return;
-            const bool comOrdem = Q_OrdemProducao.isOpen() && !Q_OrdemProducao.isEmpty();
+            const bool comOrdem = OrderSelection::of(*this).Q_OrdemProducao().isOpen() &&
+                                  !OrderSelection::of(*this).Q_OrdemProducao().isEmpty();
             const QVariant ordem =
-                comOrdem ? Q_OrdemProducao.value(QStringLiteral("ID_TABELA_PCP")) : QVariant(0);
-            const QVariant item = comOrdem && Q_OrdemProducao.hasField(QStringLiteral("ID_ITEM_TABELA_PCP"))
-                                      ? Q_OrdemProducao.value(QStringLiteral("ID_ITEM_TABELA_PCP"))
-                                      : id_item_tabela_pcp_new;
+                comOrdem ? OrderSelection::of(*this).Q_OrdemProducao().value(QStringLiteral("ID_TABELA_PCP"))
+                         : QVariant(0);
+            const QVariant item =
+                comOrdem && OrderSelection::of(*this).Q_OrdemProducao().hasField(
+                                QStringLiteral("ID_ITEM_TABELA_PCP"))
+                    ? OrderSelection::of(*this).Q_OrdemProducao().value(QStringLiteral("ID_ITEM_TABELA_PCP"))
+                    : id_item_tabela_pcp_new;
             abreDetalhesProduto(ordem.isNull() ? QVariant(0) : ordem, item, codigo_produto_new, Origem);
             AjustaPainelLoteAbate();
             AjustaOpcoesPesagem(true);
@@ -541,7 +571,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
                     const double minimo = coluna("LIMITE_MINIMO_PESO").asFloat();
                     peso_maximo = maximo <= 0 ? pesoBruto * 1.7 : maximo;
                     peso_minimo = minimo <= 0 ? pesoBruto * 0.7 : minimo;
-                    BuscaResumoProducao(ordemAtual());
+                    OrderSelection::of(*this).BuscaResumoProducao(OrderSelection::of(*this).ordemAtual());
                 } else if (coluna("ORIGEM").asString() != QLatin1String("T")) {
                     showStationNotice(
                         this, QStringLiteral("Este Produto não pertence à Linha de Produto Carne com Osso!"),
@@ -569,12 +599,12 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
                         this,
                         QStringLiteral("Produto Inexistente nesta Ordem de Produção! Deseja substituí-la?"),
                         13, PromptButtons::yesNo)) {
-                    Q_OrdemProducao.close();
-                    LocalizaProximaOrdem();
+                    OrderSelection::of(*this).Q_OrdemProducao().close();
+                    OrderSelection::of(*this).LocalizaProximaOrdem();
                     if (confirmadoPorDentro())
                         return;
                 } else {
-                    Q_OrdemProducao.close();
+                    OrderSelection::of(*this).Q_OrdemProducao().close();
                     Edit2->setFocus();
                 }
             }
@@ -617,23 +647,27 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
         Q_DetalhesProduto.field(QStringLiteral("LOTE_ABATE_ETIQUETA")).asInteger() == 1 &&
         !pnlLoteAbate->isHidden()) {
         if (DBCtrlGrid3->rowCount() == 0)
-            CarregaLotesAbateOP(ordemAtual());
+            OrderSelection::of(*this).CarregaLotesAbateOP(OrderSelection::of(*this).ordemAtual());
         dbeNumeroLote->setFocus();
     }
     if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() && !campo.isEmpty())
         mostraAguardandoPesagem();
     // an earlier refusal may have emptied the order selector while the order stays found
-    if (ordemAtual() != 0 && cmbPrioridadeOP->currentIndex() < 0 && cmbPrioridadeOP->count() > 0) {
-        const int indice = cmbPrioridadeOP->findData(QVariant(ordemAtual()));
+    if (OrderSelection::of(*this).ordemAtual() != 0 && cmbPrioridadeOP->currentIndex() < 0 &&
+        cmbPrioridadeOP->count() > 0) {
+        const int indice = cmbPrioridadeOP->findData(QVariant(OrderSelection::of(*this).ordemAtual()));
         cmbPrioridadeOP->setCurrentIndex(indice >= 0 ? indice : 0);
         Atualiza_Tara();
         AtualizaPesoPadrao();
     }
     // the pallet of the item now chosen, as it stands (another station may have closed it)
     if (commands().habilitarPallet)
-        commands().habilitarPallet(
-            *this, Q_OrdemProducao.isOpen() && !Q_OrdemProducao.eof() &&
-                       Q_OrdemProducao.field(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).asInteger() == 1);
+        commands().habilitarPallet(*this, OrderSelection::of(*this).Q_OrdemProducao().isOpen() &&
+                                              !OrderSelection::of(*this).Q_OrdemProducao().eof() &&
+                                              OrderSelection::of(*this)
+                                                      .Q_OrdemProducao()
+                                                      .field(QStringLiteral("IMPRIME_ETIQUETA_PALLET"))
+                                                      .asInteger() == 1);
     codigoProtudoEtiquetaInterna.clear();
 }
 

@@ -9,6 +9,7 @@
 #include "core/shared_routines.h"
 #include "frame/num_edit.h"
 #include "login/login_form.h"
+#include "order_selection.h"
 #include "station_form.h"
 #include "station_order_queries.h"
 #include "station_queries.h"
@@ -113,9 +114,11 @@ void TF_ImpressaoEtiquetas::reconstroiOrdens() {
     }
     cmbPrioridadeOP->setEnabled(false);
     core::LimpaClausulaIn(queries::kListaOrdens);
-    abreOrdemProducao(codigo_produto_new);
-    if (Q_OrdemProducao.isOpen() && !Q_OrdemProducao.isEmpty())
-        id_item_tabela_pcp_new = Q_OrdemProducao.field(QStringLiteral("ID_ITEM_TABELA_PCP")).value();
+    OrderSelection::of(*this).abreOrdemProducao(codigo_produto_new);
+    if (OrderSelection::of(*this).Q_OrdemProducao().isOpen() &&
+        !OrderSelection::of(*this).Q_OrdemProducao().isEmpty())
+        id_item_tabela_pcp_new =
+            OrderSelection::of(*this).Q_OrdemProducao().field(QStringLiteral("ID_ITEM_TABELA_PCP")).value();
 }
 
 void TF_ImpressaoEtiquetas::fechaBalancasDaEmpresa() {
@@ -204,7 +207,7 @@ void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
     AjustaPainelLoteAbate();
     edtEtiqueta->setEnabled(false);
     paintEdit(edtEtiqueta, EditColour::buttonFace);
-    atualizarGridProdutosProcessos();
+    OrderSelection::of(*this).atualizarGridProdutosProcessos();
     btnCarregarGRF->hide();
     AtualizaLeituraPreEtiqueta();
 }
@@ -231,7 +234,7 @@ void TF_ImpressaoEtiquetas::cmbProcessoDetalheCloseUp() {
     Q_DetalhesProduto.close();
     edtEtiqueta->setEnabled(false);
     paintEdit(edtEtiqueta, EditColour::buttonFace);
-    atualizarGridProdutosProcessos();
+    OrderSelection::of(*this).atualizarGridProdutosProcessos();
 }
 
 } // namespace station

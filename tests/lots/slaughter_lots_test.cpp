@@ -220,7 +220,7 @@ TEST_F(SlaughterLotsTest, ChoosingTheOrderReopensTheGridEmpty) {
     ASSERT_NO_FATAL_FAILURE(enterMusculo(false));
     ASSERT_FALSE(grid->Q_LoteAbate().isEmpty());
     station->dbeNumeroLote->setReadOnly(true);
-    run([&] { station->CarregaLotesAbateOP(1002); });
+    run([&] { OrderSelection::of(*station).CarregaLotesAbateOP(1002); });
     EXPECT_TRUE(grid->Q_LoteAbate().isEmpty());
     EXPECT_EQ(station->DBCtrlGrid3->rowCount(), 0);
     EXPECT_EQ(pecas(), 0);

@@ -12,6 +12,7 @@
 #include "library/station_plugins.h"
 #include "login/login_form.h"
 #include "pg_test.h"
+#include "station/order_selection.h"
 #include "station/station_form.h"
 #include "widget_test.h"
 
@@ -28,6 +29,9 @@
 #include <string>
 
 namespace station::test {
+
+// The station's parts, as the tests reach them.
+using station::OrderSelection;
 
 // What the operator was told, one message a line, for a failure's message.
 inline std::string joined(const QStringList& told) {

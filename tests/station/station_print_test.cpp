@@ -162,11 +162,12 @@ TEST_P(BoxNumbers, TheStationNumbersTheFirstLabelAndTheJobTheOthers) {
         EXPECT_EQ(boxes.integer(row, "sequencial_produto"), 101);
         EXPECT_EQ(boxes.integer(row, "id_idioma"), 2) << "the order item's label language";
         EXPECT_EQ(boxes.text(row, "producao"),
-                  station->data_producao.toDate().toString(Qt::ISODate).toStdString());
-        EXPECT_EQ(boxes.text(row, "impressa"), station->p_data.toString(Qt::ISODate).toStdString());
+                  OrderSelection::of(*station).data_producao().toDate().toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(boxes.text(row, "impressa"),
+                  OrderSelection::of(*station).p_data().toString(Qt::ISODate).toStdString());
         // No expiry on the item: the product's 90 days from the print date.
         EXPECT_EQ(boxes.text(row, "validade"),
-                  station->p_data.addDays(90).toString(Qt::ISODate).toStdString());
+                  OrderSelection::of(*station).p_data().addDays(90).toString(Qt::ISODate).toStdString());
         EXPECT_EQ(QString::fromStdString(boxes.text(row, "nome_terminal")), station->nomeTerminal);
         EXPECT_EQ(boxes.integer(row, "id_local_producao"), login->ID_Local_Producao);
         // The line works by stages: the login's process 1 shares its grouping with process 2.

@@ -165,15 +165,15 @@ TEST_F(StationSwitchTest, ALineOfTheSameCompanyKeepsTheScaleOpenAndLeavesTheStat
         scale.streamUntil(genericFrame(12.5), [&] { return station->lblPesoBruto->text() == "12.500"; }));
 
     // the same line again: its order list is kept, the entry is reset and the print date is today
-    ASSERT_FALSE(station->Q_OrdemProducao.isEmpty());
+    ASSERT_FALSE(OrderSelection::of(*station).Q_OrdemProducao().isEmpty());
     {
         const QSignalBlocker quiet(station->AdrockDateTimeEdit1);
         station->AdrockDateTimeEdit1->setDate(QDate::currentDate().addDays(-1));
     }
     told = chooseLine(kDesossa);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
-    EXPECT_FALSE(station->Q_OrdemProducao.isEmpty());
-    EXPECT_EQ(station->ordemAtual(), 1001);
+    EXPECT_FALSE(OrderSelection::of(*station).Q_OrdemProducao().isEmpty());
+    EXPECT_EQ(OrderSelection::of(*station).ordemAtual(), 1001);
     expectIdle();
 }
 
@@ -237,7 +237,7 @@ TEST_F(StationSwitchTest, AProcessSwitchRebuildsTheOrdersAndTheProductIsLookedUp
     EXPECT_FALSE(station->Q_DetalhesProduto.isOpen());
     EXPECT_TRUE(station->B_Producao->isEnabled());
     // the order list of the product is cleared until the product is entered again
-    EXPECT_TRUE(station->Q_OrdemProducao.isEmpty());
+    EXPECT_TRUE(OrderSelection::of(*station).Q_OrdemProducao().isEmpty());
     EXPECT_FALSE(station->cmbPrioridadeOP->isEnabled());
     expectIdle();
 
