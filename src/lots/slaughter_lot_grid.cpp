@@ -4,6 +4,7 @@
 #include "frame/controls.h"
 #include "frame/message_dialog.h"
 #include "station/order_selection.h"
+#include "station/product_entry.h"
 #include "station/station_form.h"
 
 #include <QApplication>
@@ -224,10 +225,10 @@ bool SlaughterLotGrid::ValidaLoteOP(SlaughterLotRow& linha, const QString& pecas
 
 void SlaughterLotGrid::Q_LoteAbateBeforePost(const SlaughterLotRow& linha) {
     const int pecas = linha.quantidadePeca.value_or(0);
-    station_.AdrockSpinEdit1->setValue(pieceCountWhilePosting(station_.AdrockSpinEdit1->value(),
-                                                              lotes_.state() == SlaughterLotSet::State::edit,
-                                                              station_.qtdePecaLoteOld, pecas));
-    station_.qtdePecaLoteOld = pecas;
+    station_.AdrockSpinEdit1->setValue(pieceCountWhilePosting(
+        station_.AdrockSpinEdit1->value(), lotes_.state() == SlaughterLotSet::State::edit,
+        station::ProductEntry::of(station_).qtdePecaLoteOld(), pecas));
+    station::ProductEntry::of(station_).setQtdePecaLoteOld(pecas);
 }
 
 void SlaughterLotGrid::Q_LoteAbateAfterPost() {
@@ -239,7 +240,8 @@ void SlaughterLotGrid::Q_LoteAbateAfterPost() {
 
 void SlaughterLotGrid::Q_LoteAbateAfterScroll() {
     const int atual = lotes_.current();
-    station_.qtdePecaLoteOld = atual >= 0 ? lotes_.row(atual).quantidadePeca.value_or(0) : 0;
+    station::ProductEntry::of(station_).setQtdePecaLoteOld(
+        atual >= 0 ? lotes_.row(atual).quantidadePeca.value_or(0) : 0);
     mostra();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/db/database.h"
 #include "platform/serial/packet_framer.h"
 #include "port_warnings.h"
+#include "product_entry.h"
 #include "station_queries.h"
 #include "station_widgets.h"
 
@@ -166,7 +167,7 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
     guardedConnect(saudeBalanca, &devices::ScaleHealth::reopened, this,
                    &TF_ImpressaoEtiquetas::scaleReopened);
     buildTareComponents();
-    connectProductEntry();
+    new ProductEntry(*this);
     connectSwitchHandlers();
 }
 

@@ -1,6 +1,7 @@
 // The station's keyboard: the key table, and the commands the keys and buttons share.
 
 #include "order_selection.h"
+#include "product_entry.h"
 #include "station_form.h"
 #include "station_widgets.h"
 
@@ -88,7 +89,7 @@ bool TF_ImpressaoEtiquetas::FormKeyDown(QKeyEvent* event) {
                 dbeNumeroLote->setFocus();
             return true;
         }
-        if (!LeEtiquetasInternas(true) && canFocus(AdrockSpinEdit1, this))
+        if (!ProductEntry::of(*this).LeEtiquetasInternas(true) && canFocus(AdrockSpinEdit1, this))
             AdrockSpinEdit1->setFocus();
         return true;
     case Qt::Key_F9:

@@ -10,6 +10,7 @@
 #include "order_selection.h"
 #include "piece_traceability.h"
 #include "print_queries.h"
+#include "product_entry.h"
 #include "station_form.h"
 #include "station_prompts.h"
 #include "station_queries.h"
@@ -226,8 +227,8 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
             (origemLinha == QLatin1String("M") &&
              Q_Parametros.valueOrNull(QStringLiteral("UTILIZA_ESTOCAGEM_MIUDOS")).toInt() == 1);
         if (estocagem)
-            etiqueta.atualizaPrateleira = controla_prateleira;
-        etiqueta.tipoPrateleira = tipo_prateleira;
+            etiqueta.atualizaPrateleira = ProductEntry::of(*this).controla_prateleira();
+        etiqueta.tipoPrateleira = ProductEntry::of(*this).tipo_prateleira();
     }
 
     etiqueta.imprimeCodigoFabricaCodBar =
@@ -250,7 +251,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     etiqueta.qtdPcMinima = detalhe("QTD_MINIMA_PECAS").toInt();
     etiqueta.qtdPcMaxima = detalhe("QTD_MAXIMA_PECAS").toInt();
     etiqueta.unidadeMedidaProduto = detalhe("TIPO_UNIDADE_MEDIDA").toString();
-    etiqueta.idIdioma = idioma != 0 ? QVariant(idioma) : QVariant(idioma_padrao);
+    etiqueta.idIdioma = idioma != 0 ? QVariant(idioma) : QVariant(ProductEntry::of(*this).idioma_padrao());
     etiqueta.idLayoutImpressao = buscaLayoutImpressaoPrincipal();
     etiqueta.idLayoutImpressaoSecundaria = buscaLayoutImpressaoSecundario();
     etiqueta.portaImpressora = login() ? login()->ComboBox1->currentText().trimmed() : QString();
@@ -260,8 +261,8 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     etiqueta.validaPesoMinimoMaximo = validaPesoMinimoMaximo;
     etiqueta.validaQtdMinima = valida_qtde_peca == 1;
     etiqueta.validaQtdMaxima = valida_qtde_peca == 1;
-    etiqueta.pesoMinimo = peso_minimo;
-    etiqueta.pesoMaximo = peso_maximo;
+    etiqueta.pesoMinimo = ProductEntry::of(*this).peso_minimo();
+    etiqueta.pesoMaximo = ProductEntry::of(*this).peso_maximo();
     etiqueta.codigoSif = Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("SIF")).toString();
     etiqueta.idParametroLote = parametro_lote;
     etiqueta.tipoEmbalagem = 1;
@@ -325,11 +326,11 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
         login() && login()->UsandoLocalProducao ? QVariant(login()->ID_Local_Producao) : QVariant();
     etiqueta.sequencialProduto = detalhe("SEQUENCIAL_PRODUTO").toDouble();
     etiqueta.codigoProduto = detalhe("CODIGO_PRODUTO").toString();
-    etiqueta.validaPcPrdRastreabilidade = utilizaControlePC;
+    etiqueta.validaPcPrdRastreabilidade = ProductEntry::of(*this).utilizaControlePC();
     etiqueta.nomeTerminal = nomeTerminal;
 
     // What the job refreshes on the screen after each label.
-    if (utilizaControlePC)
+    if (ProductEntry::of(*this).utilizaControlePC())
         etiqueta.Q_Rastreabilidade = &PieceTraceability::of(*this).Q_Rastreabilidade;
     etiqueta.Q_Resumo = &OrderSelection::of(*this).Q_Resumo();
     if (OrderSelection::of(*this)
@@ -388,9 +389,10 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     etiqueta.qtdeVara = edtVaras ? edtVaras->Value() : 0;
     // The internal labels read for the box go with the job, which links them to the box it records.
     std::unique_ptr<Query> etiquetasInternas;
+    QList<ProductEntry::TEtiquetaInterna>& etiquetaInterna = ProductEntry::of(*this).etiquetaInterna();
     if (!etiquetaInterna.isEmpty()) {
         QList<queries::EtiquetaInternaLida> lidas;
-        for (const TEtiquetaInterna& lida : std::as_const(etiquetaInterna))
+        for (const ProductEntry::TEtiquetaInterna& lida : std::as_const(etiquetaInterna))
             lidas.append({lida.CODIGO_BARRA, lida.ID, lida.CODIGO_PRODUTO});
         etiquetasInternas = std::make_unique<Query>();
         queries::openEtiquetasInternas(*etiquetasInternas, lidas);
@@ -419,9 +421,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     // The station is ready for the next box.
     vProdutoExigeLeituraEtiqueta = detalhe("EXIGE_ETIQUETA_INTERNA").toInt() == 1;
     if (vProdutoExigeLeituraEtiqueta) {
-        etiquetaInterna.clear();
-        codigoProtudoEtiquetaInterna.clear();
-        codigoProtudoEtiquetaInternaOLD.clear();
+        ProductEntry::of(*this).dropInternalLabels();
     }
     try {
         OrderSelection::of(*this).BuscaResumoProducao(OrderSelection::of(*this).ordemAtual());
@@ -450,7 +450,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     }
     if (isVisible() && Edit2->isEnabled())
         Edit2->setFocus();
-    AtualizaDireitoDataImpressao();
+    ProductEntry::of(*this).AtualizaDireitoDataImpressao();
     vPreEtiquetasID = 0;
 }
 

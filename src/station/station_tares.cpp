@@ -8,6 +8,7 @@
 #include "core/silent_abort.h"
 #include "frame/message_dialog.h"
 #include "frame/num_edit.h"
+#include "product_entry.h"
 #include "station_form.h"
 #include "station_queries.h"
 #include "station_widgets.h"
@@ -417,9 +418,9 @@ void TF_ImpressaoEtiquetas::AtualizaPesoPadrao() {
         return;
     tares::ShownWeights shown;
     if (leituraEtiquetaPorcionado) {
-        shown = tares::proposedStandardWeight(toThousandths(etiquetaPorcionado.pesoLiquido),
-                                              toThousandths(p_tara));
-        etiquetaPorcionado.pesoBruto = toKg(shown.gross);
+        shown = tares::proposedStandardWeight(
+            toThousandths(ProductEntry::of(*this).etiquetaPorcionado().pesoLiquido), toThousandths(p_tara));
+        ProductEntry::of(*this).etiquetaPorcionado().pesoBruto = toKg(shown.gross);
         ndtPesoPadrao->hide();
     } else {
         ndtPesoPadrao->show();

@@ -14,6 +14,7 @@
 #include "frame/message_dialog.h"
 #include "order_selection.h"
 #include "platform/serial/packet_framer.h"
+#include "product_entry.h"
 #include "station_form.h"
 #include "station_queries.h"
 #include "station_widgets.h"
@@ -142,10 +143,11 @@ Desfecho PesagemEmCurso::executa() {
         !OrderSelection::of(s_).Q_OrdemProducao().isEmpty())
         s_.id_item_tabela_pcp_new =
             OrderSelection::of(s_).Q_OrdemProducao().field(QStringLiteral("ID_ITEM_TABELA_PCP")).value();
-    s_.abreDetalhesProduto(OrderSelection::of(s_).ordemAtual(), s_.id_item_tabela_pcp_new.toString(),
-                           s_.codigo_produto_new, s_.Origem);
+    ProductEntry::of(s_).abreDetalhesProduto(OrderSelection::of(s_).ordemAtual(),
+                                             s_.id_item_tabela_pcp_new.toString(), s_.codigo_produto_new,
+                                             s_.Origem);
 
-    if (detalhe("EXIGE_ETIQUETA_INTERNA").toInt() == 1 && s_.etiquetaInterna.isEmpty())
+    if (detalhe("EXIGE_ETIQUETA_INTERNA").toInt() == 1 && ProductEntry::of(s_).etiquetaInterna().isEmpty())
         return recusa(QStringLiteral("É necessário informar as etiquetas Internas <F3> "), 18);
     if (detalhe("LOTE_ABATE_ETIQUETA").toInt() == 1 && !s_.pnlLoteAbate->isHidden() &&
         s_.commands().confirmaLotesAbate && !s_.commands().confirmaLotesAbate(s_))
@@ -159,7 +161,7 @@ Desfecho PesagemEmCurso::executa() {
 
     s_.validou = true;
     s_.BitBtn3->setEnabled(false);
-    s_.VerificaPrateleira();
+    ProductEntry::of(s_).VerificaPrateleira();
     verificaDataImpressao();
 
     OrderSelection::of(s_).setP_data(s_.AdrockDateTimeEdit1->date());
@@ -175,7 +177,7 @@ Desfecho PesagemEmCurso::executa() {
         s_.validou = false;
 
     if (s_.validou) {
-        s_.AdrockSpinEdit1Exit();
+        ProductEntry::of(s_).AdrockSpinEdit1Exit();
         if (s_.parametrizado) {
             s_.leitura.nPeso1 = 0;
             s_.leitura.nPeso2 = 0;
@@ -286,7 +288,7 @@ void PesagemEmCurso::depoisDaEtiqueta() {
         return;
     s_.Edit2->setFocus();
     s_.Edit2->clear();
-    s_.definePecas(0, false);
+    ProductEntry::of(s_).definePecas(0, false);
     s_.codigo_produto_old.clear();
     s_.codigo_produto_new.clear();
     s_.id_item_tabela_pcp_new = QVariant();

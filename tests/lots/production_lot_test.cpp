@@ -100,7 +100,7 @@ protected:
     QStringList enterProduct(const QString& code) {
         return run([&] {
             station->Edit2->setText(code);
-            station->Edit2Exit();
+            ProductEntry::of(*station).Edit2Exit();
         });
     }
 

@@ -13,6 +13,7 @@
 #include "login/login_form.h"
 #include "pg_test.h"
 #include "station/order_selection.h"
+#include "station/product_entry.h"
 #include "station/station_form.h"
 #include "widget_test.h"
 
@@ -32,6 +33,7 @@ namespace station::test {
 
 // The station's parts, as the tests reach them.
 using station::OrderSelection;
+using station::ProductEntry;
 
 // What the operator was told, one message a line, for a failure's message.
 inline std::string joined(const QStringList& told) {

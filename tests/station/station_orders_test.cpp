@@ -500,7 +500,7 @@ TEST_F(StationOrdersTest, AProductEnteredAgainFindsItsPalletAsItStands) {
         return run([&] {
             station->Habilita_Desabilita_Botoes(1);
             station->Edit2->setText(QStringLiteral("1002"));
-            station->Edit2Exit();
+            ProductEntry::of(*station).Edit2Exit();
         });
     };
     QStringList told = enterContrafile();

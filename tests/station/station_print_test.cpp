@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(station->Edit2->isEnabled());
         const QStringList told = run([&] {
             station->Edit2->setText(QStringLiteral("1001"));
-            station->Edit2Exit();
+            ProductEntry::of(*station).Edit2Exit();
         });
         ASSERT_TRUE(told.isEmpty()) << joined(told);
         ASSERT_EQ(station->Label22->text(), "101");
@@ -255,8 +255,8 @@ TEST_F(StationPrintTest, AGivenBoxNumberIsUsedUnchangedAndHandedBack) {
 TEST_F(StationPrintTest, TheInternalLabelsReadForTheBoxGoWithItsJob) {
     startWithAcem();
     weigh(20.0, 4);
-    station->etiquetaInterna = {{3, 1005, QStringLiteral("0000100105000010050003")},
-                                {9, 1001, QStringLiteral("0000100101000010010001")}};
+    ProductEntry::of(*station).etiquetaInterna() = {{3, 1005, QStringLiteral("0000100105000010050003")},
+                                                    {9, 1001, QStringLiteral("0000100101000010010001")}};
 
     print(1);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
@@ -270,7 +270,8 @@ TEST_F(StationPrintTest, TheInternalLabelsReadForTheBoxGoWithItsJob) {
     EXPECT_EQ(links.integer(0, "id_lote_entrada"), boxes.integer(0, "id_lote_entrada"));
     EXPECT_EQ(links.integer(1, "id_lote_entrada"), 0) << "a label not read stays free";
     EXPECT_EQ(links.integer(2, "id_lote_entrada"), boxes.integer(0, "id_lote_entrada"));
-    EXPECT_TRUE(station->etiquetaInterna.isEmpty()) << "the next box starts a list of its own";
+    EXPECT_TRUE(ProductEntry::of(*station).etiquetaInterna().isEmpty())
+        << "the next box starts a list of its own";
 }
 
 TEST_F(StationPrintTest, AfterTheStartTheStationIsReadyForTheNextBox) {
@@ -324,8 +325,8 @@ TEST_F(StationPrintTest, ThePieceTraceabilityPanelFollowsEveryLabelOfTheJob) {
     admin("UPDATE orvex_pcp.item_tabela_pcp SET fator_rastreabilidade_desossa = 10 "
           "WHERE id_item_tabela_pcp = 100101");
     startWithAcem();
-    station->utilizaControlePC = true;
-    run([&] { station->AtualizaDireitoDataImpressao(); });
+    ProductEntry::of(*station).setUtilizaControlePC(true);
+    run([&] { ProductEntry::of(*station).AtualizaDireitoDataImpressao(); });
     EXPECT_TRUE(station->gbRastreabilidadePc->isVisibleTo(station));
     const QLabel* restantes = station->findChild<QLabel*>(QStringLiteral("pecasRestantes"));
     ASSERT_NE(restantes, nullptr);

@@ -58,7 +58,7 @@ protected:
         ASSERT_TRUE(station->pesagemAtiva);
         const QStringList entered = run([&] {
             station->Edit2->setText(QStringLiteral("1001"));
-            station->Edit2Exit();
+            ProductEntry::of(*station).Edit2Exit();
         });
         ASSERT_TRUE(entered.isEmpty()) << joined(entered);
         ASSERT_EQ(station->id_item_tabela_pcp_new.toLongLong(), 100101);
@@ -182,7 +182,7 @@ TEST_F(StationSwitchTest, AStandardWeightGivenUpByASwitchFreesAutomaticWeighingA
     // CONTRAFILÉ weighs by automatic standard weight: "Peso Padrão" locks the scale's own options
     const QStringList entered = run([&] {
         station->Edit2->setText(QStringLiteral("1002"));
-        station->Edit2Exit();
+        ProductEntry::of(*station).Edit2Exit();
     });
     ASSERT_TRUE(entered.isEmpty()) << joined(entered);
     ASSERT_TRUE(station->CheckBox5->isChecked());
@@ -245,7 +245,7 @@ TEST_F(StationSwitchTest, AProcessSwitchRebuildsTheOrdersAndTheProductIsLookedUp
     run([&] { pressStationKey(Qt::Key_F1); });
     const QStringList entered = run([&] {
         station->Edit2->setText(QStringLiteral("1001"));
-        station->Edit2Exit();
+        ProductEntry::of(*station).Edit2Exit();
     });
     EXPECT_TRUE(
         entered.join(' ').contains(QStringLiteral("Não existe Ordem de Produção ativa para o Produto 1001")))

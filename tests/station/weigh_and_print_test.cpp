@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(station->pesagemAtiva);
         const QStringList entered = run([&] {
             station->Edit2->setText(QStringLiteral("1001"));
-            station->Edit2Exit();
+            ProductEntry::of(*station).Edit2Exit();
             station->AdrockSpinEdit1->setValue(4);
         });
         ASSERT_TRUE(entered.isEmpty()) << joined(entered);
@@ -277,7 +277,7 @@ TEST_F(WeighAndPrintTest, ARequestDrivenScaleIsAskedForTheWeightAndItsAnswerPrin
     run([&] { pressStationKey(Qt::Key_F1); });
     const QStringList entered = run([&] {
         station->Edit2->setText(QStringLiteral("1001"));
-        station->Edit2Exit();
+        ProductEntry::of(*station).Edit2Exit();
         station->AdrockSpinEdit1->setValue(4);
     });
     ASSERT_TRUE(entered.isEmpty()) << joined(entered);
