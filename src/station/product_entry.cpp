@@ -2,7 +2,8 @@
 // it passes, the product details and the pieces.
 //
 // Every refusal tells the operator, leaves the product field focused and writes nothing. What a text is
-// (a code, a GTIN-13, an internal label, a QR payload, a portioned barcode) is product_codes.h's to say.
+// (a code, a GTIN-13, an internal label, a QR payload, a portioned barcode) is product_codes.h's to say;
+// the checks of a confirmation are product_confirmation.h's.
 
 #include "product_entry.h"
 
@@ -25,7 +26,6 @@
 #include "station_widgets.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QFrame>
@@ -34,11 +34,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSpinBox>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <stdexcept>

@@ -600,7 +600,6 @@ protected:
 private:
     friend class PesagemEmCurso;
     friend class ProductEntry;
-    friend class ProductConfirmation;
     void buildScreen();
     void buildTopBar(QToolBar* toolBar);
     QWidget* buildLeftColumn(QWidget* parent);
