@@ -42,6 +42,7 @@
 #include "labels/printer_output.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "station/product_entry.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -204,7 +205,7 @@ void startWithAcem(bench::BenchStation& opened) {
     try {
         station->B_ProducaoClick();
         station->Edit2->setText(QStringLiteral("1001"));
-        station->Edit2Exit();
+        station::ProductEntry::of(*station).Edit2Exit();
         station->AdrockSpinEdit1->setValue(4);
     } catch (const core::SilentAbort&) {
     }

@@ -2,6 +2,7 @@
 
 #include "core/shared_routines.h"
 #include "devices/peripheral_parameters.h"
+#include "station/order_selection.h"
 #include "station/scale_connection.h"
 #include "station/station_form.h"
 #include "station/station_widgets.h"
@@ -84,7 +85,7 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
     paintEdit(s.edtEtiqueta, EditColour::window);
     // The progress grid of the process refreshed.
     if (!s.pnlProcesso->isHidden())
-        s.atualizarGridProdutosProcessos();
+        station::OrderSelection::of(s).atualizarGridProdutosProcessos();
     // A Prix scale with a product entered waits for its weight.
     if (s.parametroPeriferico.protocoloBalancaPrix == 1 && !s.CheckBox5->isChecked() &&
         !s.Edit2->text().isEmpty())

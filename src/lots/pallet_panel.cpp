@@ -15,6 +15,7 @@
 #include "login/login_form.h"
 #include "lot_commands.h"
 #include "pallet_queries.h"
+#include "station/order_selection.h"
 #include "station/station_form.h"
 #include "station/station_order_queries.h"
 #include "station/station_prompts.h"
@@ -49,6 +50,11 @@ bool emCaixas(const QVariant& unidade) {
 QString quantidade(double valor, bool caixas) {
     return caixas ? frame::NumEditRules::DisplayText(valor, 0, false, frame::NumberFormatInForce())
                   : frame::NumEditRules::DisplayText(valor, 3, true, frame::NumberFormatInForce());
+}
+
+// The order list of the station (Q_OrdemProducao), on the item the boxes are recorded on.
+const platform::db::Query& ordemProducao(const TF_ImpressaoEtiquetas& station) {
+    return station::OrderSelection::of(station).Q_OrdemProducao();
 }
 
 QLabel* rotulo(QWidget* parent, const char* nome, const QString& texto = {}) {
@@ -162,7 +168,7 @@ QVariant PalletPanel::almoxarifadoNovoPallet() const {
     const QVariant daLinha = station_.linha(QStringLiteral("CODIGO_ALMOXARIFADO_PRODUCAO"));
     if (!daLinha.isNull())
         return daLinha;
-    return station_.Q_OrdemProducao.valueOrNull(QStringLiteral("CODIGO_ALMOXARIFADO"));
+    return ordemProducao(station_).valueOrNull(QStringLiteral("CODIGO_ALMOXARIFADO"));
 }
 
 void PalletPanel::habilitarPallet(bool mostrar) {
@@ -172,17 +178,17 @@ void PalletPanel::habilitarPallet(bool mostrar) {
     }
     station_.PnlPallet->show();
     const bool caixas =
-        emCaixas(station_.Q_OrdemProducao.valueOrNull(QStringLiteral("UNIDADE_PRODUZIDA_PALLET")));
+        emCaixas(ordemProducao(station_).valueOrNull(QStringLiteral("UNIDADE_PRODUZIDA_PALLET")));
     const QString unidade = caixas ? QStringLiteral("Cx") : QStringLiteral("Kg");
     for (QLabel* l : {lb_UnidadeProgramado_, lb_UnidadeProduzido_, lb_UnidadeSaldo_})
         l->setText(unidade);
     lb_PalletProgramado_->setText(quantidade(
-        station_.Q_OrdemProducao.valueOrNull(QStringLiteral("QUANTIDADE_PRODUZIDA_PALLET")).toDouble(),
+        ordemProducao(station_).valueOrNull(QStringLiteral("QUANTIDADE_PRODUZIDA_PALLET")).toDouble(),
         caixas));
     const QVariant almoxarifado = almoxarifadoNovoPallet();
 
     nId_PalletAnterior = 0;
-    const QVariant item = station_.Q_OrdemProducao.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP"));
+    const QVariant item = ordemProducao(station_).valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP"));
     Q_BuscaPallet_.setParam(QStringLiteral("id_item_tabela_pcp"), item);
     Q_BuscaPallet_.setParam(QStringLiteral("nome_terminal"), station_.nomeTerminal);
     const int encerradosAntes = palletsEncerradosNaAbertura;
@@ -259,9 +265,9 @@ qlonglong PalletPanel::CriaPallet(const QString& codigoProduto, const QVariant& 
 
 bool PalletPanel::ConcluirPallet(qlonglong idPallet) {
     std::optional<pq::StorageAddress> endereco;
-    if (station_.Q_OrdemProducao.valueOrNull(QStringLiteral("ENDERECAR_AUTOMATICAMENTE")).toInt() == 1) {
+    if (ordemProducao(station_).valueOrNull(QStringLiteral("ENDERECAR_AUTOMATICAMENTE")).toInt() == 1) {
         const QVariant idEndereco =
-            station_.Q_OrdemProducao.valueOrNull(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
+            ordemProducao(station_).valueOrNull(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
         endereco = pq::StorageAddress{
             idEndereco, core::BuscaValorCampo(QStringLiteral("ORVEX_MAT.ENDERECO_ALMOXARIFADO"),
                                               QStringLiteral("ID_CAMARA"),
@@ -272,11 +278,13 @@ bool PalletPanel::ConcluirPallet(qlonglong idPallet) {
 }
 
 void PalletPanel::ImprimeEtiquetaPallet(qlonglong idPallet) {
-    if (!station_.Q_LayoutPallet.isOpen())
-        station::queries::openLayoutPallet(station_.Q_LayoutPallet, station_.empresaLinha());
-    QVariant layout = station_.Q_OrdemProducao.valueOrNull(QStringLiteral("ID_LAYOUT_ETIQUETA_PALLET"));
+    if (!station::OrderSelection::of(station_).Q_LayoutPallet().isOpen())
+        station::queries::openLayoutPallet(station::OrderSelection::of(station_).Q_LayoutPallet(),
+                                           station_.empresaLinha());
+    QVariant layout = ordemProducao(station_).valueOrNull(QStringLiteral("ID_LAYOUT_ETIQUETA_PALLET"));
     if (layout.isNull())
-        layout = station_.Q_LayoutPallet.valueOrNull(QStringLiteral("LAYOUT_PALLET_HOMOGENEO"));
+        layout = station::OrderSelection::of(station_).Q_LayoutPallet().valueOrNull(
+            QStringLiteral("LAYOUT_PALLET_HOMOGENEO"));
     const QVariant ativo =
         layout.isNull()
             ? QVariant()

@@ -9,6 +9,7 @@
 #include "lot_change_dialog.h"
 #include "lot_commands.h"
 #include "production_lot_queries.h"
+#include "station/order_selection.h"
 #include "station/print_queries.h"
 #include "station/scale_connection.h"
 #include "station/station_form.h"
@@ -85,7 +86,7 @@ void ProductionLot::BuscaLote() {
     paintText(station_.Label16, kAutomaticLot);
     paintText(station_.B_Lote, kAutomaticLotButton);
 
-    const qlonglong ordem = station_.ordemAtual();
+    const qlonglong ordem = station::OrderSelection::of(station_).ordemAtual();
     const QVariant programacao =
         ordem == 0 ? QVariant()
                    : core::BuscaValorCampo(QStringLiteral("ORVEX_PCP.TABELA_PCP"),
@@ -197,7 +198,7 @@ void ProductionLot::AlteraLote() {
                 if (station_.Edit2->isEnabled() && station_.Edit2->isVisible())
                     station_.Edit2->setFocus();
                 if (dialogo.cbAlterarDefinitivo->isChecked()) {
-                    const qlonglong ordem = station_.ordemAtual();
+                    const qlonglong ordem = station::OrderSelection::of(station_).ordemAtual();
                     if (ordem != 0) {
                         const QVariant produto =
                             hasDetails(station_.Q_DetalhesProduto)

@@ -3,6 +3,8 @@
 #include "core/guard.h"
 #include "frame/controls.h"
 #include "frame/message_dialog.h"
+#include "station/order_selection.h"
+#include "station/product_entry.h"
 #include "station/station_form.h"
 #include "station/tares_and_standard_weight.h"
 
@@ -147,7 +149,8 @@ void SlaughterLotGrid::PreencheLotesAbate() {
         const QString produto =
             detalhes ? station_.Q_DetalhesProduto.field(QStringLiteral("CODIGO_PRODUTO")).asString()
                      : station_.Edit2->text().trimmed();
-        openUltimoLoteInformado(Q_UltimoLoteInformado, produto, station_.ordemAtual());
+        openUltimoLoteInformado(Q_UltimoLoteInformado, produto,
+                                station::OrderSelection::of(station_).ordemAtual());
         for (Q_UltimoLoteInformado.first(); !Q_UltimoLoteInformado.eof(); Q_UltimoLoteInformado.next()) {
             lotes_.append();
             if (!postaValores(Q_UltimoLoteInformado.field(QStringLiteral("SEQUENCIA")).asString(),
@@ -203,7 +206,8 @@ bool SlaughterLotGrid::postaValores(const QString& sequencia, const QString& pec
 
 bool SlaughterLotGrid::ValidaLoteOP(SlaughterLotRow& linha, const QString& pecas) {
     if (!pecas.isEmpty() && pecas != QLatin1String("0")) {
-        openLotesAbateOrdem(Q_LoteAbateOrdemProducao, station_.ordemAtual(), *linha.sequencia);
+        openLotesAbateOrdem(Q_LoteAbateOrdemProducao, station::OrderSelection::of(station_).ordemAtual(),
+                            *linha.sequencia);
         if (Q_LoteAbateOrdemProducao.isEmpty()) {
             recusa(QStringLiteral("Lote de Abate ") + QString::number(*linha.sequencia) +
                        QStringLiteral(" não informado na Matéria-Prima da OP!"),
@@ -222,10 +226,10 @@ bool SlaughterLotGrid::ValidaLoteOP(SlaughterLotRow& linha, const QString& pecas
 
 void SlaughterLotGrid::Q_LoteAbateBeforePost(const SlaughterLotRow& linha) {
     const int pecas = linha.quantidadePeca.value_or(0);
-    station_.AdrockSpinEdit1->setValue(pieceCountWhilePosting(station_.AdrockSpinEdit1->value(),
-                                                              lotes_.state() == SlaughterLotSet::State::edit,
-                                                              station_.qtdePecaLoteOld, pecas));
-    station_.qtdePecaLoteOld = pecas;
+    station_.AdrockSpinEdit1->setValue(pieceCountWhilePosting(
+        station_.AdrockSpinEdit1->value(), lotes_.state() == SlaughterLotSet::State::edit,
+        station::ProductEntry::of(station_).qtdePecaLoteOld(), pecas));
+    station::ProductEntry::of(station_).setQtdePecaLoteOld(pecas);
 }
 
 void SlaughterLotGrid::Q_LoteAbateAfterPost() {
@@ -237,7 +241,8 @@ void SlaughterLotGrid::Q_LoteAbateAfterPost() {
 
 void SlaughterLotGrid::Q_LoteAbateAfterScroll() {
     const int atual = lotes_.current();
-    station_.qtdePecaLoteOld = atual >= 0 ? lotes_.row(atual).quantidadePeca.value_or(0) : 0;
+    station::ProductEntry::of(station_).setQtdePecaLoteOld(
+        atual >= 0 ? lotes_.row(atual).quantidadePeca.value_or(0) : 0);
     mostra();
 }
 

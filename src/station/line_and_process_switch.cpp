@@ -11,6 +11,7 @@
 #include "core/shared_routines.h"
 #include "frame/num_edit.h"
 #include "login/login_form.h"
+#include "order_selection.h"
 #include "scale_connection.h"
 #include "station_form.h"
 #include "station_order_queries.h"
@@ -120,10 +121,13 @@ void LineAndProcessSwitch::rebuildOrderList() {
     }
     station_.cmbPrioridadeOP->setEnabled(false);
     core::LimpaClausulaIn(queries::kListaOrdens);
-    station_.abreOrdemProducao(station_.codigo_produto_new);
-    if (station_.Q_OrdemProducao.isOpen() && !station_.Q_OrdemProducao.isEmpty())
-        station_.id_item_tabela_pcp_new =
-            station_.Q_OrdemProducao.field(QStringLiteral("ID_ITEM_TABELA_PCP")).value();
+    OrderSelection::of(station_).abreOrdemProducao(station_.codigo_produto_new);
+    if (OrderSelection::of(station_).Q_OrdemProducao().isOpen() &&
+        !OrderSelection::of(station_).Q_OrdemProducao().isEmpty())
+        station_.id_item_tabela_pcp_new = OrderSelection::of(station_)
+                                              .Q_OrdemProducao()
+                                              .field(QStringLiteral("ID_ITEM_TABELA_PCP"))
+                                              .value();
 }
 
 void LineAndProcessSwitch::closeCompanyScales() {
@@ -214,7 +218,7 @@ void LineAndProcessSwitch::DBLookupComboBox2CloseUp() {
     station_.AjustaPainelLoteAbate();
     station_.edtEtiqueta->setEnabled(false);
     paintEdit(station_.edtEtiqueta, EditColour::buttonFace);
-    station_.atualizarGridProdutosProcessos();
+    OrderSelection::of(station_).atualizarGridProdutosProcessos();
     station_.btnCarregarGRF->hide();
     station_.AtualizaLeituraPreEtiqueta();
 }
@@ -241,7 +245,7 @@ void LineAndProcessSwitch::cmbProcessoDetalheCloseUp() {
     station_.Q_DetalhesProduto.close();
     station_.edtEtiqueta->setEnabled(false);
     paintEdit(station_.edtEtiqueta, EditColour::buttonFace);
-    station_.atualizarGridProdutosProcessos();
+    OrderSelection::of(station_).atualizarGridProdutosProcessos();
 }
 
 } // namespace station

@@ -13,9 +13,11 @@
 #include "labels/undo_journal.h"
 #include "line_and_process_switch.h"
 #include "login/login_form.h"
+#include "order_selection.h"
 #include "platform/db/database.h"
 #include "platform/serial/packet_framer.h"
 #include "port_warnings.h"
+#include "product_entry.h"
 #include "scale_connection.h"
 #include "station_queries.h"
 #include "station_widgets.h"
@@ -97,6 +99,7 @@ TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() {
 
 void TF_ImpressaoEtiquetas::connectHandlers() {
     using core::guardedConnect;
+    auto* orders = new OrderSelection(*this);
     guardedConnect(B_Producao, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_ProducaoClick);
     guardedConnect(btnProduto, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::btnProdutoClick);
     guardedConnect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn31Click(); });
@@ -118,8 +121,7 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
     plug(b_reabrirpallet, &StationCommands::b_reabrirpalletClick);
     plug(btnEtqPallet, &StationCommands::btnEtqPalletClick);
     plug(btnCarregarGRF, &StationCommands::btnCarregarGRFClick);
-    guardedConnect(B_SaldoProducao, &QPushButton::clicked, this,
-                   &TF_ImpressaoEtiquetas::B_SaldoProducaoClick);
+    guardedConnect(B_SaldoProducao, &QPushButton::clicked, orders, &OrderSelection::B_SaldoProducaoClick);
 
     guardedConnect(CheckBox1, &QCheckBox::clicked, this, &TF_ImpressaoEtiquetas::CheckBox1Click);
     guardedConnect(CheckBox2, &QCheckBox::clicked, this, &TF_ImpressaoEtiquetas::CheckBox1Click);
@@ -143,18 +145,19 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
                    [this] { runCommand(commands().lineSwitch); });
     guardedConnect(cmbProcessoDetalhe, &QComboBox::activated, this,
                    [this] { runCommand(commands().processSwitch); });
-    guardedConnect(cmbItens, &QComboBox::activated, this,
-                   &TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos);
-    guardedConnect(cmbClassificar, &QComboBox::activated, this,
-                   &TF_ImpressaoEtiquetas::atualizarGridProdutosProcessos);
+    guardedConnect(cmbItens, &QComboBox::activated, orders, &OrderSelection::atualizarGridProdutosProcessos);
+    guardedConnect(cmbClassificar, &QComboBox::activated, orders,
+                   &OrderSelection::atualizarGridProdutosProcessos);
+    // every reopening of the station parameters (start, switch, order search, production date) reads
+    // the movement kinds again
+    Q_Parametros.afterOpen = [this] { Q_ParametrosAfterOpen(); };
 
     guardedConnect(TimerEtiquetaLida, &QTimer::timeout, this, [this] {
         pnlEtiquetaExpedida->hide();
         TimerEtiquetaLida->stop();
     });
     new TaresAndStandardWeight(*this);
-    connectProductEntry();
-    connectOrderHandlers();
+    new ProductEntry(*this);
     new LineAndProcessSwitch(*this);
 }
 
@@ -277,12 +280,12 @@ void TF_ImpressaoEtiquetas::FormShow() {
     AplicaDireitosEstorno();
 
     // 19.
-    abreOrdemProducao(codigo_produto_new);
+    OrderSelection::of(*this).abreOrdemProducao(codigo_produto_new);
     nomeTerminal = core::NomeEstacao();
 
     // 20.
     AjustaPainelLoteAbate();
-    CarregaLotesAbateOP(0);
+    OrderSelection::of(*this).CarregaLotesAbateOP(0);
 
     // 21.
     edtEtiqueta->setEnabled(false);
@@ -296,7 +299,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
     // 23. the products of the process
     if (!pnlProcesso->isHidden()) {
         cmbItens->setCurrentIndex(queries::estacaoTemProdutos(nomeTerminal) ? 1 : 0);
-        atualizarGridProdutosProcessos();
+        OrderSelection::of(*this).atualizarGridProdutosProcessos();
     }
 
     // 24.
@@ -332,9 +335,11 @@ void TF_ImpressaoEtiquetas::FormShow() {
 
     // 27.
     leituraAutomaticaPreEtiqueta = false;
-    BuscaResumoProducao(Q_OrdemProducao.isOpen() && !Q_OrdemProducao.isEmpty()
-                            ? Q_OrdemProducao.field(QStringLiteral("ID_TABELA_PCP")).asInteger()
-                            : 0);
+    OrderSelection& orders = OrderSelection::of(*this);
+    orders.BuscaResumoProducao(
+        orders.Q_OrdemProducao().isOpen() && !orders.Q_OrdemProducao().isEmpty()
+            ? orders.Q_OrdemProducao().field(QStringLiteral("ID_TABELA_PCP")).asInteger()
+            : 0);
     FormResize();
 }
 
@@ -674,7 +679,7 @@ void TF_ImpressaoEtiquetas::AjustaPainelLoteAbate() {
         pnlResumoLote->show();
         ajustaAltura(alturaComLotesAbate);
         paintEdit(AdrockSpinEdit1, EditColour::buttonFace);
-        Q_ResumoAfterScroll();
+        OrderSelection::of(*this).Q_ResumoAfterScroll();
         move(x(), 0);
         return;
     }

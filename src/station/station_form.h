@@ -223,10 +223,7 @@ public:
     // -- data sets ---------------------------------------------------------------------------------
     platform::db::Query Q_Parametros;
     platform::db::Query Q_ParametroNumeroEtiqueta;
-    platform::db::Query Q_OrdemProducao;
     platform::db::Query Q_DetalhesProduto;
-    platform::db::Query Q_Resumo;
-    platform::db::Query Q_SaldoProducao;
 
     // -- state ---------------------------------------------------------------------------------------
     // The label job started last; it may have ended (ask processoTerminado).
@@ -341,150 +338,18 @@ public:
 
     // The scale (serial, TCP or weight file) is the ScaleConnection's (scale_connection.h).
 
-    // -- orders and progress (station_orders.cpp) -----------------------------------------------------
-    void LocalizaOrdemProducao(const QString& codigoProduto);
-    void LocalizaProximaOrdem();
-    void VerificaQuantidadeProduzida();
-    void CalculaDataProducao();
-    void CarregaLotesAbateOP(qlonglong idTabelaPcp);
-    void BuscaResumoProducao(qlonglong idTabelaPcp);
-    void Q_ResumoAfterOpen();
-    // The lot summary follows the box selected in the last boxes.
-    void Q_ResumoAfterScroll();
-    void DBCtrlGrid1CurrentRowChanged(int linha);
-    void atualizarGridProdutosProcessos();
-    void Q_SaldoProducaoAfterOpen();
-    void B_SaldoProducaoClick();
-    // The order of Q_OrdemProducao's current row; 0 when there is none.
-    qlonglong ordemAtual() const;
-    // Opens the order list (Q_OrdemProducao, the orders of list 9 for the product) and shows it in
-    // cmbPrioridadeOP, on its first row.
-    void abreOrdemProducao(const QString& codigoProduto);
-    void Q_OrdemProducaoAfterOpen();
-    void Q_OrdemProducaoAfterScroll();
-    void cmbPrioridadeOPEnter();
-    void cmbPrioridadeOPClick();
-    void cmbPrioridadeOPCloseUp();
-    // A row of the progress grid was clicked: its product is entered as if typed.
-    void ctrlProdutosClick(const QString& codigoProduto);
-    // Connects the order combo and the progress grid; connectHandlers calls it once.
-    void connectOrderHandlers();
-
-    platform::db::Query Q_OrdemProducaoDefault;
-    platform::db::Query Q_Prioridade_OP;
-    platform::db::Query Q_LayoutPallet;
-    // The production balance window (TF_ImpressaoEtiquetaSaldoProducao), created on first use.
-    QPointer<QDialog> F_ImpressaoEtiquetaSaldoProducao;
-    qlonglong vIdTabelaPcP = 0; // the order found; -1 while searching
-    bool data_etiqueta_informada_op = false;
-    QString id_tabela_pcp_old;
-    bool v_imprime_data_abate_reprocesso = false;
-    QVariant data_producao;
-    QDate p_data;
+    // -- orders and progress: station/order_selection.h -----------------------------------------------
     // The pallet in use (the pallet panel, src/lots/pallet_panel.h, finds or opens it), carried by every
     // label job of the item.
     qlonglong nId_Pallet = 0;
     // -- end of orders and progress ------------------------------------------------------------------
 
-    // -- product entry (station_product.cpp) ----------------------------------------------------------
-    // What a typed or read text is comes from station/product_codes.h; the statements are
-    // station/product_queries.h. Nothing here writes to the database.
-
-    // A portioned-product barcode's fields (product code, weights in kg, pieces, production day).
-    struct TEtiquetaPorcionado {
-        qlonglong codigoProduto = 0;
-        double pesoBruto = 0;
-        double pesoLiquido = 0;
-        int quantidadePeca = 0;
-        QDate dataProducao;
-    };
-    // An internal label read for the box.
-    struct TEtiquetaInterna {
-        double ID = 0;
-        double CODIGO_PRODUTO = 0;
-        QString CODIGO_BARRA;
-    };
-
-    // Reopens Q_DetalhesProduto for an order, an order item, a product code and an origin.
-    void abreDetalhesProduto(const QVariant& ordemProducao, const QVariant& idItemTabelaPcp,
-                             const QString& codigoProduto, const QString& origem);
-    void Edit2Enter();
-    void Edit2Change();
-    // True when the key was handled (swallowed).
-    bool Edit2KeyDown(QKeyEvent* event);
-    bool Edit2KeyPress(QKeyEvent* event);
-    // Confirms the product in the field with every check, in order; a refusal tells the operator.
-    void Edit2Exit();
-    // Edit2Exit run again from inside itself, on purpose (the order search found the product of a GTIN);
-    // one level deep at most.
-    void confirmaProdutoAninhado();
-    void SpeedButton1Click();
-    void AdrockSpinEdit1Enter();
-    void AdrockSpinEdit1Change();
-    bool AdrockSpinEdit1KeyDown(QKeyEvent* event);
-    bool AdrockSpinEdit1KeyPress(QKeyEvent* event);
-    void AdrockSpinEdit1Exit();
-    // Looks a GTIN-13 up for the line's company and enters its product, or tells that there is none.
-    void LocalizaProdutoEAN(const QString& codigo);
-    // Reads the internal labels of the box when the product requires them; false when that does not
-    // apply. `abrirAgora`: open the reading dialog now. The dialog is commands().abreConferenciaEtiquetas
-    // (given the pending label, it fills etiquetaInterna and answers whether the operator confirmed);
-    // without it nothing opens.
-    bool LeEtiquetasInternas(bool abrirAgora);
-    void AtualizaDireitoDataImpressao();
-    // Shelf control for the product entered: controla_prateleira and tipo_prateleira.
-    void VerificaPrateleira();
-    // The keyboard reader's burst is over: in barcode mode what was typed by hand is discarded.
-    void TimerLeitorUSBTimer();
-    // A code from the serial barcode reader 1 replaces whatever product was entered.
-    void DataPacketLeitorPacket(const QByteArray& packet);
-    // Hands DadosEntrada to the product entry: a GTIN-13 in barcode mode, else the field's own code.
-    void TrataLeituraLeitor();
-    // Creates the product entry's timer and connects its handlers; once, from connectHandlers.
-    void connectProductEntry();
-    // Label5 with the description, its font by the length.
-    void mostraDescricao(const QString& descricao);
-    // The pieces without running their change handler, read-only or editable with its colours.
-    void definePecas(int pecas, bool somenteLeitura);
-    // The pieces proposed for the product entered.
-    void propoePecas();
-    // The lot of the order item on the screen; an item lot without description ends the operation.
-    void mostraLoteDoItem();
-
-    QTimer* TimerLeitorUSB = nullptr; // 200 ms, single burst of a keyboard-type reader
-    platform::db::Query Q_VerificaPrateleira;
-    platform::db::Query Q_PrateleiraProduto;
-
-    QString DadosEntrada; // the serial reader's packet being handled, trimmed
-    QString codigo_produto_new_pecas;
-    QString codigo_produto_old_pecas;
-    QVariant id_tabela_pcp_new;
-    QString codigoEAN13Lido;
-    QString codigoEAN13LidoOld;
-    QString codigoProtudoEtiquetaInterna;
-    QString codigoProtudoEtiquetaInternaOLD;
-    bool v_lerQRCODE = false;
-    bool v_utilizaQRCODE = false;
-    TEtiquetaPorcionado etiquetaPorcionado;
-    QList<TEtiquetaInterna> etiquetaInterna;
-    double peso_maximo = 0;
-    double peso_minimo = 0;
+    // -- product entry: station/product_entry.h ---------------------------------------------------------
+    // The lot of the product entered (its ID_PARAMETRO_LOTE, VALIDA_QTDE_PECA and OPERACAO_LOTE): the product
+    // entry shows the order item's lot, the lot change (src/lots) sets another.
     double parametro_lote = 0;
     double valida_qtde_peca = 0;
     QString operacao_lote;
-    double idioma_padrao = 0;
-    bool utilizaControlePC = false;
-    bool permite_alterar_data_impressa = false;
-    bool controla_prateleira = false;
-    QString tipo_prateleira;
-    int qtdePecaLoteOld = 0;
-    // Edit2Exit is running: the focus moves of its own messages do not confirm the field again.
-    bool confirmandoProduto = false;
-    // confirmaProdutoAninhado is running its one inner Edit2Exit.
-    bool confirmandoAninhado = false;
-    // Runs of Edit2Exit that got past its guard: an order search or an Edit2Exit that sees it change
-    // knows the product entry ran inside it and did the work, so it stops.
-    int confirmacoesDoProduto = 0;
     // -- end of product entry --------------------------------------------------------------------------
 
     // -- slaughter lots (src/lots/slaughter_lots.cpp) -------------------------------------------------

@@ -1,5 +1,7 @@
 // The station's keyboard: the key table, and the commands the keys and buttons share.
 
+#include "order_selection.h"
+#include "product_entry.h"
 #include "scale_connection.h"
 #include "station_form.h"
 #include "station_widgets.h"
@@ -89,7 +91,7 @@ bool TF_ImpressaoEtiquetas::FormKeyDown(QKeyEvent* event) {
                 dbeNumeroLote->setFocus();
             return true;
         }
-        if (!LeEtiquetasInternas(true) && canFocus(AdrockSpinEdit1, this))
+        if (!ProductEntry::of(*this).LeEtiquetasInternas(true) && canFocus(AdrockSpinEdit1, this))
             AdrockSpinEdit1->setFocus();
         return true;
     case Qt::Key_F9:
@@ -169,7 +171,7 @@ void TF_ImpressaoEtiquetas::ConfirmaPesagemAutomatica() {
     if (automatica)
         ScaleConnection::of(*this).switchScale(false);
     if (tipoProcesso() != QLatin1String("T") && generica == 0)
-        VerificaQuantidadeProduzida();
+        OrderSelection::of(*this).VerificaQuantidadeProduzida();
     if (automatica) {
         BitBtn31Click();
         if (parametrizado)

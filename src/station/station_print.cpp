@@ -7,8 +7,10 @@
 #include "frame/num_edit_rules.h"
 #include "labels/box_number.h"
 #include "login/login_form.h"
+#include "order_selection.h"
 #include "piece_traceability.h"
 #include "print_queries.h"
+#include "product_entry.h"
 #include "station_form.h"
 #include "station_prompts.h"
 #include "station_queries.h"
@@ -218,7 +220,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     numeroCaixaSaida = numero;
 
     // Dates and shelves.
-    CalculaDataProducao();
+    OrderSelection::of(*this).CalculaDataProducao();
     etiqueta.sqlFixaImpressao.clear();
     etiqueta.atualizaPrateleira = false;
     if (!somenteImpressao) {
@@ -228,8 +230,8 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
             (origemLinha == QLatin1String("M") &&
              Q_Parametros.valueOrNull(QStringLiteral("UTILIZA_ESTOCAGEM_MIUDOS")).toInt() == 1);
         if (estocagem)
-            etiqueta.atualizaPrateleira = controla_prateleira;
-        etiqueta.tipoPrateleira = tipo_prateleira;
+            etiqueta.atualizaPrateleira = ProductEntry::of(*this).controla_prateleira();
+        etiqueta.tipoPrateleira = ProductEntry::of(*this).tipo_prateleira();
     }
 
     etiqueta.imprimeCodigoFabricaCodBar =
@@ -238,8 +240,10 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     etiqueta.codigoCliente = QVariant();
     etiqueta.codigoProdutoSimilar = QVariant();
     etiqueta.sequencialProdutoSimilar = QVariant();
-    etiqueta.dataProducao = data_producao.isNull() ? QDateTime() : inicioDoDia(data_producao.toDate());
-    etiqueta.dataImpressa = inicioDoDia(p_data);
+    etiqueta.dataProducao = OrderSelection::of(*this).data_producao().isNull()
+                                ? QDateTime()
+                                : inicioDoDia(OrderSelection::of(*this).data_producao().toDate());
+    etiqueta.dataImpressa = inicioDoDia(OrderSelection::of(*this).p_data());
     etiqueta.OrdemProducaoGenerica = generica == 0;
     etiqueta.utilizaRendimento = utiliza_rendimento.toInt() == 1;
     etiqueta.origemProcessoLinha = origemLinha;
@@ -250,7 +254,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     etiqueta.qtdPcMinima = detalhe("QTD_MINIMA_PECAS").toInt();
     etiqueta.qtdPcMaxima = detalhe("QTD_MAXIMA_PECAS").toInt();
     etiqueta.unidadeMedidaProduto = detalhe("TIPO_UNIDADE_MEDIDA").toString();
-    etiqueta.idIdioma = idioma != 0 ? QVariant(idioma) : QVariant(idioma_padrao);
+    etiqueta.idIdioma = idioma != 0 ? QVariant(idioma) : QVariant(ProductEntry::of(*this).idioma_padrao());
     etiqueta.idLayoutImpressao = buscaLayoutImpressaoPrincipal();
     etiqueta.idLayoutImpressaoSecundaria = buscaLayoutImpressaoSecundario();
     etiqueta.portaImpressora = login() ? login()->ComboBox1->currentText().trimmed() : QString();
@@ -260,8 +264,8 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     etiqueta.validaPesoMinimoMaximo = validaPesoMinimoMaximo;
     etiqueta.validaQtdMinima = valida_qtde_peca == 1;
     etiqueta.validaQtdMaxima = valida_qtde_peca == 1;
-    etiqueta.pesoMinimo = peso_minimo;
-    etiqueta.pesoMaximo = peso_maximo;
+    etiqueta.pesoMinimo = ProductEntry::of(*this).peso_minimo();
+    etiqueta.pesoMaximo = ProductEntry::of(*this).peso_maximo();
     etiqueta.codigoSif = Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("SIF")).toString();
     etiqueta.idParametroLote = parametro_lote;
     etiqueta.tipoEmbalagem = 1;
@@ -294,7 +298,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     }
 
     // Expiry, slaughter and freezing dates, and the animal's sex.
-    const QDateTime impressa = inicioDoDia(p_data);
+    const QDateTime impressa = inicioDoDia(OrderSelection::of(*this).p_data());
     const int diasValidade = detalhe("DIAS_VALIDADE").toInt();
     if (Origem != QLatin1String("T")) {
         const QVariant validade = detalhe("DATA_VALIDADE");
@@ -325,14 +329,17 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
         login() && login()->UsandoLocalProducao ? QVariant(login()->ID_Local_Producao) : QVariant();
     etiqueta.sequencialProduto = detalhe("SEQUENCIAL_PRODUTO").toDouble();
     etiqueta.codigoProduto = detalhe("CODIGO_PRODUTO").toString();
-    etiqueta.validaPcPrdRastreabilidade = utilizaControlePC;
+    etiqueta.validaPcPrdRastreabilidade = ProductEntry::of(*this).utilizaControlePC();
     etiqueta.nomeTerminal = nomeTerminal;
 
     // What the job refreshes on the screen after each label.
-    if (utilizaControlePC)
+    if (ProductEntry::of(*this).utilizaControlePC())
         etiqueta.Q_Rastreabilidade = &PieceTraceability::of(*this).Q_Rastreabilidade;
-    etiqueta.Q_Resumo = &Q_Resumo;
-    if (Q_OrdemProducao.valueOrNull(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).toInt() == 1) {
+    etiqueta.Q_Resumo = &OrderSelection::of(*this).Q_Resumo();
+    if (OrderSelection::of(*this)
+            .Q_OrdemProducao()
+            .valueOrNull(QStringLiteral("IMPRIME_ETIQUETA_PALLET"))
+            .toInt() == 1) {
         if (commands().consultaPallet)
             etiqueta.Q_BuscaPallet = commands().consultaPallet(*this);
         if (nId_Pallet > 0)
@@ -367,7 +374,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
         etiqueta.idProcesso = Q_Processo.valueOrNull(QStringLiteral("ID_PROCESSO")).toDouble();
         etiqueta.utilizaProcessoProducao =
             Q_Processo.valueOrNull(QStringLiteral("POSSUI_PROCESSO_IRMAO")).toInt() > 1;
-        etiqueta.Q_SaldoProducao = &Q_SaldoProducao;
+        etiqueta.Q_SaldoProducao = &OrderSelection::of(*this).Q_SaldoProducao();
         edtEtiqueta->clear();
     }
 
@@ -382,9 +389,10 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     etiqueta.qtdeVara = taras.rods();
     // The internal labels read for the box go with the job, which links them to the box it records.
     std::unique_ptr<Query> etiquetasInternas;
+    QList<ProductEntry::TEtiquetaInterna>& etiquetaInterna = ProductEntry::of(*this).etiquetaInterna();
     if (!etiquetaInterna.isEmpty()) {
         QList<queries::EtiquetaInternaLida> lidas;
-        for (const TEtiquetaInterna& lida : std::as_const(etiquetaInterna))
+        for (const ProductEntry::TEtiquetaInterna& lida : std::as_const(etiquetaInterna))
             lidas.append({lida.CODIGO_BARRA, lida.ID, lida.CODIGO_PRODUTO});
         etiquetasInternas = std::make_unique<Query>();
         queries::openEtiquetasInternas(*etiquetasInternas, lidas);
@@ -413,12 +421,10 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     // The station is ready for the next box.
     vProdutoExigeLeituraEtiqueta = detalhe("EXIGE_ETIQUETA_INTERNA").toInt() == 1;
     if (vProdutoExigeLeituraEtiqueta) {
-        etiquetaInterna.clear();
-        codigoProtudoEtiquetaInterna.clear();
-        codigoProtudoEtiquetaInternaOLD.clear();
+        ProductEntry::of(*this).dropInternalLabels();
     }
     try {
-        BuscaResumoProducao(ordemAtual());
+        OrderSelection::of(*this).BuscaResumoProducao(OrderSelection::of(*this).ordemAtual());
         // The new box heads the last boxes until the job's refresh shows it as recorded.
         const QSignalBlocker semSelecao(DBCtrlGrid1);
         DBCtrlGrid1->insertRow(0);
@@ -444,7 +450,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     }
     if (isVisible() && Edit2->isEnabled())
         Edit2->setFocus();
-    AtualizaDireitoDataImpressao();
+    ProductEntry::of(*this).AtualizaDireitoDataImpressao();
     vPreEtiquetasID = 0;
 }
 

@@ -12,6 +12,9 @@
 #include "core/texts.h"
 #include "devices/scale_readers.h"
 #include "frame/message_dialog.h"
+#include "order_selection.h"
+#include "platform/serial/packet_framer.h"
+#include "product_entry.h"
 #include "scale_connection.h"
 #include "station_form.h"
 #include "station_queries.h"
@@ -136,30 +139,33 @@ Desfecho PesagemEmCurso::executa() {
         return Desfecho::concluido;
 
     // the order item and the product as they are now
-    s_.abreOrdemProducao(s_.codigo_produto_new);
-    if (s_.Q_OrdemProducao.isOpen() && !s_.Q_OrdemProducao.isEmpty())
-        s_.id_item_tabela_pcp_new = s_.Q_OrdemProducao.field(QStringLiteral("ID_ITEM_TABELA_PCP")).value();
-    s_.abreDetalhesProduto(s_.ordemAtual(), s_.id_item_tabela_pcp_new.toString(), s_.codigo_produto_new,
-                           s_.Origem);
+    OrderSelection::of(s_).abreOrdemProducao(s_.codigo_produto_new);
+    if (OrderSelection::of(s_).Q_OrdemProducao().isOpen() &&
+        !OrderSelection::of(s_).Q_OrdemProducao().isEmpty())
+        s_.id_item_tabela_pcp_new =
+            OrderSelection::of(s_).Q_OrdemProducao().field(QStringLiteral("ID_ITEM_TABELA_PCP")).value();
+    ProductEntry::of(s_).abreDetalhesProduto(OrderSelection::of(s_).ordemAtual(),
+                                             s_.id_item_tabela_pcp_new.toString(), s_.codigo_produto_new,
+                                             s_.Origem);
 
-    if (detalhe("EXIGE_ETIQUETA_INTERNA").toInt() == 1 && s_.etiquetaInterna.isEmpty())
+    if (detalhe("EXIGE_ETIQUETA_INTERNA").toInt() == 1 && ProductEntry::of(s_).etiquetaInterna().isEmpty())
         return recusa(QStringLiteral("É necessário informar as etiquetas Internas <F3> "), 18);
     if (detalhe("LOTE_ABATE_ETIQUETA").toInt() == 1 && !s_.pnlLoteAbate->isHidden() &&
         s_.commands().confirmaLotesAbate && !s_.commands().confirmaLotesAbate(s_))
         return recusa(QStringLiteral("É necessário confirmar os Lotes <F3> "), 18);
     if (itemConcluido())
         return recusa(QStringLiteral("Item já concluído!"), 18);
-    if (s_.vIdTabelaPcP <= 0)
+    if (OrderSelection::of(s_).vIdTabelaPcP() <= 0)
         return recusa(QStringLiteral("Ordem de Produção inválida!\rVerifique se a OP existe e foi iniciada "
                                      "pelo controle de Produção"),
                       18);
 
     s_.validou = true;
     s_.BitBtn3->setEnabled(false);
-    s_.VerificaPrateleira();
+    ProductEntry::of(s_).VerificaPrateleira();
     verificaDataImpressao();
 
-    s_.p_data = s_.AdrockDateTimeEdit1->date();
+    OrderSelection::of(s_).setP_data(s_.AdrockDateTimeEdit1->date());
     s_.p_quantidade = s_.AdrockSpinEdit1->value();
     s_.leitura.Peso_Gravar = valorDoRotulo(s_.lblPesoLiq);
     if (s_.leitura.Peso_Gravar < 0)
@@ -172,7 +178,7 @@ Desfecho PesagemEmCurso::executa() {
         s_.validou = false;
 
     if (s_.validou) {
-        s_.AdrockSpinEdit1Exit();
+        ProductEntry::of(s_).AdrockSpinEdit1Exit();
         if (s_.parametrizado) {
             s_.leitura.nPeso1 = 0;
             s_.leitura.nPeso2 = 0;
@@ -234,9 +240,13 @@ void PesagemEmCurso::replica() {
 }
 
 void PesagemEmCurso::imprime() {
-    if (s_.Q_OrdemProducao.isOpen() && !s_.Q_OrdemProducao.isEmpty() &&
-        s_.Q_OrdemProducao.hasField(QStringLiteral("IMPRIME_ETIQUETA_PALLET")) &&
-        s_.Q_OrdemProducao.field(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).asInteger() == 1 &&
+    if (OrderSelection::of(s_).Q_OrdemProducao().isOpen() &&
+        !OrderSelection::of(s_).Q_OrdemProducao().isEmpty() &&
+        OrderSelection::of(s_).Q_OrdemProducao().hasField(QStringLiteral("IMPRIME_ETIQUETA_PALLET")) &&
+        OrderSelection::of(s_)
+                .Q_OrdemProducao()
+                .field(QStringLiteral("IMPRIME_ETIQUETA_PALLET"))
+                .asInteger() == 1 &&
         s_.commands().encerraPalletCompleto)
         s_.commands().encerraPalletCompleto(s_);
 
@@ -279,7 +289,7 @@ void PesagemEmCurso::depoisDaEtiqueta() {
         return;
     s_.Edit2->setFocus();
     s_.Edit2->clear();
-    s_.definePecas(0, false);
+    ProductEntry::of(s_).definePecas(0, false);
     s_.codigo_produto_old.clear();
     s_.codigo_produto_new.clear();
     s_.id_item_tabela_pcp_new = QVariant();
@@ -287,7 +297,7 @@ void PesagemEmCurso::depoisDaEtiqueta() {
     s_.Checkbox_Data->setChecked(false);
     for (QLabel* peso : {s_.lblPesoBruto, s_.lblTara, s_.lblPesoLiq})
         peso->setText(QStringLiteral("0.000"));
-    s_.BuscaResumoProducao(s_.ordemAtual());
+    OrderSelection::of(s_).BuscaResumoProducao(OrderSelection::of(s_).ordemAtual());
     s_.cbDataFixa->setChecked(false);
 }
 

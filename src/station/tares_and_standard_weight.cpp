@@ -10,6 +10,7 @@
 #include "core/silent_abort.h"
 #include "frame/message_dialog.h"
 #include "frame/num_edit.h"
+#include "product_entry.h"
 #include "scale_connection.h"
 #include "station_form.h"
 #include "station_queries.h"
@@ -467,9 +468,10 @@ void TaresAndStandardWeight::AtualizaPesoPadrao() {
         return;
     tares::ShownWeights shown;
     if (station_.leituraEtiquetaPorcionado) {
-        shown = tares::proposedStandardWeight(toThousandths(station_.etiquetaPorcionado.pesoLiquido),
-                                              toThousandths(weights_.p_tara));
-        station_.etiquetaPorcionado.pesoBruto = toKg(shown.gross);
+        shown = tares::proposedStandardWeight(
+            toThousandths(ProductEntry::of(station_).etiquetaPorcionado().pesoLiquido),
+            toThousandths(weights_.p_tara));
+        ProductEntry::of(station_).etiquetaPorcionado().pesoBruto = toKg(shown.gross);
         station_.ndtPesoPadrao->hide();
     } else {
         station_.ndtPesoPadrao->show();

@@ -55,7 +55,7 @@ protected:
             station->Habilita_Desabilita_Botoes(1);
             station->Edit2->setText(produto);
             station->codigo_produto_new = produto;
-            station->LocalizaOrdemProducao(produto);
+            OrderSelection::of(*station).LocalizaOrdemProducao(produto);
         });
     }
 

@@ -92,7 +92,7 @@ protected:
     QStringList enterProduct(const QString& code) {
         return run([&] {
             station->Edit2->setText(code);
-            station->Edit2Exit();
+            ProductEntry::of(*station).Edit2Exit();
         });
     }
 
@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedLot,
 TEST_F(ProductionLotTest, ADefinitiveChangeBecomesTheLotOfTheOrderItem) {
     startProduction("supervisor", kDesossa);
     enterProduct(QStringLiteral("1001"));
-    ASSERT_EQ(station->ordemAtual(), 1001);
+    ASSERT_EQ(OrderSelection::of(*station).ordemAtual(), 1001);
     ASSERT_EQ(itemLot(100101), "1");
     LotDialogAnswerer answerer;
     answerer.onLotDialog = chooseLot(QStringLiteral("102"), true);
@@ -405,7 +405,7 @@ TEST_F(ProductionLotTest, ADefinitiveChangeBecomesTheLotOfTheOrderItem) {
 
 TEST_F(ProductionLotTest, ADefinitiveChangeWithoutAnOrderIsToldAndChoosesNoLot) {
     startProduction("supervisor", kDesossa);
-    station->Q_OrdemProducao.close();
+    OrderSelection::of(*station).Q_OrdemProducao().close();
     LotDialogAnswerer answerer;
     answerer.onLotDialog = chooseLot(QStringLiteral("102"), true);
     const std::string before = itemLot(100101);

@@ -43,7 +43,7 @@ protected:
         EXPECT_LT(station->height(), 757) << "the station without the slaughter-lot panel";
         const QStringList told = run([&] {
             station->Edit2->setText(QStringLiteral("1006"));
-            station->Edit2Exit();
+            ProductEntry::of(*station).Edit2Exit();
         });
         ASSERT_FALSE(station->pnlLoteAbate->isHidden()) << joined(told);
         EXPECT_EQ(station->height(), 757);
@@ -112,7 +112,7 @@ TEST_F(SlaughterLotsTest, ThePieceCountEndsAsTheSumOfTheRowsWhateverTheEditsWere
     EXPECT_EQ(grid->Q_LoteAbate().current(), 1);
     EXPECT_EQ(pecas(), 6);
     EXPECT_EQ(grid->SomaPecasLoteAbate(), 6);
-    EXPECT_EQ(station->qtdePecaLoteOld, 2);
+    EXPECT_EQ(ProductEntry::of(*station).qtdePecaLoteOld(), 2);
 
     // a lot named twice stays twice; the label job adds both to the box's one link with it
     EXPECT_EQ(pairs(lots::lotesAbateDaCaixa(*station)),
@@ -211,7 +211,7 @@ TEST_F(SlaughterLotsTest, ChoosingTheOrderReopensTheGridEmpty) {
     ASSERT_NO_FATAL_FAILURE(enterMusculo(false));
     ASSERT_FALSE(grid->Q_LoteAbate().isEmpty());
     station->dbeNumeroLote->setReadOnly(true);
-    run([&] { station->CarregaLotesAbateOP(1002); });
+    run([&] { OrderSelection::of(*station).CarregaLotesAbateOP(1002); });
     EXPECT_TRUE(grid->Q_LoteAbate().isEmpty());
     EXPECT_EQ(station->DBCtrlGrid3->rowCount(), 0);
     EXPECT_EQ(pecas(), 0);

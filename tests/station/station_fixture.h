@@ -12,6 +12,8 @@
 #include "library/station_plugins.h"
 #include "login/login_form.h"
 #include "pg_test.h"
+#include "station/order_selection.h"
+#include "station/product_entry.h"
 #include "station/station_form.h"
 #include "told.h"
 #include "widget_test.h"
@@ -29,6 +31,10 @@
 #include <string>
 
 namespace station::test {
+
+// The station's parts, as the tests reach them.
+using station::OrderSelection;
+using station::ProductEntry;
 
 // Replaces one of the station's commands with a counter while it lives, and puts the command back after.
 class CountingCommand {

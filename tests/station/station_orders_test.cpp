@@ -174,15 +174,16 @@ TEST_P(StationOrderSearch, FindsTheOrderAndListsTheOrdersToChooseFrom) {
         station->Habilita_Desabilita_Botoes(1); // as production mode (F1) leaves it
         station->Edit2->setText(produto);
         station->codigo_produto_new = produto;
-        station->LocalizaOrdemProducao(produto);
+        OrderSelection::of(*station).LocalizaOrdemProducao(produto);
     });
 
     EXPECT_EQ(joined(told), *c.aviso ? std::string("prompt: ") + c.aviso : std::string());
-    EXPECT_EQ(station->vIdTabelaPcP, c.ordem);
+    EXPECT_EQ(OrderSelection::of(*station).vIdTabelaPcP(), c.ordem);
     std::vector<qlonglong> itens;
-    for (station->Q_OrdemProducao.first(); !station->Q_OrdemProducao.eof(); station->Q_OrdemProducao.next())
-        if (!station->Q_OrdemProducao.field("ID_ITEM_TABELA_PCP").isNull())
-            itens.push_back(station->Q_OrdemProducao.field("ID_ITEM_TABELA_PCP").asInteger());
+    platform::db::Query& ordens = OrderSelection::of(*station).Q_OrdemProducao();
+    for (ordens.first(); !ordens.eof(); ordens.next())
+        if (!ordens.field("ID_ITEM_TABELA_PCP").isNull())
+            itens.push_back(ordens.field("ID_ITEM_TABELA_PCP").asInteger());
     EXPECT_EQ(itens, c.itensListados);
     EXPECT_EQ(station->cmbPrioridadeOP->isEnabled(), c.escolhe);
     if (!itens.empty()) {
@@ -306,8 +307,8 @@ TEST_P(ItemClosing, ClosesTheItemOnlyWhenItsQuantityIsReachedAndAlwaysAsksTheSer
     // The product entered on the order's item, as the product entry leaves it.
     core::LimpaClausulaIn(queries::kListaOrdens);
     core::InsereClausulaIn(queries::kListaOrdens, qlonglong(1901));
-    station->abreOrdemProducao(QStringLiteral("1001"));
-    ASSERT_EQ(station->ordemAtual(), 1901);
+    OrderSelection::of(*station).abreOrdemProducao(QStringLiteral("1001"));
+    ASSERT_EQ(OrderSelection::of(*station).ordemAtual(), 1901);
     station->Q_DetalhesProduto.clear();
     station->Q_DetalhesProduto.add(
         "SELECT 1901 id_tabela_pcp, 190101 id_item_tabela_pcp, '1001' codigo_produto,"
@@ -316,7 +317,7 @@ TEST_P(ItemClosing, ClosesTheItemOnlyWhenItsQuantityIsReachedAndAlwaysAsksTheSer
     station->Edit2->setText(QStringLiteral("1001"));
 
     const ServerNotices notices;
-    const QStringList told = run([&] { station->VerificaQuantidadeProduzida(); });
+    const QStringList told = run([&] { OrderSelection::of(*station).VerificaQuantidadeProduzida(); });
 
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     // The closing commits only a transaction that is there: no warning of a COMMIT without one.
@@ -348,10 +349,10 @@ TEST_F(StationOrdersTest, ProgressGridKeepsTheSelectedProductWhenARefreshReorder
     ASSERT_FALSE(station->pnlProcesso->isHidden());
     core::LimpaClausulaIn(queries::kListaOrdens);
     core::InsereClausulaIn(queries::kListaOrdens, qlonglong(1001));
-    station->abreOrdemProducao(QStringLiteral("1001"));
+    OrderSelection::of(*station).abreOrdemProducao(QStringLiteral("1001"));
     station->cmbItens->setCurrentIndex(0);
     station->cmbClassificar->setCurrentIndex(2); // "Mais Produzido"
-    station->atualizarGridProdutosProcessos();
+    OrderSelection::of(*station).atualizarGridProdutosProcessos();
     const auto codes = [&] {
         QStringList list;
         for (const station::ProductProgress& p : station->ctrlProdutos->products())
@@ -369,7 +370,7 @@ TEST_F(StationOrdersTest, ProgressGridKeepsTheSelectedProductWhenARefreshReorder
           "   FROM orvex_pcp.item_tabela_pcp it JOIN orvex_ven.produto pr USING (sequencial_produto)"
           "  WHERE it.id_tabela_pcp = 1001 AND it.id_processo = 1 AND pr.codigo_produto = $1 LIMIT 1",
           {escolhido.toStdString()});
-    station->atualizarGridProdutosProcessos();
+    OrderSelection::of(*station).atualizarGridProdutosProcessos();
 
     EXPECT_EQ(codes().first(), escolhido);
     EXPECT_EQ(station->ctrlProdutos->currentCode(), escolhido);
@@ -384,9 +385,9 @@ TEST_F(StationOrdersTest, BalanceWindowShowsTheOrdersProductAndRefreshesItself) 
     station->Q_DetalhesProduto.open();
     station->Edit2->setText(QStringLiteral("1001"));
 
-    station->B_SaldoProducaoClick();
+    OrderSelection::of(*station).B_SaldoProducaoClick();
     auto* janela = qobject_cast<station::TF_ImpressaoEtiquetaSaldoProducao*>(
-        station->F_ImpressaoEtiquetaSaldoProducao.data());
+        OrderSelection::of(*station).F_ImpressaoEtiquetaSaldoProducao());
     ASSERT_NE(janela, nullptr);
     EXPECT_TRUE(janela->isVisible());
     EXPECT_FALSE(janela->isModal());
@@ -451,7 +452,7 @@ TEST_P(StationPalletMode, FollowsTheOrderItemAndNeedsAUsablePalletLayout) {
         station->Habilita_Desabilita_Botoes(1);
         station->Edit2->setText(produto);
         station->codigo_produto_new = produto;
-        station->LocalizaOrdemProducao(produto);
+        OrderSelection::of(*station).LocalizaOrdemProducao(produto);
     });
 
     EXPECT_EQ(joined(told), *c.aviso ? std::string("message: ") + c.aviso : std::string());
@@ -488,7 +489,7 @@ TEST_F(StationOrdersTest, ChoosingAnotherOrderReopensTheProductOnItsItem) {
         station->Habilita_Desabilita_Botoes(1);
         station->Edit2->setText(QStringLiteral("1001"));
         station->codigo_produto_new = QStringLiteral("1001");
-        station->LocalizaOrdemProducao(QStringLiteral("1001"));
+        OrderSelection::of(*station).LocalizaOrdemProducao(QStringLiteral("1001"));
     });
     ASSERT_TRUE(told.isEmpty()) << joined(told);
     const int segunda = station->cmbPrioridadeOP->findData(1002);
@@ -500,11 +501,11 @@ TEST_F(StationOrdersTest, ChoosingAnotherOrderReopensTheProductOnItsItem) {
     });
 
     EXPECT_TRUE(told.isEmpty()) << joined(told);
-    EXPECT_EQ(station->ordemAtual(), 1002);
+    EXPECT_EQ(OrderSelection::of(*station).ordemAtual(), 1002);
     EXPECT_EQ(station->cmbPrioridadeOP->currentData().toLongLong(), 1002);
     ASSERT_TRUE(station->Q_DetalhesProduto.isOpen() && !station->Q_DetalhesProduto.isEmpty());
     EXPECT_EQ(station->Q_DetalhesProduto.field("ID_ITEM_TABELA_PCP").asInteger(), 100202);
-    EXPECT_EQ(station->p_data, station->AdrockDateTimeEdit1->date());
+    EXPECT_EQ(OrderSelection::of(*station).p_data(), station->AdrockDateTimeEdit1->date());
 }
 
 TEST_F(StationOrdersTest, EveryReopeningOfTheParametersReadsTheMovementKindsAgain) {
@@ -515,7 +516,7 @@ TEST_F(StationOrdersTest, EveryReopeningOfTheParametersReadsTheMovementKindsAgai
         station->Habilita_Desabilita_Botoes(1);
         station->Edit2->setText(QStringLiteral("1001"));
         station->codigo_produto_new = QStringLiteral("1001");
-        station->LocalizaOrdemProducao(QStringLiteral("1001"));
+        OrderSelection::of(*station).LocalizaOrdemProducao(QStringLiteral("1001"));
     });
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     EXPECT_EQ(station->v_especieMovimento, "REP");
@@ -527,7 +528,7 @@ TEST_F(StationOrdersTest, AProductEnteredAgainFindsItsPalletAsItStands) {
         return run([&] {
             station->Habilita_Desabilita_Botoes(1);
             station->Edit2->setText(QStringLiteral("1002"));
-            station->Edit2Exit();
+            ProductEntry::of(*station).Edit2Exit();
         });
     };
     QStringList told = enterContrafile();
@@ -582,11 +583,11 @@ TEST_P(StationPrintDate, TakesTheOrderItemsDatesBeforeTheProductionDay) {
     station->Q_DetalhesProduto.open();
     station->DataProducaoDataAbate = c.dataAbate;
 
-    const QStringList told = run([&] { station->CalculaDataProducao(); });
+    const QStringList told = run([&] { OrderSelection::of(*station).CalculaDataProducao(); });
 
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     EXPECT_EQ(station->AdrockDateTimeEdit1->date(), hoje.addDays(c.esperado));
-    EXPECT_EQ(station->p_data, hoje.addDays(c.esperado));
+    EXPECT_EQ(OrderSelection::of(*station).p_data(), hoje.addDays(c.esperado));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StationPrintDate,
@@ -654,7 +655,7 @@ TEST_F(StationOrdersTest, LastBoxesShowTheWorkstationsNewestBoxFirstWithGroupedW
           " VALUES (990003, '000000999007', 101, 1, 1001, 100101, $1, 'ESTACAO-DEMO', 1234.5, 1)",
           {std::to_string(station->processoLogin())});
 
-    station->BuscaResumoProducao(1001);
+    OrderSelection::of(*station).BuscaResumoProducao(1001);
 
     ASSERT_GE(station->DBCtrlGrid1->rowCount(), 1);
     EXPECT_EQ(station->DBCtrlGrid1->item(0, 0)->text(), "000000999007");

@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(station->Edit2->isEnabled());
         const QStringList told = run([&] {
             station->Edit2->setText(QStringLiteral("1001"));
-            station->Edit2Exit();
+            ProductEntry::of(*station).Edit2Exit();
         });
         ASSERT_TRUE(told.isEmpty()) << joined(told);
         ASSERT_EQ(station->Label22->text(), "101");
@@ -164,11 +164,12 @@ TEST_P(BoxNumbers, TheStationNumbersTheFirstLabelAndTheJobTheOthers) {
         EXPECT_EQ(boxes.integer(row, "sequencial_produto"), 101);
         EXPECT_EQ(boxes.integer(row, "id_idioma"), 2) << "the order item's label language";
         EXPECT_EQ(boxes.text(row, "producao"),
-                  station->data_producao.toDate().toString(Qt::ISODate).toStdString());
-        EXPECT_EQ(boxes.text(row, "impressa"), station->p_data.toString(Qt::ISODate).toStdString());
+                  OrderSelection::of(*station).data_producao().toDate().toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(boxes.text(row, "impressa"),
+                  OrderSelection::of(*station).p_data().toString(Qt::ISODate).toStdString());
         // No expiry on the item: the product's 90 days from the print date.
         EXPECT_EQ(boxes.text(row, "validade"),
-                  station->p_data.addDays(90).toString(Qt::ISODate).toStdString());
+                  OrderSelection::of(*station).p_data().addDays(90).toString(Qt::ISODate).toStdString());
         EXPECT_EQ(QString::fromStdString(boxes.text(row, "nome_terminal")), station->nomeTerminal);
         EXPECT_EQ(boxes.integer(row, "id_local_producao"), login->ID_Local_Producao);
         // The line works by stages: the login's process 1 shares its grouping with process 2.
@@ -263,8 +264,8 @@ TEST_F(StationPrintTest, AGivenBoxNumberIsUsedUnchangedAndHandedBack) {
 TEST_F(StationPrintTest, TheInternalLabelsReadForTheBoxGoWithItsJob) {
     startWithAcem();
     weigh(20.0, 4);
-    station->etiquetaInterna = {{3, 1005, QStringLiteral("0000100105000010050003")},
-                                {9, 1001, QStringLiteral("0000100101000010010001")}};
+    ProductEntry::of(*station).etiquetaInterna() = {{3, 1005, QStringLiteral("0000100105000010050003")},
+                                                    {9, 1001, QStringLiteral("0000100101000010010001")}};
 
     print(1);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
@@ -278,7 +279,8 @@ TEST_F(StationPrintTest, TheInternalLabelsReadForTheBoxGoWithItsJob) {
     EXPECT_EQ(links.integer(0, "id_lote_entrada"), boxes.integer(0, "id_lote_entrada"));
     EXPECT_EQ(links.integer(1, "id_lote_entrada"), 0) << "a label not read stays free";
     EXPECT_EQ(links.integer(2, "id_lote_entrada"), boxes.integer(0, "id_lote_entrada"));
-    EXPECT_TRUE(station->etiquetaInterna.isEmpty()) << "the next box starts a list of its own";
+    EXPECT_TRUE(ProductEntry::of(*station).etiquetaInterna().isEmpty())
+        << "the next box starts a list of its own";
 }
 
 TEST_F(StationPrintTest, AfterTheStartTheStationIsReadyForTheNextBox) {
@@ -332,8 +334,8 @@ TEST_F(StationPrintTest, ThePieceTraceabilityPanelFollowsEveryLabelOfTheJob) {
     admin("UPDATE orvex_pcp.item_tabela_pcp SET fator_rastreabilidade_desossa = 10 "
           "WHERE id_item_tabela_pcp = 100101");
     startWithAcem();
-    station->utilizaControlePC = true;
-    run([&] { station->AtualizaDireitoDataImpressao(); });
+    ProductEntry::of(*station).setUtilizaControlePC(true);
+    run([&] { ProductEntry::of(*station).AtualizaDireitoDataImpressao(); });
     EXPECT_TRUE(station->gbRastreabilidadePc->isVisibleTo(station));
     const QLabel* restantes = station->findChild<QLabel*>(QStringLiteral("pecasRestantes"));
     ASSERT_NE(restantes, nullptr);

@@ -52,7 +52,7 @@ protected:
     QStringList enter(const QString& text) {
         return run([&] {
             station->Edit2->setText(text);
-            station->Edit2Exit();
+            ProductEntry::of(*station).Edit2Exit();
         });
     }
 
@@ -199,8 +199,8 @@ TEST_F(StationProductTest, APlainCodeOfTheRunningOrderShowsItsDescriptionPiecesA
         EXPECT_EQ(station->Label5->text(), QString::fromUtf8(c.description));
         EXPECT_EQ(station->AdrockSpinEdit1->value(), c.pieces);
         EXPECT_EQ(station->Label22->text(), "101");
-        EXPECT_DOUBLE_EQ(station->peso_minimo, c.minimum);
-        EXPECT_DOUBLE_EQ(station->peso_maximo, c.maximum);
+        EXPECT_DOUBLE_EQ(ProductEntry::of(*station).peso_minimo(), c.minimum);
+        EXPECT_DOUBLE_EQ(ProductEntry::of(*station).peso_maximo(), c.maximum);
         EXPECT_TRUE(station->B_SaldoProducao->isEnabled());
         EXPECT_TRUE(station->pesagemAtiva);
     }
@@ -232,8 +232,8 @@ TEST_F(StationProductTest, APortionedBarcodeOf32EntersItsProductWeightsPiecesAnd
     EXPECT_EQ(station->Edit2->text(), "1001");
     EXPECT_EQ(station->Label5->text(), "ACÉM BOVINO RESFRIADO");
     EXPECT_TRUE(station->leituraEtiquetaPorcionado);
-    EXPECT_DOUBLE_EQ(station->etiquetaPorcionado.pesoBruto, 12.5);
-    EXPECT_DOUBLE_EQ(station->etiquetaPorcionado.pesoLiquido, 12.0);
+    EXPECT_DOUBLE_EQ(ProductEntry::of(*station).etiquetaPorcionado().pesoBruto, 12.5);
+    EXPECT_DOUBLE_EQ(ProductEntry::of(*station).etiquetaPorcionado().pesoLiquido, 12.0);
     EXPECT_EQ(station->AdrockSpinEdit1->value(), 3);
     EXPECT_TRUE(station->AdrockSpinEdit1->isReadOnly());
     EXPECT_EQ(station->AdrockDateTimeEdit1->date(), QDate(2026, 8, 15));
@@ -252,7 +252,7 @@ TEST_F(StationProductTest, AnInternalLabelReadWithLeadingZerosEntersItsProduct) 
         << "the order search found no order for 1001";
     EXPECT_EQ(station->Edit2->text(), "1001");
     EXPECT_EQ(station->Label5->text(), "ACÉM BOVINO RESFRIADO");
-    EXPECT_TRUE(station->codigoProtudoEtiquetaInterna.isEmpty());
+    EXPECT_TRUE(ProductEntry::of(*station).codigoProtudoEtiquetaInterna().isEmpty());
 }
 
 // -- the internal labels of the box (with its order) ----------------------------------------------------
@@ -285,9 +285,9 @@ TEST_F(StationProductTest, AProductThatRequiresInternalLabelsOpensTheirReadingAn
             TF_ImpressaoEtiquetas::commands().abreConferenciaEtiquetas = [&](TF_ImpressaoEtiquetas& s,
                                                                              const QString&) {
                 ++opened;
-                s.etiquetaInterna.clear();
+                ProductEntry::of(s).etiquetaInterna().clear();
                 for (int n = 1; n <= 3; ++n)
-                    s.etiquetaInterna.append(
+                    ProductEntry::of(s).etiquetaInterna().append(
                         {double(n), 1005, QStringLiteral("000000000%1000010051234").arg(n)});
                 return c.confirmed;
             };
@@ -298,7 +298,7 @@ TEST_F(StationProductTest, AProductThatRequiresInternalLabelsOpensTheirReadingAn
         EXPECT_EQ(station->Label5->text(), "PATINHO BOVINO RESFRIADO");
         EXPECT_TRUE(station->vProdutoExigeLeituraEtiqueta);
         EXPECT_EQ(opened, c.dialog ? 1 : 0);
-        EXPECT_EQ(station->etiquetaInterna.size(), c.labels);
+        EXPECT_EQ(ProductEntry::of(*station).etiquetaInterna().size(), c.labels);
         EXPECT_EQ(station->AdrockSpinEdit1->value(), c.pieces);
         EXPECT_TRUE(station->AdrockSpinEdit1->isReadOnly());
         closeStation();
@@ -309,7 +309,7 @@ TEST_F(StationProductTest, AProductThatRequiresInternalLabelsOpensTheirReadingAn
 
 TEST_F(StationProductTest, ALabelOfAnotherProductIsRefusedAndTheBoxesProductPutBack) {
     startProduction(kDesossa);
-    station->etiquetaInterna = {{1, 1001, QStringLiteral("1234567890000010011234")}};
+    ProductEntry::of(*station).etiquetaInterna() = {{1, 1001, QStringLiteral("1234567890000010011234")}};
     ASSERT_TRUE(giveFocus(station->Edit2));
     DialogAnswerer answerer;
     type(QStringLiteral("1234567890000010021234"));
@@ -320,8 +320,8 @@ TEST_F(StationProductTest, ALabelOfAnotherProductIsRefusedAndTheBoxesProductPutB
         QStringLiteral("Etiqueta pertence ao produto (1002), diferente do produto da produção!")))
         << joined(answerer.seen);
     EXPECT_EQ(station->Edit2->text(), "1001");
-    EXPECT_TRUE(station->codigoProtudoEtiquetaInterna.isEmpty());
-    EXPECT_EQ(station->etiquetaInterna.size(), 1);
+    EXPECT_TRUE(ProductEntry::of(*station).codigoProtudoEtiquetaInterna().isEmpty());
+    EXPECT_EQ(ProductEntry::of(*station).etiquetaInterna().size(), 1);
 }
 
 // -- GTIN-13 on the barcode line --------------------------------------------------------------------------
@@ -340,11 +340,11 @@ TEST_F(StationProductTest, AGtinNotRegisteredForTheCompanyEmptiesTheField) {
     };
     for (const QString& gtin : gtins) {
         station->Edit2->setText(QStringLiteral("5001"));
-        const QStringList told = run([&] { station->LocalizaProdutoEAN(gtin); });
+        const QStringList told = run([&] { ProductEntry::of(*station).LocalizaProdutoEAN(gtin); });
         EXPECT_TRUE(toldContains(told, kGtinNotFound)) << gtin.toStdString() << ": " << joined(told);
         EXPECT_TRUE(station->Edit2->text().isEmpty()) << gtin.toStdString();
         EXPECT_TRUE(station->Label5->text().isEmpty()) << gtin.toStdString();
-        EXPECT_TRUE(station->codigoEAN13Lido.isEmpty());
+        EXPECT_TRUE(ProductEntry::of(*station).codigoEAN13Lido().isEmpty());
     }
     EXPECT_EQ(plantState(), before);
 }
@@ -353,44 +353,44 @@ TEST_F(StationProductTest, AGtinReadByAKeyboardReaderEntersItsProductAndHandTypi
     startProduction(kIndustrializados);
     ASSERT_TRUE(giveFocus(station->Edit2));
     // The reader's burst is the path under test, not the machine's speed.
-    station->TimerLeitorUSB->setInterval(60000);
+    ProductEntry::of(*station).TimerLeitorUSB()->setInterval(60000);
     DialogAnswerer answerer;
     type(QStringLiteral("7891234050014"));
-    EXPECT_TRUE(station->TimerLeitorUSB->isActive());
+    EXPECT_TRUE(ProductEntry::of(*station).TimerLeitorUSB()->isActive());
     pressKey(station->Edit2, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(station->TimerLeitorUSB->isActive());
+    EXPECT_FALSE(ProductEntry::of(*station).TimerLeitorUSB()->isActive());
     ASSERT_FALSE(toldContains(answerer.seen, kNoOrderForProduct))
         << "the order search found no order for 5001";
     EXPECT_EQ(station->Edit2->text(), "5001");
     EXPECT_EQ(station->Label5->text(), "HAMBÚRGUER BOVINO CONGELADO CX 6 KG");
 
     // typed by hand: the timer fires before Enter and takes the digits away
-    station->TimerLeitorUSB->setInterval(50);
+    ProductEntry::of(*station).TimerLeitorUSB()->setInterval(50);
     station->Edit2->clear();
-    station->TimerLeitorUSB->stop();
+    ProductEntry::of(*station).TimerLeitorUSB()->stop();
     type(QStringLiteral("78912"));
-    EXPECT_TRUE(waitUntil([&] { return !station->TimerLeitorUSB->isActive(); }));
+    EXPECT_TRUE(waitUntil([&] { return !ProductEntry::of(*station).TimerLeitorUSB()->isActive(); }));
     EXPECT_TRUE(station->Edit2->text().isEmpty());
-    EXPECT_TRUE(station->codigoEAN13Lido.isEmpty());
+    EXPECT_TRUE(ProductEntry::of(*station).codigoEAN13Lido().isEmpty());
 }
 
 TEST_F(StationProductTest, AKeyboardReaderBurstCutInTheMiddleIsDiscardedWholeAndItsRestIsNoCode) {
     startProduction(kIndustrializados);
     ASSERT_TRUE(giveFocus(station->Edit2));
-    station->TimerLeitorUSB->setInterval(50);
+    ProductEntry::of(*station).TimerLeitorUSB()->setInterval(50);
     type(QStringLiteral("789123"));
     // the reader stalls: its first part goes when the burst's time is up
-    EXPECT_TRUE(waitUntil([&] { return !station->TimerLeitorUSB->isActive(); }));
+    EXPECT_TRUE(waitUntil([&] { return !ProductEntry::of(*station).TimerLeitorUSB()->isActive(); }));
     EXPECT_TRUE(station->Edit2->text().isEmpty());
 
     // the rest arrives as a burst of its own and is looked up as what it is: no GTIN-13
-    station->TimerLeitorUSB->setInterval(60000);
+    ProductEntry::of(*station).TimerLeitorUSB()->setInterval(60000);
     DialogAnswerer answerer;
     type(QStringLiteral("4050014"));
     pressKey(station->Edit2, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(station->TimerLeitorUSB->isActive());
+    EXPECT_FALSE(ProductEntry::of(*station).TimerLeitorUSB()->isActive());
     EXPECT_TRUE(toldContains(answerer.seen, kGtinNotFound)) << joined(answerer.seen);
     EXPECT_TRUE(station->Edit2->text().isEmpty());
     EXPECT_NE(station->Label5->text(), "HAMBÚRGUER BOVINO CONGELADO CX 6 KG");
@@ -447,7 +447,7 @@ TEST_F(StationProductTest, AProductChosenInTheSearchIsEntered) {
         }
     });
     chooser.start();
-    const QStringList told = run([&] { station->SpeedButton1Click(); });
+    const QStringList told = run([&] { ProductEntry::of(*station).SpeedButton1Click(); });
     EXPECT_TRUE(chosen);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     EXPECT_EQ(station->Edit2->text(), "1002");
@@ -457,7 +457,7 @@ TEST_F(StationProductTest, AProductChosenInTheSearchIsEntered) {
 TEST_F(StationProductTest, TheSearchIsNotOfferedWhenAPreLabelGaveTheProduct) {
     startProduction(kDesossa);
     station->vPreEtiquetasID = 7;
-    const QStringList told = run([&] { station->SpeedButton1Click(); });
+    const QStringList told = run([&] { ProductEntry::of(*station).SpeedButton1Click(); });
     EXPECT_TRUE(toldContains(told, QStringLiteral("Produto informado pelo processo de Pré-Etiqueta")))
         << joined(told);
 }
@@ -469,10 +469,10 @@ TEST_F(StationProductTest, ShelfControlAppliesToProductsWithShelvesOnOffalLines)
     const auto check = [&](const char* code, bool controlled, const char* kind) {
         SCOPED_TRACE(code);
         station->Edit2->setText(QString::fromUtf8(code));
-        station->tipo_prateleira.clear();
-        station->VerificaPrateleira();
-        EXPECT_EQ(station->controla_prateleira, controlled);
-        EXPECT_EQ(station->tipo_prateleira, QString::fromUtf8(kind));
+        ProductEntry::of(*station).setTipoPrateleira(QString());
+        ProductEntry::of(*station).VerificaPrateleira();
+        EXPECT_EQ(ProductEntry::of(*station).controla_prateleira(), controlled);
+        EXPECT_EQ(ProductEntry::of(*station).tipo_prateleira(), QString::fromUtf8(kind));
     };
     check("2003", true, "P"); // LÍNGUA has free positions on its shelves
     check("2001", false, ""); // FÍGADO has no shelf
@@ -579,7 +579,7 @@ TEST_P(StationProductPieces, AreCheckedAgainstTheOrderItemOnlyWhenTheLotSaysSo) 
     const std::string before = plantState();
     station->AdrockSpinEdit1->setValue(c.pieces);
     EXPECT_FALSE(station->pesagemAtiva); // changing the pieces suspends the weighing
-    const QStringList told = run([&] { station->AdrockSpinEdit1Exit(); });
+    const QStringList told = run([&] { ProductEntry::of(*station).AdrockSpinEdit1Exit(); });
     const QString message = QStringLiteral("A quantidade de peças informada está fora do intervalo "
                                            "configurado em Programação de Produção - Detalhes "
                                            "Programação de Produção - Aba - Produtos a Produzir (10 a 12) !");

@@ -59,7 +59,7 @@ protected:
         ASSERT_TRUE(station->pesagemAtiva);
         const QStringList entered = run([&] {
             station->Edit2->setText(QStringLiteral("1001"));
-            station->Edit2Exit();
+            ProductEntry::of(*station).Edit2Exit();
         });
         ASSERT_TRUE(entered.isEmpty()) << joined(entered);
         ASSERT_EQ(station->id_item_tabela_pcp_new.toLongLong(), 100101);
@@ -166,15 +166,15 @@ TEST_F(StationSwitchTest, ALineOfTheSameCompanyKeepsTheScaleOpenAndLeavesTheStat
         scale.streamUntil(genericFrame(12.5), [&] { return station->lblPesoBruto->text() == "12.500"; }));
 
     // the same line again: its order list is kept, the entry is reset and the print date is today
-    ASSERT_FALSE(station->Q_OrdemProducao.isEmpty());
+    ASSERT_FALSE(OrderSelection::of(*station).Q_OrdemProducao().isEmpty());
     {
         const QSignalBlocker quiet(station->AdrockDateTimeEdit1);
         station->AdrockDateTimeEdit1->setDate(QDate::currentDate().addDays(-1));
     }
     told = chooseLine(kDesossa);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
-    EXPECT_FALSE(station->Q_OrdemProducao.isEmpty());
-    EXPECT_EQ(station->ordemAtual(), 1001);
+    EXPECT_FALSE(OrderSelection::of(*station).Q_OrdemProducao().isEmpty());
+    EXPECT_EQ(OrderSelection::of(*station).ordemAtual(), 1001);
     expectIdle();
 }
 
@@ -183,7 +183,7 @@ TEST_F(StationSwitchTest, AStandardWeightGivenUpByASwitchFreesAutomaticWeighingA
     // CONTRAFILÉ weighs by automatic standard weight: "Peso Padrão" locks the scale's own options
     const QStringList entered = run([&] {
         station->Edit2->setText(QStringLiteral("1002"));
-        station->Edit2Exit();
+        ProductEntry::of(*station).Edit2Exit();
     });
     ASSERT_TRUE(entered.isEmpty()) << joined(entered);
     ASSERT_TRUE(station->CheckBox5->isChecked());
@@ -239,7 +239,7 @@ TEST_F(StationSwitchTest, AProcessSwitchRebuildsTheOrdersAndTheProductIsLookedUp
     EXPECT_FALSE(station->Q_DetalhesProduto.isOpen());
     EXPECT_TRUE(station->B_Producao->isEnabled());
     // the order list of the product is cleared until the product is entered again
-    EXPECT_TRUE(station->Q_OrdemProducao.isEmpty());
+    EXPECT_TRUE(OrderSelection::of(*station).Q_OrdemProducao().isEmpty());
     EXPECT_FALSE(station->cmbPrioridadeOP->isEnabled());
     expectIdle();
 
@@ -247,7 +247,7 @@ TEST_F(StationSwitchTest, AProcessSwitchRebuildsTheOrdersAndTheProductIsLookedUp
     run([&] { pressStationKey(Qt::Key_F1); });
     const QStringList entered = run([&] {
         station->Edit2->setText(QStringLiteral("1001"));
-        station->Edit2Exit();
+        ProductEntry::of(*station).Edit2Exit();
     });
     EXPECT_TRUE(
         entered.join(' ').contains(QStringLiteral("Não existe Ordem de Produção ativa para o Produto 1001")))

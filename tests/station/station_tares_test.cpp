@@ -396,8 +396,8 @@ TEST_F(StationTaresTest, APortionedBarcodeStandardWeightIsItsNetWeightPlusTheTar
                        " WHERE codigo_produto = '1002'"});
     openDetails(QStringLiteral("1002"));
     station->leituraEtiquetaPorcionado = true;
-    station->etiquetaPorcionado.pesoLiquido = 19.8;
-    station->etiquetaPorcionado.pesoBruto = 20.5;
+    ProductEntry::of(*station).etiquetaPorcionado().pesoLiquido = 19.8;
+    ProductEntry::of(*station).etiquetaPorcionado().pesoBruto = 20.5;
     station->CheckBox5->setChecked(true);
     const QStringList told = run([&] {
         tares().Atualiza_Tara();
@@ -406,7 +406,7 @@ TEST_F(StationTaresTest, APortionedBarcodeStandardWeightIsItsNetWeightPlusTheTar
     });
     ASSERT_TRUE(told.isEmpty()) << joined(told);
     // The barcode's gross weight follows the station's tare, not the one printed by the portioning line.
-    EXPECT_DOUBLE_EQ(station->etiquetaPorcionado.pesoBruto, 20.4);
+    EXPECT_DOUBLE_EQ(ProductEntry::of(*station).etiquetaPorcionado().pesoBruto, 20.4);
     EXPECT_TRUE(station->ndtPesoPadrao->isHidden());
     EXPECT_EQ(gross(), "20.400");
     EXPECT_EQ(net(), "19.800");

@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(station->pesagemAtiva);
         const QStringList entered = run([&] {
             station->Edit2->setText(QStringLiteral("1001"));
-            station->Edit2Exit();
+            ProductEntry::of(*station).Edit2Exit();
             station->AdrockSpinEdit1->setValue(4);
         });
         ASSERT_TRUE(entered.isEmpty()) << joined(entered);
@@ -211,7 +211,7 @@ TEST_F(WeighAndPrintTest, TheOrderTheOperatorChoseReceivesTheBoxItsPalletAndItsP
         "       unidade_produzida_pallet = 'C'"
         " WHERE id_item_tabela_pcp = 100202");
     ASSERT_NO_FATAL_FAILURE(startWithAcem(false));
-    ASSERT_EQ(station->ordemAtual(), 1001);
+    ASSERT_EQ(OrderSelection::of(*station).ordemAtual(), 1001);
     const int row = station->cmbPrioridadeOP->findData(1002);
     ASSERT_GE(row, 0);
     told << run([&] {
@@ -253,7 +253,7 @@ TEST_F(WeighAndPrintTest, TheOrderTheOperatorChoseReceivesTheBoxItsPalletAndItsP
                   .value_or(""),
               "C");
     // the screen stays on the chosen order, and its progress shows the completed item
-    EXPECT_EQ(station->ordemAtual(), 1002);
+    EXPECT_EQ(OrderSelection::of(*station).ordemAtual(), 1002);
     EXPECT_EQ(station->cmbPrioridadeOP->currentData().toLongLong(), 1002);
     bool acem = false;
     for (const station::ProductProgress& p : station->ctrlProdutos->products()) {
@@ -277,7 +277,7 @@ TEST_F(WeighAndPrintTest, ARequestDrivenScaleIsAskedForTheWeightAndItsAnswerPrin
     run([&] { pressStationKey(Qt::Key_F1); });
     const QStringList entered = run([&] {
         station->Edit2->setText(QStringLiteral("1001"));
-        station->Edit2Exit();
+        ProductEntry::of(*station).Edit2Exit();
         station->AdrockSpinEdit1->setValue(4);
     });
     ASSERT_TRUE(entered.isEmpty()) << joined(entered);
