@@ -394,15 +394,15 @@ void TF_ImpressaoEtiquetas::cmbPrioridadeOPClick() {
 void TF_ImpressaoEtiquetas::cmbPrioridadeOPCloseUp() {
     if (!pnlProcesso->isHidden())
         atualizarGridProdutosProcessos();
-    if (commands().habilitarPallet)
-        commands().habilitarPallet(
+    if (hooks().habilitarPallet)
+        hooks().habilitarPallet(
             *this, Q_OrdemProducao.valueOrNull(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).toInt() == 1);
 }
 
 void TF_ImpressaoEtiquetas::Q_OrdemProducaoAfterOpen() {
     const auto habilitaPallet = [this](bool habilita) {
-        if (commands().habilitarPallet)
-            commands().habilitarPallet(*this, habilita);
+        if (hooks().habilitarPallet)
+            hooks().habilitarPallet(*this, habilita);
     };
     if (Q_OrdemProducao.valueOrNull(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).toInt() == 1) {
         if (!Q_OrdemProducao.valueOrNull(QStringLiteral("ID_LAYOUT_ETIQUETA_PALLET")).isNull()) {
@@ -436,8 +436,8 @@ void TF_ImpressaoEtiquetas::CarregaLotesAbateOP(qlonglong idTabelaPcp) {
         return;
     dbeNumeroLote->setReadOnly(false);
     dbeQuantidadePecas->setReadOnly(false);
-    if (commands().lotesAbateOrdem)
-        commands().lotesAbateOrdem(*this, idTabelaPcp);
+    if (hooks().lotesAbateOrdem)
+        hooks().lotesAbateOrdem(*this, idTabelaPcp);
 }
 
 // -- summary and progress ----------------------------------------------------------------------
@@ -473,11 +473,10 @@ void TF_ImpressaoEtiquetas::Q_ResumoAfterOpen() {
 }
 
 void TF_ImpressaoEtiquetas::Q_ResumoAfterScroll() {
-    if (pnlResumoLote->isHidden() || !commands().resumoLote)
+    if (pnlResumoLote->isHidden() || !hooks().resumoLote)
         return;
     const bool caixa = Q_Resumo.isOpen() && !Q_Resumo.eof();
-    commands().resumoLote(*this,
-                          caixa ? Q_Resumo.field(QStringLiteral("ID_LOTE_ENTRADA")).value() : QVariant());
+    hooks().resumoLote(*this, caixa ? Q_Resumo.field(QStringLiteral("ID_LOTE_ENTRADA")).value() : QVariant());
 }
 
 // A box chosen in the grid of the last boxes.

@@ -579,7 +579,7 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
                     Edit2->setFocus();
                 }
             }
-            runCommand(commands().BuscaLote);
+            runCommand(CommandKey::lotForOperation);
         }
 
         // 13. always after a product was looked at
@@ -631,8 +631,8 @@ void TF_ImpressaoEtiquetas::Edit2Exit() {
         AtualizaPesoPadrao();
     }
     // the pallet of the item now chosen, as it stands (another station may have closed it)
-    if (commands().habilitarPallet)
-        commands().habilitarPallet(
+    if (hooks().habilitarPallet)
+        hooks().habilitarPallet(
             *this, Q_OrdemProducao.isOpen() && !Q_OrdemProducao.eof() &&
                        Q_OrdemProducao.field(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).asInteger() == 1);
     codigoProtudoEtiquetaInterna.clear();
@@ -791,7 +791,7 @@ bool TF_ImpressaoEtiquetas::LeEtiquetasInternas(bool abrirAgora) {
                        Q_DetalhesProduto.field(QStringLiteral("EXIGE_ETIQUETA_INTERNA")).asInteger() == 1;
     vProdutoExigeLeituraEtiqueta = exige;
     const bool pendente = isInternalLabel(codigoProtudoEtiquetaInterna);
-    const auto& abreConferencia = commands().abreConferenciaEtiquetas;
+    const auto& abreConferencia = hooks().abreConferenciaEtiquetas;
     if (!exige || !(pendente || abrirAgora) || !abreConferencia)
         return exige;
 

@@ -134,8 +134,8 @@ void TF_ImpressaoEtiquetas::DBLookupComboBox2CloseUp() {
     }
 
     // 1. the stop control
-    if (!pnlParar->isHidden() && commands().atualizaLinhaProducao)
-        commands().atualizaLinhaProducao(*this, linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
+    if (!pnlParar->isHidden() && hooks().atualizaLinhaProducao)
+        hooks().atualizaLinhaProducao(*this, linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
 
     // 2. the company's parameters; a company without a movement type ends the switch here
     queries::openParametros(Q_Parametros, empresaLinha());

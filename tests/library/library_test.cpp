@@ -313,35 +313,48 @@ TEST(LibraryClock, ThreeHoursEitherWayIsTolerated) {
 // What the host gets, the station tests check and the benchmarks measure is one wiring: the station
 // screen with the correction, lot, slaughter-lot and pallet commands plugged in.
 TEST(StationPlugins, InstallTheStationWithEveryCommandItsSubsystemsProvide) {
-    using station::StationCommands;
-    const StationCommands kept = station::TF_ImpressaoEtiquetas::commands();
-    station::TF_ImpressaoEtiquetas::commands() = StationCommands{};
+    using station::CommandKey;
+    using station::StationCommandRegistry;
+    using station::StationHooks;
+    const StationCommandRegistry keptCommands = StationCommandRegistry::instance();
+    const StationHooks keptHooks = station::TF_ImpressaoEtiquetas::hooks();
+    StationCommandRegistry::instance().clear();
+    station::TF_ImpressaoEtiquetas::hooks() = StationHooks{};
     login::TF_ImpressaoEtiquetasLogin::createStation = nullptr;
 
     library::installStationPlugins();
 
-    const StationCommands& c = station::TF_ImpressaoEtiquetas::commands();
     EXPECT_TRUE(login::TF_ImpressaoEtiquetasLogin::createStation);
+    const StationCommandRegistry& commands = StationCommandRegistry::instance();
     const struct {
         const char* command;
-        bool installed;
-    } cases[] = {
-        {"B_ProducaoClick", bool(c.B_ProducaoClick)},
-        {"BuscaLote", bool(c.BuscaLote)},
-        {"B_LoteClick", bool(c.B_LoteClick)},
-        {"lotesAbateOrdem", bool(c.lotesAbateOrdem)},
-        {"b_confirmaLoteClick", bool(c.b_confirmaLoteClick)},
-        {"confirmaLotesAbate", bool(c.confirmaLotesAbate)},
-        {"lotesAbateDaCaixa", bool(c.lotesAbateDaCaixa)},
-        {"resumoLote", bool(c.resumoLote)},
-        {"habilitarPallet", bool(c.habilitarPallet)},
-        {"b_palletClick", bool(c.b_palletClick)},
-        {"b_reabrirpalletClick", bool(c.b_reabrirpalletClick)},
-        {"encerraPalletCompleto", bool(c.encerraPalletCompleto)},
+        CommandKey key;
+    } registered[] = {
+        {.command = "production", .key = CommandKey::production},
+        {.command = "lotForOperation", .key = CommandKey::lotForOperation},
+        {.command = "changeLot", .key = CommandKey::changeLot},
+        {.command = "confirmSlaughterLots", .key = CommandKey::confirmSlaughterLots},
+        {.command = "closePallet", .key = CommandKey::closePallet},
+        {.command = "reopenPallet", .key = CommandKey::reopenPallet},
     };
-    for (const auto& command : cases)
-        EXPECT_TRUE(command.installed) << command.command;
-    station::TF_ImpressaoEtiquetas::commands() = kept;
+    for (const auto& command : registered)
+        EXPECT_TRUE(commands.has(command.key)) << command.command;
+    const StationHooks& h = station::TF_ImpressaoEtiquetas::hooks();
+    const struct {
+        const char* hook;
+        bool installed;
+    } hooks[] = {
+        {.hook = "lotesAbateOrdem", .installed = bool(h.lotesAbateOrdem)},
+        {.hook = "confirmaLotesAbate", .installed = bool(h.confirmaLotesAbate)},
+        {.hook = "lotesAbateDaCaixa", .installed = bool(h.lotesAbateDaCaixa)},
+        {.hook = "resumoLote", .installed = bool(h.resumoLote)},
+        {.hook = "habilitarPallet", .installed = bool(h.habilitarPallet)},
+        {.hook = "encerraPalletCompleto", .installed = bool(h.encerraPalletCompleto)},
+    };
+    for (const auto& hook : hooks)
+        EXPECT_TRUE(hook.installed) << hook.hook;
+    StationCommandRegistry::instance() = keptCommands;
+    station::TF_ImpressaoEtiquetas::hooks() = keptHooks;
 }
 
 } // namespace

@@ -17,7 +17,7 @@
 #include <ostream>
 
 using namespace station::test;
-using station::StationCommands;
+using station::CommandKey;
 using station::TF_ImpressaoEtiquetas;
 
 namespace {
@@ -182,7 +182,9 @@ TEST_F(StationFormTest, WithoutAScaleProductionCannotStart) {
 
 // -- the key table ------------------------------------------------------------------------------------
 
-using CommandSlot = StationCommands::Command StationCommands::*;
+// What a key runs: a subsystem's command by its key; no key is the station's own weigh and print.
+using Ran = std::optional<CommandKey>;
+constexpr Ran kWeighAndPrint = std::nullopt;
 
 struct KeyCase {
     const char* name;
@@ -190,36 +192,80 @@ struct KeyCase {
     Qt::KeyboardModifiers modifiers;
     bool palletShown;   // the pallet panel with its reopen button is on the screen
     const char* button; // the key does nothing while this button is disabled; nullptr: no such button
-    CommandSlot runs;
-    CommandSlot runsNot; // the command a near key must not reach
+    Ran runs;
+    Ran runsNot; // the command a near key must not reach
 };
 
 TEST_F(StationFormTest, EachKeyRunsItsButtonsCommandOnlyWhileTheButtonIsEnabled) {
     openStation("supervisor", kDesossa);
     const KeyCase cases[] = {
-        {"F11", Qt::Key_F11, Qt::NoModifier, false, "B_Estorno", &StationCommands::B_EstornoClick,
-         &StationCommands::b_EstornaUltimaEtiquetaClick},
-        {"Alt+F11", Qt::Key_F11, Qt::AltModifier, false, "b_EstornaUltimaEtiqueta",
-         &StationCommands::b_EstornaUltimaEtiquetaClick, &StationCommands::B_EstornoClick},
-        {"Shift+Alt+F11 is F11", Qt::Key_F11, Qt::AltModifier | Qt::ShiftModifier, false, "B_Estorno",
-         &StationCommands::B_EstornoClick, &StationCommands::b_EstornaUltimaEtiquetaClick},
-        {"F6", Qt::Key_F6, Qt::NoModifier, true, nullptr, &StationCommands::b_reabrirpalletClick,
-         &StationCommands::b_palletClick},
-        {"Alt+F9", Qt::Key_F9, Qt::AltModifier, false, "B_Lote", &StationCommands::B_LoteClick,
-         &StationCommands::btnLerPreEtiquetaClick},
-        {"F9", Qt::Key_F9, Qt::NoModifier, false, nullptr, &StationCommands::btnLerPreEtiquetaClick,
-         &StationCommands::B_LoteClick},
-        {"F10", Qt::Key_F10, Qt::NoModifier, false, "B_SegundaVia", &StationCommands::B_SegundaViaClick,
-         &StationCommands::B_UltimaEtiquetaClick},
-        {"F8", Qt::Key_F8, Qt::NoModifier, false, "B_UltimaEtiqueta", &StationCommands::B_UltimaEtiquetaClick,
-         &StationCommands::B_SegundaViaClick},
-        {"F5 without the lot grid", Qt::Key_F5, Qt::NoModifier, false, nullptr,
-         &StationCommands::BitBtn31Click, &StationCommands::b_confirmaLoteClick},
+        {.name = "F11",
+         .key = Qt::Key_F11,
+         .modifiers = Qt::NoModifier,
+         .palletShown = false,
+         .button = "B_Estorno",
+         .runs = CommandKey::reversal,
+         .runsNot = CommandKey::reverseLastLabel},
+        {.name = "Alt+F11",
+         .key = Qt::Key_F11,
+         .modifiers = Qt::AltModifier,
+         .palletShown = false,
+         .button = "b_EstornaUltimaEtiqueta",
+         .runs = CommandKey::reverseLastLabel,
+         .runsNot = CommandKey::reversal},
+        {.name = "Shift+Alt+F11 is F11",
+         .key = Qt::Key_F11,
+         .modifiers = Qt::AltModifier | Qt::ShiftModifier,
+         .palletShown = false,
+         .button = "B_Estorno",
+         .runs = CommandKey::reversal,
+         .runsNot = CommandKey::reverseLastLabel},
+        {.name = "F6",
+         .key = Qt::Key_F6,
+         .modifiers = Qt::NoModifier,
+         .palletShown = true,
+         .button = nullptr,
+         .runs = CommandKey::reopenPallet,
+         .runsNot = CommandKey::closePallet},
+        {.name = "Alt+F9",
+         .key = Qt::Key_F9,
+         .modifiers = Qt::AltModifier,
+         .palletShown = false,
+         .button = "B_Lote",
+         .runs = CommandKey::changeLot,
+         .runsNot = CommandKey::readPreLabel},
+        {.name = "F9",
+         .key = Qt::Key_F9,
+         .modifiers = Qt::NoModifier,
+         .palletShown = false,
+         .button = nullptr,
+         .runs = CommandKey::readPreLabel,
+         .runsNot = CommandKey::changeLot},
+        {.name = "F10",
+         .key = Qt::Key_F10,
+         .modifiers = Qt::NoModifier,
+         .palletShown = false,
+         .button = "B_SegundaVia",
+         .runs = CommandKey::secondCopy,
+         .runsNot = CommandKey::lastLabel},
+        {.name = "F8",
+         .key = Qt::Key_F8,
+         .modifiers = Qt::NoModifier,
+         .palletShown = false,
+         .button = "B_UltimaEtiqueta",
+         .runs = CommandKey::lastLabel,
+         .runsNot = CommandKey::secondCopy},
+        {.name = "F5 without the lot grid",
+         .key = Qt::Key_F5,
+         .modifiers = Qt::NoModifier,
+         .palletShown = false,
+         .button = nullptr,
+         .runs = kWeighAndPrint,
+         .runsNot = CommandKey::confirmSlaughterLots},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CountingCommand expected(c.runs);
-        CountingCommand other(c.runsNot);
+        const CommandRuns ran(*station);
         station->PnlPallet->setVisible(c.palletShown);
         station->b_reabrirpallet->setVisible(c.palletShown);
         auto* button = c.button ? station->findChild<QPushButton*>(c.button) : nullptr;
@@ -227,13 +273,13 @@ TEST_F(StationFormTest, EachKeyRunsItsButtonsCommandOnlyWhileTheButtonIsEnabled)
             button->setEnabled(true);
 
         pressStationKey(c.key, c.modifiers);
-        EXPECT_EQ(expected.runs, 1);
+        EXPECT_EQ(ran.of(c.runs), 1);
         if (button) {
             button->setEnabled(false);
             pressStationKey(c.key, c.modifiers);
-            EXPECT_EQ(expected.runs, 1) << "ran with " << c.button << " disabled";
+            EXPECT_EQ(ran.of(c.runs), 1) << "ran with " << c.button << " disabled";
         }
-        EXPECT_EQ(other.runs, 0);
+        EXPECT_EQ(ran.of(c.runsNot), 0);
     }
 }
 
