@@ -42,8 +42,7 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
     s.producao = true;
     s.codigo_produto_new.clear();
     s.id_item_tabela_pcp_new.clear();
-    if (const auto& buscaLote = station::TF_ImpressaoEtiquetas::commands().BuscaLote)
-        buscaLote(s);
+    s.runCommand(station::CommandKey::lotForOperation);
     // The scale connections made anew, no packet read until the selected scale is open.
     balanca.CriaListaPortasBalanca();
     balanca.detachFramer();
@@ -95,8 +94,7 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
 }
 
 void installStationCommands() {
-    auto& commands = station::TF_ImpressaoEtiquetas::commands();
-    commands.B_ProducaoClick = &B_ProducaoClick;
+    station::StationCommandRegistry::instance().add(station::CommandKey::production, &B_ProducaoClick);
 }
 
 } // namespace corrections

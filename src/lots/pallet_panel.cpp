@@ -404,12 +404,16 @@ bool PalletPanel::encerraPalletCompleto() {
 }
 
 void installPalletCommands() {
-    auto& c = TF_ImpressaoEtiquetas::commands();
+    using station::CommandKey;
+    station::StationCommandRegistry& commands = station::StationCommandRegistry::instance();
+    commands.add(CommandKey::closePallet,
+                 [](TF_ImpressaoEtiquetas& s) { PalletPanel::of(s).b_palletClick(); });
+    commands.add(CommandKey::reopenPallet,
+                 [](TF_ImpressaoEtiquetas& s) { PalletPanel::of(s).b_reabrirpalletClick(); });
+    station::StationHooks& c = TF_ImpressaoEtiquetas::hooks();
     c.habilitarPallet = [](TF_ImpressaoEtiquetas& s, bool mostrar) {
         PalletPanel::of(s).habilitarPallet(mostrar);
     };
-    c.b_palletClick = [](TF_ImpressaoEtiquetas& s) { PalletPanel::of(s).b_palletClick(); };
-    c.b_reabrirpalletClick = [](TF_ImpressaoEtiquetas& s) { PalletPanel::of(s).b_reabrirpalletClick(); };
     c.encerraPalletCompleto = [](TF_ImpressaoEtiquetas& s) {
         PalletPanel* panel = PalletPanel::find(s);
         return panel && panel->encerraPalletCompleto();

@@ -230,9 +230,11 @@ void ProductionLot::AlteraLote() {
 }
 
 void installProductionLotCommands() {
-    auto& commands = TF_ImpressaoEtiquetas::commands();
-    commands.BuscaLote = [](TF_ImpressaoEtiquetas& s) { ProductionLot::of(s).BuscaLote(); };
-    commands.B_LoteClick = [](TF_ImpressaoEtiquetas& s) { ProductionLot::of(s).AlteraLote(); };
+    using station::CommandKey;
+    station::StationCommandRegistry& commands = station::StationCommandRegistry::instance();
+    commands.add(CommandKey::lotForOperation,
+                 [](TF_ImpressaoEtiquetas& s) { ProductionLot::of(s).BuscaLote(); });
+    commands.add(CommandKey::changeLot, [](TF_ImpressaoEtiquetas& s) { ProductionLot::of(s).AlteraLote(); });
 }
 
 } // namespace lots

@@ -2,7 +2,7 @@
 
 // The production lot of the station: the lot of the operation or of the order item, unless the operator
 // chose one (loteEscolhidoPeloUsuario): Label22 and Label16 show it, blue for the automatic lot, red for a
-// chosen one. The station runs it through commands().BuscaLote and commands().B_LoteClick (Alt+F9).
+// chosen one. The station runs it through the commands lotForOperation and changeLot (Alt+F9).
 //
 // One per station screen, a child of it, created the first time the station needs it. The lot's flags
 // (parametro_lote, valida_qtde_peca, validaPesoMinimoMaximo, operacao_lote, loteSobra, reclassifica) stay

@@ -7,17 +7,17 @@ namespace lots {
 
 void installSlaughterLotCommands() {
     using station::TF_ImpressaoEtiquetas;
-    station::StationCommands& commands = TF_ImpressaoEtiquetas::commands();
-    commands.lotesAbateOrdem = [](TF_ImpressaoEtiquetas& station, qlonglong idTabelaPcp) {
+    station::StationCommandRegistry::instance().add(
+        station::CommandKey::confirmSlaughterLots,
+        [](TF_ImpressaoEtiquetas& station) { SlaughterLotGrid::of(station).b_confirmaLoteClick(); });
+    station::StationHooks& hooks = TF_ImpressaoEtiquetas::hooks();
+    hooks.lotesAbateOrdem = [](TF_ImpressaoEtiquetas& station, qlonglong idTabelaPcp) {
         SlaughterLotGrid::of(station).lotesAbateOrdem(idTabelaPcp);
     };
-    commands.b_confirmaLoteClick = [](TF_ImpressaoEtiquetas& station) {
-        SlaughterLotGrid::of(station).b_confirmaLoteClick();
-    };
-    commands.confirmaLotesAbate = [](TF_ImpressaoEtiquetas& station) {
+    hooks.confirmaLotesAbate = [](TF_ImpressaoEtiquetas& station) {
         return SlaughterLotGrid::of(station).confirmaParaImpressao();
     };
-    commands.lotesAbateDaCaixa = [](TF_ImpressaoEtiquetas& station) {
+    hooks.lotesAbateDaCaixa = [](TF_ImpressaoEtiquetas& station) {
         std::vector<labels::TLoteAbate> lista;
         const SlaughterLotGrid* grade = SlaughterLotGrid::find(station);
         if (!grade)
@@ -33,7 +33,7 @@ void installSlaughterLotCommands() {
         }
         return lista;
     };
-    commands.resumoLote = [](TF_ImpressaoEtiquetas& station, const QVariant& idLoteEntrada) {
+    hooks.resumoLote = [](TF_ImpressaoEtiquetas& station, const QVariant& idLoteEntrada) {
         SlaughterLotSummary::of(station).abre(idLoteEntrada);
     };
 }

@@ -145,8 +145,8 @@ void LineAndProcessSwitch::DBLookupComboBox2CloseUp() {
     }
 
     // The stop control follows the line.
-    if (!station_.pnlParar->isHidden() && TF_ImpressaoEtiquetas::commands().atualizaLinhaProducao)
-        TF_ImpressaoEtiquetas::commands().atualizaLinhaProducao(
+    if (!station_.pnlParar->isHidden() && TF_ImpressaoEtiquetas::hooks().atualizaLinhaProducao)
+        TF_ImpressaoEtiquetas::hooks().atualizaLinhaProducao(
             station_, station_.linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
 
     // The company's parameters; a company without a movement type ends the switch here.

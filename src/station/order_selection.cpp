@@ -429,15 +429,15 @@ void OrderSelection::cmbPrioridadeOPClick() {
 void OrderSelection::cmbPrioridadeOPCloseUp() {
     if (!station_.pnlProcesso->isHidden())
         atualizarGridProdutosProcessos();
-    if (TF_ImpressaoEtiquetas::commands().habilitarPallet)
-        TF_ImpressaoEtiquetas::commands().habilitarPallet(
+    if (TF_ImpressaoEtiquetas::hooks().habilitarPallet)
+        TF_ImpressaoEtiquetas::hooks().habilitarPallet(
             station_, Q_OrdemProducao_.valueOrNull(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).toInt() == 1);
 }
 
 void OrderSelection::Q_OrdemProducaoAfterOpen() {
     const auto habilitaPallet = [this](bool habilita) {
-        if (TF_ImpressaoEtiquetas::commands().habilitarPallet)
-            TF_ImpressaoEtiquetas::commands().habilitarPallet(station_, habilita);
+        if (TF_ImpressaoEtiquetas::hooks().habilitarPallet)
+            TF_ImpressaoEtiquetas::hooks().habilitarPallet(station_, habilita);
     };
     if (Q_OrdemProducao_.valueOrNull(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).toInt() == 1) {
         if (!Q_OrdemProducao_.valueOrNull(QStringLiteral("ID_LAYOUT_ETIQUETA_PALLET")).isNull()) {
@@ -471,8 +471,8 @@ void OrderSelection::CarregaLotesAbateOP(qlonglong idTabelaPcp) {
         return;
     station_.dbeNumeroLote->setReadOnly(false);
     station_.dbeQuantidadePecas->setReadOnly(false);
-    if (TF_ImpressaoEtiquetas::commands().lotesAbateOrdem)
-        TF_ImpressaoEtiquetas::commands().lotesAbateOrdem(station_, idTabelaPcp);
+    if (TF_ImpressaoEtiquetas::hooks().lotesAbateOrdem)
+        TF_ImpressaoEtiquetas::hooks().lotesAbateOrdem(station_, idTabelaPcp);
 }
 
 // -- summary and progress ----------------------------------------------------------------------
@@ -508,10 +508,10 @@ void OrderSelection::Q_ResumoAfterOpen() {
 }
 
 void OrderSelection::Q_ResumoAfterScroll() {
-    if (station_.pnlResumoLote->isHidden() || !TF_ImpressaoEtiquetas::commands().resumoLote)
+    if (station_.pnlResumoLote->isHidden() || !TF_ImpressaoEtiquetas::hooks().resumoLote)
         return;
     const bool caixa = Q_Resumo_.isOpen() && !Q_Resumo_.eof();
-    TF_ImpressaoEtiquetas::commands().resumoLote(
+    TF_ImpressaoEtiquetas::hooks().resumoLote(
         station_, caixa ? Q_Resumo_.field(QStringLiteral("ID_LOTE_ENTRADA")).value() : QVariant());
 }
 

@@ -203,8 +203,7 @@ bool ProductConfirmation::loadNewProduct() {
         showProductDetails();
     else if (!offerAnotherOrder())
         return false;
-    if (TF_ImpressaoEtiquetas::commands().BuscaLote)
-        TF_ImpressaoEtiquetas::commands().BuscaLote(s_);
+    s_.runCommand(CommandKey::lotForOperation);
     return true;
 }
 
@@ -387,9 +386,9 @@ void ProductConfirmation::finish() {
         TaresAndStandardWeight::of(s_).AtualizaPesoPadrao();
     }
     // the pallet of the item now chosen, as it stands (another station may have closed it)
-    if (TF_ImpressaoEtiquetas::commands().habilitarPallet) {
+    if (TF_ImpressaoEtiquetas::hooks().habilitarPallet) {
         const platform::db::Query& ordens = orders().Q_OrdemProducao();
-        TF_ImpressaoEtiquetas::commands().habilitarPallet(
+        TF_ImpressaoEtiquetas::hooks().habilitarPallet(
             s_, ordens.isOpen() && !ordens.eof() &&
                     ordens.field(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).asInteger() == 1);
     }

@@ -568,7 +568,7 @@ bool ProductEntry::LeEtiquetasInternas(bool abrirAgora) {
         station_.Q_DetalhesProduto.field(QStringLiteral("EXIGE_ETIQUETA_INTERNA")).asInteger() == 1;
     station_.vProdutoExigeLeituraEtiqueta = exige;
     const bool pendente = isInternalLabel(codigoProtudoEtiquetaInterna_);
-    const auto& abreConferencia = TF_ImpressaoEtiquetas::commands().abreConferenciaEtiquetas;
+    const auto& abreConferencia = TF_ImpressaoEtiquetas::hooks().abreConferenciaEtiquetas;
     if (!exige || !(pendente || abrirAgora) || !abreConferencia)
         return exige;
 

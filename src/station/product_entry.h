@@ -76,7 +76,7 @@ public:
     // Looks a GTIN-13 up for the line's company and enters its product, or tells that there is none.
     void LocalizaProdutoEAN(const QString& codigo);
     // Reads the internal labels of the box when the product requires them; false when that does not
-    // apply. `abrirAgora`: open the reading dialog now. The dialog is commands().abreConferenciaEtiquetas
+    // apply. `abrirAgora`: open the reading dialog now. The dialog is hooks().abreConferenciaEtiquetas
     // (given the pending label, it fills etiquetaInterna and answers whether the operator confirmed);
     // without it nothing opens.
     bool LeEtiquetasInternas(bool abrirAgora);

@@ -51,18 +51,8 @@ constexpr frame::NumberFormat kDefaultNumbers{u',', u'.'};
 
 } // namespace
 
-StationCommands& TF_ImpressaoEtiquetas::commands() {
-    static StationCommands registered = [] {
-        StationCommands c;
-        c.BitBtn31Click = [](TF_ImpressaoEtiquetas& s) { s.pesaEImprime(s.remetenteConfirmacao); };
-        c.lineSwitch = [](TF_ImpressaoEtiquetas& s) {
-            LineAndProcessSwitch::of(s).DBLookupComboBox2CloseUp();
-        };
-        c.processSwitch = [](TF_ImpressaoEtiquetas& s) {
-            LineAndProcessSwitch::of(s).cmbProcessoDetalheCloseUp();
-        };
-        return c;
-    }();
+StationHooks& TF_ImpressaoEtiquetas::hooks() {
+    static StationHooks registered;
     return registered;
 }
 
@@ -111,16 +101,15 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
                    &TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick);
     guardedConnect(B_Lote, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_LoteClick);
     guardedConnect(b_parar, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::b_pararClick);
-    const auto plug = [this](QPushButton* button, StationCommands::Command StationCommands::*command) {
-        core::guardedConnect(button, &QPushButton::clicked, this,
-                             [this, command] { runCommand(commands().*command); });
+    const auto plug = [this](QPushButton* button, CommandKey key) {
+        core::guardedConnect(button, &QPushButton::clicked, this, [this, key] { runCommand(key); });
     };
-    plug(b_confirmaLote, &StationCommands::b_confirmaLoteClick);
-    plug(btnLerPreEtiqueta, &StationCommands::btnLerPreEtiquetaClick);
-    plug(b_pallet, &StationCommands::b_palletClick);
-    plug(b_reabrirpallet, &StationCommands::b_reabrirpalletClick);
-    plug(btnEtqPallet, &StationCommands::btnEtqPalletClick);
-    plug(btnCarregarGRF, &StationCommands::btnCarregarGRFClick);
+    plug(b_confirmaLote, CommandKey::confirmSlaughterLots);
+    plug(btnLerPreEtiqueta, CommandKey::readPreLabel);
+    plug(b_pallet, CommandKey::closePallet);
+    plug(b_reabrirpallet, CommandKey::reopenPallet);
+    plug(btnEtqPallet, CommandKey::palletLabel);
+    plug(btnCarregarGRF, CommandKey::loadGraphics);
     guardedConnect(B_SaldoProducao, &QPushButton::clicked, orders, &OrderSelection::B_SaldoProducaoClick);
 
     guardedConnect(CheckBox1, &QCheckBox::clicked, this, &TF_ImpressaoEtiquetas::CheckBox1Click);
@@ -141,10 +130,6 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
     guardedConnect(cmbBalanca, &QComboBox::activated, balanca, &ScaleConnection::cmbBalancaClick);
     guardedConnect(b_Liga, &QPushButton::toggled, balanca,
                    [balanca](bool on) { on ? balanca->Liga() : balanca->Desliga(); });
-    guardedConnect(DBLookupComboBox2, &QComboBox::activated, this,
-                   [this] { runCommand(commands().lineSwitch); });
-    guardedConnect(cmbProcessoDetalhe, &QComboBox::activated, this,
-                   [this] { runCommand(commands().processSwitch); });
     guardedConnect(cmbItens, &QComboBox::activated, orders, &OrderSelection::atualizarGridProdutosProcessos);
     guardedConnect(cmbClassificar, &QComboBox::activated, orders,
                    &OrderSelection::atualizarGridProdutosProcessos);
@@ -158,14 +143,18 @@ void TF_ImpressaoEtiquetas::connectHandlers() {
     });
     new TaresAndStandardWeight(*this);
     new ProductEntry(*this);
-    new LineAndProcessSwitch(*this);
+    auto* switcher = new LineAndProcessSwitch(*this);
+    guardedConnect(DBLookupComboBox2, &QComboBox::activated, switcher,
+                   &LineAndProcessSwitch::DBLookupComboBox2CloseUp);
+    guardedConnect(cmbProcessoDetalhe, &QComboBox::activated, switcher,
+                   &LineAndProcessSwitch::cmbProcessoDetalheCloseUp);
 }
 
-void TF_ImpressaoEtiquetas::runCommand(const StationCommands::Command& command) {
-    if (command)
+void TF_ImpressaoEtiquetas::runCommand(CommandKey key) {
+    emit commandRun(key);
+    if (const StationCommand& command = StationCommandRegistry::instance().command(key))
         command(*this);
 }
-
 // -- the login's hand-over -----------------------------------------------------------------------
 
 QVariant TF_ImpressaoEtiquetas::linha(const QString& coluna) const {
@@ -294,7 +283,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
     // 22. stop control
     pnlParar->setVisible(Q_Parametros.field(QStringLiteral("UTILIZA_CONTROLE_PARADAS")).asInteger() == 1);
     if (!pnlParar->isHidden())
-        runCommand(commands().gerenciarParada);
+        runCommand(CommandKey::stopControl);
 
     // 23. the products of the process
     if (!pnlProcesso->isHidden()) {
@@ -753,7 +742,7 @@ void TF_ImpressaoEtiquetas::AdrockDateTimeEdit1Exit() {
 
 void TF_ImpressaoEtiquetas::b_pararClick() {
     if (!pnlParar->isHidden())
-        runCommand(commands().b_pararClick);
+        runCommand(CommandKey::registerStop);
 }
 
 void TF_ImpressaoEtiquetas::btnProdutoClick() {

@@ -13,8 +13,9 @@
 // The scale's connection, its frames and its lamp are station/scale_connection.h, a child of the screen.
 //
 // Commands of the correction, lot, pallet, label and line subsystems sit in libraries above this one;
-// they plug into `commands()`. A key runs its button's command; the commands that belong to a button
-// first check that the button is enabled, so a key does nothing while its button is disabled.
+// they register by key (station/station_commands.h), and what the station asks of them while it works
+// plugs into `hooks()`. A key runs its button's command; the commands that belong to a button first
+// check that the button is enabled, so a key does nothing while its button is disabled.
 
 #include "devices/peripheral_parameters.h"
 #include "devices/scale_decoder.h"
@@ -22,6 +23,7 @@
 #include "frame/form_bases.h"
 #include "labels/label_worker.h"
 #include "platform/db/query.h"
+#include "station/station_commands.h"
 
 #include <QDate>
 #include <QList>
@@ -72,27 +74,11 @@ class Lamp;
 class ProductProgressGrid;
 class TF_ImpressaoEtiquetas;
 
-// The station's commands that other subsystems provide. An empty command does nothing.
-struct StationCommands {
-    using Command = std::function<void(TF_ImpressaoEtiquetas&)>;
-    Command B_ProducaoClick;              // back to production (F1)
-    Command BitBtn31Click;                // weigh and print (F5, the confirm button)
-    Command B_SegundaViaClick;            // second copy (F10)
-    Command B_UltimaEtiquetaClick;        // last label again (F8)
-    Command B_EstornoClick;               // reverse a label (F11)
-    Command b_EstornaUltimaEtiquetaClick; // reverse the last label (Alt+F11)
-    Command B_LoteClick;                  // change the lot (Alt+F9)
-    Command b_confirmaLoteClick;          // confirm the slaughter lots (F5 in the lot grid)
-    Command btnLerPreEtiquetaClick;       // read a pre-label (F9)
-    Command b_palletClick;                // close the pallet (F4)
-    Command b_reabrirpalletClick;         // reopen a pallet (F6)
-    Command btnEtqPalletClick;
-    Command btnCarregarGRFClick;
-    Command BuscaLote;       // the lot for the operation
-    Command gerenciarParada; // start the stop control for the line's exit of production
-    Command b_pararClick;    // register a stop (F12)
-    Command lineSwitch;      // DBLookupComboBox2CloseUp
-    Command processSwitch;   // cmbProcessoDetalheCloseUp
+// What the station asks of the subsystems above it while it works (the slaughter-lot grid, the pallets,
+// the internal-label conference): each is set by its subsystem where the library wires the station, and
+// the station does without it while it is unset. The commands of buttons and keys are registered by key
+// instead (station/station_commands.h).
+struct StationHooks {
     // The stop control follows the line chosen on the station (its ID_LINHA_PRODUCAO).
     std::function<void(TF_ImpressaoEtiquetas&, qlonglong idLinha)> atualizaLinhaProducao;
     std::function<void(TF_ImpressaoEtiquetas&, bool)> habilitarPallet;      // pallet mode on or off
@@ -112,8 +98,6 @@ struct StationCommands {
     std::function<void(TF_ImpressaoEtiquetas&, qlonglong idPallet)> palletEncerradoPelaCaixa;
     // The open pallet of the item, which the label job reopens after each label (null: no pallet panel).
     std::function<platform::db::Query*(TF_ImpressaoEtiquetas&)> consultaPallet;
-    // The multiple-label quantity dialog, shown modally; it prints the copies.
-    Command abreQuantidadeEtiquetas;
 };
 
 class TF_ImpressaoEtiquetas : public frame::TF_Single_Form5 {
@@ -122,7 +106,9 @@ public:
     explicit TF_ImpressaoEtiquetas(QWidget* owner = nullptr);
     ~TF_ImpressaoEtiquetas() override;
 
-    static StationCommands& commands();
+    static StationHooks& hooks();
+    // Runs the command registered for the key (nothing when none is); commandRun tells it ran.
+    void runCommand(CommandKey key);
 
     // The login that opened the station (its owner).
     login::TF_ImpressaoEtiquetasLogin* login() const { return login_; }
@@ -336,6 +322,13 @@ public:
     void B_LoteClick();
     void ConfirmaPesagemAutomatica();
 
+signals:
+    // The station ran the command of a key, whether a subsystem registered one or not.
+    void commandRun(station::CommandKey key);
+    // The weigh-and-print command ran (BitBtn31Click); `sender` as BitBtn31Click got it.
+    void weighAndPrintRun(QObject* sender);
+
+public:
     // The scale (serial, TCP or weight file) is the ScaleConnection's (scale_connection.h).
 
     // -- orders and progress: station/order_selection.h -----------------------------------------------
@@ -426,7 +419,6 @@ public:
     // the automatic pre-label reading.
     void depoisDaPesagem();
 
-    QObject* remetenteConfirmacao = nullptr; // the sender of the BitBtn31Click being run
     bool vContinuar = false;
     double p_quantidade = 0;
     double peso_bruto_repl = 0;
@@ -476,7 +468,6 @@ private:
     QWidget* buildWeights(QWidget* parent);
     void buildBottomBar(QWidget* parent);
     void connectHandlers();
-    void runCommand(const StationCommands::Command& command);
 
     login::TF_ImpressaoEtiquetasLogin* login_ = nullptr;
     bool formDestroyed_ = false;

@@ -40,11 +40,11 @@ bool TF_ImpressaoEtiquetas::FormKeyDown(QKeyEvent* event) {
         if (PnlPallet->isHidden())
             return false;
         if (!b_pallet->isHidden())
-            runCommand(commands().b_palletClick);
+            runCommand(CommandKey::closePallet);
         return true;
     case Qt::Key_F5:
         if (canFocus(b_confirmaLote, this))
-            runCommand(commands().b_confirmaLoteClick);
+            runCommand(CommandKey::confirmSlaughterLots);
         else
             BitBtn31Click();
         return true;
@@ -57,7 +57,7 @@ bool TF_ImpressaoEtiquetas::FormKeyDown(QKeyEvent* event) {
         if (PnlPallet->isHidden())
             return false;
         if (!b_reabrirpallet->isHidden())
-            runCommand(commands().b_reabrirpalletClick);
+            runCommand(CommandKey::reopenPallet);
         return true;
     case Qt::Key_F11:
         if (onlyAlt(event)) {
@@ -99,7 +99,7 @@ bool TF_ImpressaoEtiquetas::FormKeyDown(QKeyEvent* event) {
             B_LoteClick();
             return true;
         }
-        runCommand(commands().btnLerPreEtiquetaClick);
+        runCommand(CommandKey::readPreLabel);
         return true;
     case Qt::Key_F12:
         if (pnlParar->isHidden() || lotEditorFocused)
@@ -131,39 +131,37 @@ bool TF_ImpressaoEtiquetas::FormKeyDown(QKeyEvent* event) {
 
 void TF_ImpressaoEtiquetas::B_ProducaoClick() {
     if (B_Producao->isEnabled())
-        runCommand(commands().B_ProducaoClick);
+        runCommand(CommandKey::production);
 }
 
 void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* sender) {
-    QObject* const anterior = remetenteConfirmacao;
-    remetenteConfirmacao = sender;
-    runCommand(commands().BitBtn31Click);
-    remetenteConfirmacao = anterior;
+    emit weighAndPrintRun(sender);
+    pesaEImprime(sender);
 }
 
 void TF_ImpressaoEtiquetas::B_SegundaViaClick() {
     if (B_SegundaVia->isEnabled())
-        runCommand(commands().B_SegundaViaClick);
+        runCommand(CommandKey::secondCopy);
 }
 
 void TF_ImpressaoEtiquetas::B_UltimaEtiquetaClick() {
     if (B_UltimaEtiqueta->isEnabled())
-        runCommand(commands().B_UltimaEtiquetaClick);
+        runCommand(CommandKey::lastLabel);
 }
 
 void TF_ImpressaoEtiquetas::B_EstornoClick() {
     if (B_Estorno->isEnabled())
-        runCommand(commands().B_EstornoClick);
+        runCommand(CommandKey::reversal);
 }
 
 void TF_ImpressaoEtiquetas::b_EstornaUltimaEtiquetaClick() {
     if (b_EstornaUltimaEtiqueta->isEnabled())
-        runCommand(commands().b_EstornaUltimaEtiquetaClick);
+        runCommand(CommandKey::reverseLastLabel);
 }
 
 void TF_ImpressaoEtiquetas::B_LoteClick() {
     if (B_Lote->isEnabled())
-        runCommand(commands().B_LoteClick);
+        runCommand(CommandKey::changeLot);
 }
 
 void TF_ImpressaoEtiquetas::ConfirmaPesagemAutomatica() {

@@ -340,14 +340,14 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
             .Q_OrdemProducao()
             .valueOrNull(QStringLiteral("IMPRIME_ETIQUETA_PALLET"))
             .toInt() == 1) {
-        if (commands().consultaPallet)
-            etiqueta.Q_BuscaPallet = commands().consultaPallet(*this);
+        if (hooks().consultaPallet)
+            etiqueta.Q_BuscaPallet = hooks().consultaPallet(*this);
         if (nId_Pallet > 0)
             etiqueta.idPallet = nId_Pallet;
         // The box that fills its pallet closes it as it is recorded; this station prints the label.
-        if (commands().palletEncerradoPelaCaixa)
+        if (hooks().palletEncerradoPelaCaixa)
             etiqueta.palletEncerrado = [this](qlonglong idPallet) {
-                commands().palletEncerradoPelaCaixa(*this, idPallet);
+                hooks().palletEncerradoPelaCaixa(*this, idPallet);
             };
     }
     // A multiple-label run shows its progress in the quantity dialog that started it.
@@ -361,8 +361,8 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     // The box's slaughter lots (rows without pieces too), which the job owns from here.
     if (detalhe("LOTE_ABATE_ETIQUETA").toInt() == 1 && !pnlLoteAbate->isHidden()) {
         etiqueta.atualizaLoteAbate = 1;
-        if (commands().lotesAbateDaCaixa)
-            etiqueta.listaLoteAbate = commands().lotesAbateDaCaixa(*this);
+        if (hooks().lotesAbateDaCaixa)
+            etiqueta.listaLoteAbate = hooks().lotesAbateDaCaixa(*this);
         AdrockSpinEdit1->setValue(0);
     }
 

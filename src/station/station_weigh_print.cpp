@@ -151,7 +151,7 @@ Desfecho PesagemEmCurso::executa() {
     if (detalhe("EXIGE_ETIQUETA_INTERNA").toInt() == 1 && ProductEntry::of(s_).etiquetaInterna().isEmpty())
         return recusa(QStringLiteral("É necessário informar as etiquetas Internas <F3> "), 18);
     if (detalhe("LOTE_ABATE_ETIQUETA").toInt() == 1 && !s_.pnlLoteAbate->isHidden() &&
-        s_.commands().confirmaLotesAbate && !s_.commands().confirmaLotesAbate(s_))
+        s_.hooks().confirmaLotesAbate && !s_.hooks().confirmaLotesAbate(s_))
         return recusa(QStringLiteral("É necessário confirmar os Lotes <F3> "), 18);
     if (itemConcluido())
         return recusa(QStringLiteral("Item já concluído!"), 18);
@@ -221,8 +221,7 @@ void PesagemEmCurso::replica() {
         s_.pesagemAtiva = pesagemAtiva;
     };
     try {
-        if (s_.commands().abreQuantidadeEtiquetas)
-            s_.commands().abreQuantidadeEtiquetas(s_);
+        s_.runCommand(CommandKey::multipleLabels);
     } catch (...) {
         depois();
         throw;
@@ -247,8 +246,8 @@ void PesagemEmCurso::imprime() {
                 .Q_OrdemProducao()
                 .field(QStringLiteral("IMPRIME_ETIQUETA_PALLET"))
                 .asInteger() == 1 &&
-        s_.commands().encerraPalletCompleto)
-        s_.commands().encerraPalletCompleto(s_);
+        s_.hooks().encerraPalletCompleto)
+        s_.hooks().encerraPalletCompleto(s_);
 
     const int pecas = s_.AdrockSpinEdit1->value();
     const int etiquetas = detalhe("RETORNO_MP_ETIQUETA_POR_PECA").toInt() == 1 && pecas > 1 ? pecas : 1;
@@ -283,8 +282,7 @@ void PesagemEmCurso::imprime() {
 // Whether the box was printed or not: the lot for the next box, and after a portioned-product barcode
 // the product entry starts over.
 void PesagemEmCurso::depoisDaEtiqueta() {
-    if (s_.commands().BuscaLote)
-        s_.commands().BuscaLote(s_);
+    s_.runCommand(CommandKey::lotForOperation);
     if (!s_.leituraEtiquetaPorcionado)
         return;
     s_.Edit2->setFocus();
@@ -350,8 +348,8 @@ void TF_ImpressaoEtiquetas::depoisDaPesagem() {
         Q_Parametros.field(QStringLiteral("CONFIRMAR_PRODUTO_SAIDA_PROD")).asInteger() == 1)
         Edit2->clear();
     vContinuar = true;
-    if (leituraAutomaticaPreEtiqueta && commands().btnLerPreEtiquetaClick)
-        commands().btnLerPreEtiquetaClick(*this);
+    if (leituraAutomaticaPreEtiqueta)
+        runCommand(CommandKey::readPreLabel);
 }
 
 } // namespace station

@@ -315,35 +315,48 @@ TEST(LibraryClock, ThreeHoursEitherWayIsTolerated) {
 // What the host gets, the station tests check and the benchmarks measure is one wiring: the station
 // screen with the correction, lot, slaughter-lot and pallet commands plugged in.
 TEST(StationPlugins, InstallTheStationWithEveryCommandItsSubsystemsProvide) {
-    using station::StationCommands;
-    const StationCommands kept = station::TF_ImpressaoEtiquetas::commands();
-    station::TF_ImpressaoEtiquetas::commands() = StationCommands{};
+    using station::CommandKey;
+    using station::StationCommandRegistry;
+    using station::StationHooks;
+    const StationCommandRegistry keptCommands = StationCommandRegistry::instance();
+    const StationHooks keptHooks = station::TF_ImpressaoEtiquetas::hooks();
+    StationCommandRegistry::instance().clear();
+    station::TF_ImpressaoEtiquetas::hooks() = StationHooks{};
     login::TF_ImpressaoEtiquetasLogin::createStation = nullptr;
 
     library::installStationPlugins();
 
-    const StationCommands& c = station::TF_ImpressaoEtiquetas::commands();
     EXPECT_TRUE(login::TF_ImpressaoEtiquetasLogin::createStation);
+    const StationCommandRegistry& commands = StationCommandRegistry::instance();
     const struct {
         const char* command;
-        bool installed;
-    } cases[] = {
-        {.command = "B_ProducaoClick", .installed = bool(c.B_ProducaoClick)},
-        {.command = "BuscaLote", .installed = bool(c.BuscaLote)},
-        {.command = "B_LoteClick", .installed = bool(c.B_LoteClick)},
-        {.command = "lotesAbateOrdem", .installed = bool(c.lotesAbateOrdem)},
-        {.command = "b_confirmaLoteClick", .installed = bool(c.b_confirmaLoteClick)},
-        {.command = "confirmaLotesAbate", .installed = bool(c.confirmaLotesAbate)},
-        {.command = "lotesAbateDaCaixa", .installed = bool(c.lotesAbateDaCaixa)},
-        {.command = "resumoLote", .installed = bool(c.resumoLote)},
-        {.command = "habilitarPallet", .installed = bool(c.habilitarPallet)},
-        {.command = "b_palletClick", .installed = bool(c.b_palletClick)},
-        {.command = "b_reabrirpalletClick", .installed = bool(c.b_reabrirpalletClick)},
-        {.command = "encerraPalletCompleto", .installed = bool(c.encerraPalletCompleto)},
+        CommandKey key;
+    } registered[] = {
+        {.command = "production", .key = CommandKey::production},
+        {.command = "lotForOperation", .key = CommandKey::lotForOperation},
+        {.command = "changeLot", .key = CommandKey::changeLot},
+        {.command = "confirmSlaughterLots", .key = CommandKey::confirmSlaughterLots},
+        {.command = "closePallet", .key = CommandKey::closePallet},
+        {.command = "reopenPallet", .key = CommandKey::reopenPallet},
     };
-    for (const auto& command : cases)
-        EXPECT_TRUE(command.installed) << command.command;
-    station::TF_ImpressaoEtiquetas::commands() = kept;
+    for (const auto& command : registered)
+        EXPECT_TRUE(commands.has(command.key)) << command.command;
+    const StationHooks& h = station::TF_ImpressaoEtiquetas::hooks();
+    const struct {
+        const char* hook;
+        bool installed;
+    } hooks[] = {
+        {.hook = "lotesAbateOrdem", .installed = bool(h.lotesAbateOrdem)},
+        {.hook = "confirmaLotesAbate", .installed = bool(h.confirmaLotesAbate)},
+        {.hook = "lotesAbateDaCaixa", .installed = bool(h.lotesAbateDaCaixa)},
+        {.hook = "resumoLote", .installed = bool(h.resumoLote)},
+        {.hook = "habilitarPallet", .installed = bool(h.habilitarPallet)},
+        {.hook = "encerraPalletCompleto", .installed = bool(h.encerraPalletCompleto)},
+    };
+    for (const auto& hook : hooks)
+        EXPECT_TRUE(hook.installed) << hook.hook;
+    StationCommandRegistry::instance() = keptCommands;
+    station::TF_ImpressaoEtiquetas::hooks() = keptHooks;
 }
 
 } // namespace

@@ -276,7 +276,7 @@ TEST_F(ProductionLotTest, AChosenLotHoldsForTheFollowingBoxesUntilTheButtonIsPre
     EXPECT_EQ(lotColour(), QColor(Qt::red));
 
     // Production again keeps the chosen lot.
-    run([&] { station->commands().BuscaLote(*station); });
+    run([&] { station->runCommand(station::CommandKey::lotForOperation); });
     EXPECT_EQ(station->Label22->text(), QStringLiteral("102"));
 
     changeLot();

@@ -144,7 +144,7 @@ TEST_F(SlaughterLotsTest, ARowThatCannotBeRecordedIsRefusedAndStaysInEdit) {
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(std::string(c.sequencia) + " / " + c.pecas);
-        run([&] { station->commands().lotesAbateOrdem(*station, 1002); });
+        run([&] { station->hooks().lotesAbateOrdem(*station, 1002); });
         const QStringList told =
             typeRow(QString::fromUtf8(c.sequencia), QString::fromUtf8(c.pecas), Qt::Key_F3);
         EXPECT_TRUE(toldContains(told, QString::fromUtf8(c.told))) << joined(told);
@@ -253,9 +253,9 @@ TEST_F(SlaughterLotsTest, TheLotSummaryShowsTheLotsOfTheSelectedBoxAndOfEachBoxS
 
     // At print time the grid's lots (pre-filled from that box) go to the label and are added to the
     // summary.
-    const auto& commands = station::TF_ImpressaoEtiquetas::commands();
-    ASSERT_TRUE(commands.confirmaLotesAbate(*station));
-    const std::vector<labels::TLoteAbate> lista = commands.lotesAbateDaCaixa(*station);
+    const auto& hooks = station::TF_ImpressaoEtiquetas::hooks();
+    ASSERT_TRUE(hooks.confirmaLotesAbate(*station));
+    const std::vector<labels::TLoteAbate> lista = hooks.lotesAbateDaCaixa(*station);
     EXPECT_EQ(pairs(lista).size(), 2u);
     std::vector<std::vector<QString>> esperado = daCaixa;
     for (const lots::SlaughterLotRow& r : grid->Q_LoteAbate().rows())
@@ -266,14 +266,14 @@ TEST_F(SlaughterLotsTest, TheLotSummaryShowsTheLotsOfTheSelectedBoxAndOfEachBoxS
 
 TEST_F(SlaughterLotsTest, AtPrintTimeAnEmptyGridIsRefusedAndRowsWithoutPiecesAreDropped) {
     ASSERT_NO_FATAL_FAILURE(enterMusculo(true));
-    const auto& commands = station::TF_ImpressaoEtiquetas::commands();
-    EXPECT_FALSE(commands.confirmaLotesAbate(*station));
+    const auto& hooks = station::TF_ImpressaoEtiquetas::hooks();
+    EXPECT_FALSE(hooks.confirmaLotesAbate(*station));
 
     const QStringList told = typeRow(QStringLiteral("1"), QStringLiteral("3"), Qt::Key_Return);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     // the new row waiting at the end has no pieces and goes
     ASSERT_EQ(rows(), (std::vector<std::pair<int, int>>{{1, 3}, {-1, -1}}));
-    EXPECT_TRUE(commands.confirmaLotesAbate(*station));
+    EXPECT_TRUE(hooks.confirmaLotesAbate(*station));
     EXPECT_EQ(rows(), (std::vector<std::pair<int, int>>{{1, 3}}));
-    EXPECT_EQ(pairs(commands.lotesAbateDaCaixa(*station)), (std::vector<std::pair<qlonglong, int>>{{1, 3}}));
+    EXPECT_EQ(pairs(hooks.lotesAbateDaCaixa(*station)), (std::vector<std::pair<qlonglong, int>>{{1, 3}}));
 }

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -28,6 +29,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace station::test {
@@ -36,23 +38,31 @@ namespace station::test {
 using station::OrderSelection;
 using station::ProductEntry;
 
-// Replaces one of the station's commands with a counter while it lives, and puts the command back after.
-class CountingCommand {
+// Counts what the station's keys and buttons run while it lives: the commands of the keys (commandRun)
+// and the weigh-and-print command (weighAndPrintRun). No key command is registered meanwhile, so that a
+// key runs nothing but the count; the registered commands are put back after.
+class CommandRuns {
 public:
-    explicit CountingCommand(StationCommands::Command StationCommands::*command)
-        : command_(command)
-        , saved_(TF_ImpressaoEtiquetas::commands().*command) {
-        TF_ImpressaoEtiquetas::commands().*command = [this](TF_ImpressaoEtiquetas&) { ++runs; };
+    explicit CommandRuns(TF_ImpressaoEtiquetas& station)
+        : saved_(StationCommandRegistry::instance()) {
+        StationCommandRegistry::instance().clear();
+        QObject::connect(&station, &TF_ImpressaoEtiquetas::commandRun, &counter_,
+                         [this](CommandKey key) { ++runs_[int(key)]; });
+        QObject::connect(&station, &TF_ImpressaoEtiquetas::weighAndPrintRun, &counter_,
+                         [this] { ++weighAndPrintRuns_; });
     }
-    ~CountingCommand() { TF_ImpressaoEtiquetas::commands().*command_ = saved_; }
-    CountingCommand(const CountingCommand&) = delete;
-    CountingCommand& operator=(const CountingCommand&) = delete;
+    ~CommandRuns() { StationCommandRegistry::instance() = saved_; }
+    CommandRuns(const CommandRuns&) = delete;
+    CommandRuns& operator=(const CommandRuns&) = delete;
 
-    int runs = 0;
+    // The runs of a key's command; with no key, of weigh and print.
+    int of(std::optional<CommandKey> key) const { return key ? runs_.value(int(*key)) : weighAndPrintRuns_; }
 
 private:
-    StationCommands::Command StationCommands::*command_;
-    StationCommands::Command saved_;
+    StationCommandRegistry saved_;
+    QObject counter_; // the connections go with the counter
+    QHash<int, int> runs_;
+    int weighAndPrintRuns_ = 0;
 };
 
 class StationFixture : public testing::Test {

@@ -18,7 +18,7 @@
 #include <ostream>
 
 using namespace station::test;
-using station::StationCommands;
+using station::CommandKey;
 using station::TF_ImpressaoEtiquetas;
 
 namespace {
@@ -207,7 +207,9 @@ TEST_F(StationFormTest, WithoutAScaleProductionCannotStart) {
 
 // -- the key table ------------------------------------------------------------------------------------
 
-using CommandSlot = StationCommands::Command StationCommands::*;
+// What a key runs: a subsystem's command by its key; no key is the station's own weigh and print.
+using Ran = std::optional<CommandKey>;
+constexpr Ran kWeighAndPrint = std::nullopt;
 
 struct KeyCase {
     const char* name;
@@ -215,8 +217,8 @@ struct KeyCase {
     Qt::KeyboardModifiers modifiers;
     bool palletShown;   // the pallet panel with its reopen button is on the screen
     const char* button; // the key does nothing while this button is disabled; nullptr: no such button
-    CommandSlot runs;
-    CommandSlot runsNot; // the command a near key must not reach
+    Ran runs;
+    Ran runsNot; // the command a near key must not reach
 };
 
 TEST_F(StationFormTest, EachKeyRunsItsButtonsCommandOnlyWhileTheButtonIsEnabled) {
@@ -227,69 +229,68 @@ TEST_F(StationFormTest, EachKeyRunsItsButtonsCommandOnlyWhileTheButtonIsEnabled)
          .modifiers = Qt::NoModifier,
          .palletShown = false,
          .button = "B_Estorno",
-         .runs = &StationCommands::B_EstornoClick,
-         .runsNot = &StationCommands::b_EstornaUltimaEtiquetaClick},
+         .runs = CommandKey::reversal,
+         .runsNot = CommandKey::reverseLastLabel},
         {.name = "Alt+F11",
          .key = Qt::Key_F11,
          .modifiers = Qt::AltModifier,
          .palletShown = false,
          .button = "b_EstornaUltimaEtiqueta",
-         .runs = &StationCommands::b_EstornaUltimaEtiquetaClick,
-         .runsNot = &StationCommands::B_EstornoClick},
+         .runs = CommandKey::reverseLastLabel,
+         .runsNot = CommandKey::reversal},
         {.name = "Shift+Alt+F11 is F11",
          .key = Qt::Key_F11,
          .modifiers = Qt::AltModifier | Qt::ShiftModifier,
          .palletShown = false,
          .button = "B_Estorno",
-         .runs = &StationCommands::B_EstornoClick,
-         .runsNot = &StationCommands::b_EstornaUltimaEtiquetaClick},
+         .runs = CommandKey::reversal,
+         .runsNot = CommandKey::reverseLastLabel},
         {.name = "F6",
          .key = Qt::Key_F6,
          .modifiers = Qt::NoModifier,
          .palletShown = true,
          .button = nullptr,
-         .runs = &StationCommands::b_reabrirpalletClick,
-         .runsNot = &StationCommands::b_palletClick},
+         .runs = CommandKey::reopenPallet,
+         .runsNot = CommandKey::closePallet},
         {.name = "Alt+F9",
          .key = Qt::Key_F9,
          .modifiers = Qt::AltModifier,
          .palletShown = false,
          .button = "B_Lote",
-         .runs = &StationCommands::B_LoteClick,
-         .runsNot = &StationCommands::btnLerPreEtiquetaClick},
+         .runs = CommandKey::changeLot,
+         .runsNot = CommandKey::readPreLabel},
         {.name = "F9",
          .key = Qt::Key_F9,
          .modifiers = Qt::NoModifier,
          .palletShown = false,
          .button = nullptr,
-         .runs = &StationCommands::btnLerPreEtiquetaClick,
-         .runsNot = &StationCommands::B_LoteClick},
+         .runs = CommandKey::readPreLabel,
+         .runsNot = CommandKey::changeLot},
         {.name = "F10",
          .key = Qt::Key_F10,
          .modifiers = Qt::NoModifier,
          .palletShown = false,
          .button = "B_SegundaVia",
-         .runs = &StationCommands::B_SegundaViaClick,
-         .runsNot = &StationCommands::B_UltimaEtiquetaClick},
+         .runs = CommandKey::secondCopy,
+         .runsNot = CommandKey::lastLabel},
         {.name = "F8",
          .key = Qt::Key_F8,
          .modifiers = Qt::NoModifier,
          .palletShown = false,
          .button = "B_UltimaEtiqueta",
-         .runs = &StationCommands::B_UltimaEtiquetaClick,
-         .runsNot = &StationCommands::B_SegundaViaClick},
+         .runs = CommandKey::lastLabel,
+         .runsNot = CommandKey::secondCopy},
         {.name = "F5 without the lot grid",
          .key = Qt::Key_F5,
          .modifiers = Qt::NoModifier,
          .palletShown = false,
          .button = nullptr,
-         .runs = &StationCommands::BitBtn31Click,
-         .runsNot = &StationCommands::b_confirmaLoteClick},
+         .runs = kWeighAndPrint,
+         .runsNot = CommandKey::confirmSlaughterLots},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CountingCommand expected(c.runs);
-        CountingCommand other(c.runsNot);
+        const CommandRuns ran(*station);
         station->PnlPallet->setVisible(c.palletShown);
         station->b_reabrirpallet->setVisible(c.palletShown);
         auto* button = c.button ? station->findChild<QPushButton*>(c.button) : nullptr;
@@ -297,13 +298,13 @@ TEST_F(StationFormTest, EachKeyRunsItsButtonsCommandOnlyWhileTheButtonIsEnabled)
             button->setEnabled(true);
 
         pressStationKey(c.key, c.modifiers);
-        EXPECT_EQ(expected.runs, 1);
+        EXPECT_EQ(ran.of(c.runs), 1);
         if (button) {
             button->setEnabled(false);
             pressStationKey(c.key, c.modifiers);
-            EXPECT_EQ(expected.runs, 1) << "ran with " << c.button << " disabled";
+            EXPECT_EQ(ran.of(c.runs), 1) << "ran with " << c.button << " disabled";
         }
-        EXPECT_EQ(other.runs, 0);
+        EXPECT_EQ(ran.of(c.runsNot), 0);
     }
 }
 

@@ -416,11 +416,11 @@ TEST_F(StationOrdersTest, BalanceWindowShowsTheOrdersProductAndRefreshesItself) 
 class PalletModeSpy {
 public:
     PalletModeSpy()
-        : saved_(station::TF_ImpressaoEtiquetas::commands().habilitarPallet) {
-        station::TF_ImpressaoEtiquetas::commands().habilitarPallet = [this](station::TF_ImpressaoEtiquetas&,
-                                                                            bool on) { seen.push_back(on); };
+        : saved_(station::TF_ImpressaoEtiquetas::hooks().habilitarPallet) {
+        station::TF_ImpressaoEtiquetas::hooks().habilitarPallet = [this](station::TF_ImpressaoEtiquetas&,
+                                                                         bool on) { seen.push_back(on); };
     }
-    ~PalletModeSpy() { station::TF_ImpressaoEtiquetas::commands().habilitarPallet = saved_; }
+    ~PalletModeSpy() { station::TF_ImpressaoEtiquetas::hooks().habilitarPallet = saved_; }
     PalletModeSpy(const PalletModeSpy&) = delete;
     PalletModeSpy& operator=(const PalletModeSpy&) = delete;
 

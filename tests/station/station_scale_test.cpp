@@ -46,15 +46,9 @@ QByteArray frameOf(Format format, double kg, bool stable) {
 
 class StationScaleTest : public StationFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(serial.isValid());
-        savedConfirm = station::TF_ImpressaoEtiquetas::commands().BitBtn31Click;
-    }
+    void SetUp() override { ASSERT_TRUE(serial.isValid()); }
 
-    void TearDown() override {
-        StationFixture::TearDown();
-        station::TF_ImpressaoEtiquetas::commands().BitBtn31Click = savedConfirm;
-    }
+    void TearDown() override { StationFixture::TearDown(); }
 
     // A serial scale appears under the port's name; unplugged, the name goes with the device, as a USB
     // adapter's does.
@@ -111,17 +105,15 @@ protected:
     bool confirmReady() const { return station->LedConfirma->isOn() && station->BitBtn3->isEnabled(); }
     bool scaleLampOn() const { return station->StatusBalanca->isOn(); }
 
-    // The weigh-and-print command replaced by a counter for the test's life.
+    // The runs of the weigh-and-print command, counted from here on.
     void countConfirmations() {
-        station::TF_ImpressaoEtiquetas::commands().BitBtn31Click = [this](station::TF_ImpressaoEtiquetas&) {
-            ++confirmations;
-        };
+        QObject::connect(station, &station::TF_ImpressaoEtiquetas::weighAndPrintRun, station,
+                         [this] { ++confirmations; });
     }
 
     SerialScale serial;
     QStringList shown;
     int confirmations = 0;
-    station::StationCommands::Command savedConfirm;
 };
 
 TEST_F(StationScaleTest, ASerialScaleStreamsUpToAnEnabledConfirmButton) {
