@@ -199,7 +199,7 @@ void TF_ImpressaoEtiquetas::FormCreate() {
 void TF_ImpressaoEtiquetas::FormShow() {
     frame::TF_Single_Form5::FormShow();
 
-    // 2. the session's fields
+    // The session's fields start over.
     vUtilizaPrePesagem = false;
     quantidadePecasUltimoLote = 0;
     TaresAndStandardWeight::of(*this).clearSessionTare();
@@ -217,86 +217,86 @@ void TF_ImpressaoEtiquetas::FormShow() {
     Edit2->clear();
     leituraEtiquetaPorcionado = false;
 
-    // 3. to 5. idle mode, the entry starts disabled
+    // Idle mode: the print date, the user, production mode with its flags cleared, the entry disabled.
     entradaOciosa();
     Checkbox_Data->setEnabled(false);
     cbDataFixa->setEnabled(false);
 
-    // 6.
+    // The configuration values the labels use.
     const QVariant rendimento = core::BuscaConfiguracao(QStringLiteral("utiliza_rendimento"));
     utiliza_rendimento = rendimento.isNull() ? QVariant(0) : rendimento;
     v_permite_data_abate_impres_etq =
         core::BuscaConfiguracao(QStringLiteral("permite_data_abate_impres_etq")).toInt() == 1;
 
-    // 7.
+    // The login's line shown; what the scale sent before the screen opened is dropped.
     DBLookupComboBox2->setCurrentIndex(
         DBLookupComboBox2->findData(linha(QStringLiteral("ID_LINHA_PRODUCAO"))));
     ScaleConnection::of(*this).clearPort();
 
-    // 8.
+    // The company's production parameters.
     queries::openParametros(Q_Parametros, empresaLinha());
     vHabilitado_UE = Q_Parametros.field(QStringLiteral("HABILITADO_UE")).asInteger() == 1;
 
-    // 9. to 11. the workstation's scales
+    // The workstation's scales.
     carregaBalancas();
 
-    // 12.
+    // Outside boning and sausage lines the confirmation waits for a weighing.
     const QString tipo = tipoProcesso();
     if (!replicar && tipo != QLatin1String("D") && tipo != QLatin1String("E")) {
         BitBtn3->setEnabled(false);
         LedConfirma->setOn(false);
     }
 
-    // 13. a request-driven scale waits for the operator's confirmation
+    // A request-driven scale waits for the operator's confirmation.
     if (parametroPeriferico.protocoloBalancaPrix == 1 && !CheckBox5->isChecked() &&
         !Edit2->text().trimmed().isEmpty())
         ScaleConnection::of(*this).showAwaitingWeighing();
 
-    // 14. the line's process type
+    // The origin and the buttons by the line's process type.
     if (aplicaOrigem())
         B_Producao->setText(QStringLiteral("<F1> Pr&odução"));
 
-    // 15.
+    // The company's production movement type.
     tipo_movimento = Q_Parametros.field(QStringLiteral("PRODUCAO")).value();
 
-    // 16. the standard weight
+    // "Peso Padrão" as the user's right allows.
     ajustaPesoPadraoDoUsuario();
 
-    // 17. the company printed on labels
+    // The company printed on labels.
     carregaEmpresaEtiqueta();
 
-    // 18.
+    // The reversal buttons by the user's right.
     AplicaDireitosEstorno();
 
-    // 19.
+    // The order list for the product, and the workstation's name.
     OrderSelection::of(*this).abreOrdemProducao(codigo_produto_new);
     nomeTerminal = core::NomeEstacao();
 
-    // 20.
+    // The slaughter-lot panel, empty.
     AjustaPainelLoteAbate();
     OrderSelection::of(*this).CarregaLotesAbateOP(0);
 
-    // 21.
+    // The order label field waits for production.
     edtEtiqueta->setEnabled(false);
     paintEdit(edtEtiqueta, EditColour::buttonFace);
 
-    // 22. stop control
+    // The stop control, when the company uses it.
     pnlParar->setVisible(Q_Parametros.field(QStringLiteral("UTILIZA_CONTROLE_PARADAS")).asInteger() == 1);
     if (!pnlParar->isHidden())
         runCommand(CommandKey::stopControl);
 
-    // 23. the products of the process
+    // The products of the process.
     if (!pnlProcesso->isHidden()) {
         cmbItens->setCurrentIndex(queries::estacaoTemProdutos(nomeTerminal) ? 1 : 0);
         OrderSelection::of(*this).atualizarGridProdutosProcessos();
     }
 
-    // 24.
+    // The print confirmation panel's text.
     lblConfirmaPesagem->setText(QStringLiteral("Pesagem\nRealizada"));
     lblConfirmaPesagem->setAlignment(Qt::AlignCenter);
     lblConfirmaPesagem->setWordWrap(true);
 
-    // 25.
+    // The container tare for the product field, and the pre-label reading.
     TaresAndStandardWeight& taras = TaresAndStandardWeight::of(*this);
     taras.CarregaRecipienteIndustrial(Edit2->text());
     taras.SugereRecipienteAnterior();
@@ -315,14 +315,14 @@ void TF_ImpressaoEtiquetas::FormShow() {
         qWarning("station: boxes without label not read: %s", erro.what());
     }
 
-    // 26. nothing the start-up read stays in an open transaction
+    // Nothing the start-up read stays in an open transaction.
     if (platform::db::Database* database =
             platform::db::DatabaseRegistry::find(QStringLiteral("Data_Base"))) {
         if (database->connected())
             database->connection()->commitOpenTransaction();
     }
 
-    // 27.
+    // No automatic pre-label reading yet; the last boxes of the order shown.
     leituraAutomaticaPreEtiqueta = false;
     OrderSelection& orders = OrderSelection::of(*this);
     orders.BuscaResumoProducao(

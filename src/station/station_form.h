@@ -384,12 +384,12 @@ public:
     // The internal labels read for the box of each label job that may still read them: a job's record
     // points at its list, which the job reads from its own thread. A list goes once its job has ended;
     // when the station goes, it waits for the jobs that still hold one.
-    class EtiquetasInternasDosJobs {
+    class InternalLabelsOfJobs {
     public:
-        EtiquetasInternasDosJobs() = default;
-        ~EtiquetasInternasDosJobs();
-        EtiquetasInternasDosJobs(const EtiquetasInternasDosJobs&) = delete;
-        EtiquetasInternasDosJobs& operator=(const EtiquetasInternasDosJobs&) = delete;
+        InternalLabelsOfJobs() = default;
+        ~InternalLabelsOfJobs();
+        InternalLabelsOfJobs(const InternalLabelsOfJobs&) = delete;
+        InternalLabelsOfJobs& operator=(const InternalLabelsOfJobs&) = delete;
         // Keeps the job's list, and drops the lists of the jobs that have ended.
         void guarda(std::unique_ptr<platform::db::Query> etiquetas,
                     const std::shared_ptr<labels::TGeraEtiquetaTesteira>& job);
@@ -401,7 +401,7 @@ public:
         };
         std::vector<Lista> listas_;
     };
-    EtiquetasInternasDosJobs etiquetasInternasDosJobs;
+    InternalLabelsOfJobs internalLabelsOfJobs;
     // -- end of print preparation ---------------------------------------------------------------------
 
     // -- weigh and print (station_weigh_print.cpp) ----------------------------------------------------
@@ -460,7 +460,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class PesagemEmCurso;
+    friend class WeighingRun;
     void buildScreen();
     void buildTopBar(QToolBar* toolBar);
     QWidget* buildLeftColumn(QWidget* parent);

@@ -69,7 +69,7 @@ QVariant nuloQuandoZero(const QVariant& valor) {
 
 } // namespace
 
-TF_ImpressaoEtiquetas::EtiquetasInternasDosJobs::~EtiquetasInternasDosJobs() {
+TF_ImpressaoEtiquetas::InternalLabelsOfJobs::~InternalLabelsOfJobs() {
     for (const Lista& lista : listas_) {
         if (const auto job = lista.job.lock(); job && !job->processoTerminado()) {
             job->Terminate();
@@ -78,7 +78,7 @@ TF_ImpressaoEtiquetas::EtiquetasInternasDosJobs::~EtiquetasInternasDosJobs() {
     }
 }
 
-void TF_ImpressaoEtiquetas::EtiquetasInternasDosJobs::guarda(
+void TF_ImpressaoEtiquetas::InternalLabelsOfJobs::guarda(
     std::unique_ptr<platform::db::Query> etiquetas,
     const std::shared_ptr<labels::TGeraEtiquetaTesteira>& job) {
     std::erase_if(listas_, [](const Lista& lista) {
@@ -413,7 +413,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     v_gera_etiqueta = labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
     validou = false;
     if (etiquetasInternas) {
-        etiquetasInternasDosJobs.guarda(std::move(etiquetasInternas), v_gera_etiqueta);
+        internalLabelsOfJobs.guarda(std::move(etiquetasInternas), v_gera_etiqueta);
         // The job has them: the next box starts a list of its own.
         etiquetaInterna.clear();
     }

@@ -37,9 +37,9 @@ namespace station {
 namespace {
 
 // How a run of the command ended.
-enum class Desfecho {
-    concluido, // the checks ran to their end (the box may still have been refused by one of them)
-    recusado,  // a refusal or the silent abort ended it early
+enum class Outcome {
+    completed, // the checks ran to their end (the box may still have been refused by one of them)
+    refused,   // a refusal or the silent abort ended it early
 };
 
 // A warning with OK and Cancel; the answer does not change what follows.
@@ -56,28 +56,28 @@ double valorDoRotulo(const QLabel* rotulo) {
 } // namespace
 
 // One run of the command with its checks; the finish is the caller's.
-class PesagemEmCurso {
+class WeighingRun {
 public:
-    explicit PesagemEmCurso(TF_ImpressaoEtiquetas& s)
+    explicit WeighingRun(TF_ImpressaoEtiquetas& s)
         : s_(s) {}
 
-    Desfecho executa();
+    Outcome run();
 
 private:
     // A refusal: the message with the error sound, the product field focused when it can be.
-    Desfecho recusa(const QString& texto, int tamanho, bool invalida = true);
-    bool itemConcluido() const;
+    Outcome refuse(const QString& texto, int tamanho, bool invalida = true);
+    bool itemCompleted() const;
     // The print date against the company's day limit; false when the limit is not set (silent abort).
-    void verificaDataImpressao();
-    void replica();
-    void imprime();
-    void depoisDaEtiqueta();
-    QVariant detalhe(const char* coluna) const;
+    void checkPrintDate();
+    void printCopies();
+    void print();
+    void afterLabel();
+    QVariant detail(const char* coluna) const;
 
     TF_ImpressaoEtiquetas& s_;
 };
 
-QVariant PesagemEmCurso::detalhe(const char* coluna) const {
+QVariant WeighingRun::detail(const char* coluna) const {
     const platform::db::Query& q = s_.Q_DetalhesProduto;
     const QString nome = QString::fromLatin1(coluna);
     if (!q.isOpen() || q.isEmpty() || !q.hasField(nome))
@@ -85,23 +85,23 @@ QVariant PesagemEmCurso::detalhe(const char* coluna) const {
     return q.field(nome).value();
 }
 
-Desfecho PesagemEmCurso::recusa(const QString& texto, int tamanho, bool invalida) {
+Outcome WeighingRun::refuse(const QString& texto, int tamanho, bool invalida) {
     frame::MostraMensagem(texto, tamanho, true);
     if (invalida)
         s_.validou = false;
     if (s_.Edit2->isEnabled())
         s_.Edit2->setFocus();
-    return Desfecho::recusado;
+    return Outcome::refused;
 }
 
-bool PesagemEmCurso::itemConcluido() const {
+bool WeighingRun::itemCompleted() const {
     if (!s_.id_item_tabela_pcp_new.toString().isEmpty() && !s_.id_item_tabela_pcp_old.toString().isEmpty())
         return false;
     const auto item = queries::situacaoItem(s_.id_item_tabela_pcp_old);
     return item && item->situacao == QLatin1String("C");
 }
 
-void PesagemEmCurso::verificaDataImpressao() {
+void WeighingRun::checkPrintDate() {
     const int limite = queries::diasLimiteProducao(s_.empresaLinha());
     const auto focaData = [this] {
         if (s_.AdrockDateTimeEdit1->isEnabled())
@@ -131,12 +131,12 @@ void PesagemEmCurso::verificaDataImpressao() {
     s_.validou = false;
 }
 
-Desfecho PesagemEmCurso::executa() {
+Outcome WeighingRun::run() {
     TaresAndStandardWeight::of(s_).clearRealStandardWeight();
     if (canFocus(s_.b_confirmaLote, &s_))
         s_.BitBtn3->setEnabled(false);
     if (!s_.BitBtn3->isEnabled() || s_.Edit2->text().trimmed().isEmpty())
-        return Desfecho::concluido;
+        return Outcome::completed;
 
     // the order item and the product as they are now
     OrderSelection::of(s_).abreOrdemProducao(s_.codigo_produto_new);
@@ -148,31 +148,31 @@ Desfecho PesagemEmCurso::executa() {
                                              s_.id_item_tabela_pcp_new.toString(), s_.codigo_produto_new,
                                              s_.Origem);
 
-    if (detalhe("EXIGE_ETIQUETA_INTERNA").toInt() == 1 && ProductEntry::of(s_).etiquetaInterna().isEmpty())
-        return recusa(QStringLiteral("É necessário informar as etiquetas Internas <F3> "), 18);
-    if (detalhe("LOTE_ABATE_ETIQUETA").toInt() == 1 && !s_.pnlLoteAbate->isHidden() &&
+    if (detail("EXIGE_ETIQUETA_INTERNA").toInt() == 1 && ProductEntry::of(s_).etiquetaInterna().isEmpty())
+        return refuse(QStringLiteral("É necessário informar as etiquetas Internas <F3> "), 18);
+    if (detail("LOTE_ABATE_ETIQUETA").toInt() == 1 && !s_.pnlLoteAbate->isHidden() &&
         s_.hooks().confirmaLotesAbate && !s_.hooks().confirmaLotesAbate(s_))
-        return recusa(QStringLiteral("É necessário confirmar os Lotes <F3> "), 18);
-    if (itemConcluido())
-        return recusa(QStringLiteral("Item já concluído!"), 18);
+        return refuse(QStringLiteral("É necessário confirmar os Lotes <F3> "), 18);
+    if (itemCompleted())
+        return refuse(QStringLiteral("Item já concluído!"), 18);
     if (OrderSelection::of(s_).vIdTabelaPcP() <= 0)
-        return recusa(QStringLiteral("Ordem de Produção inválida!\rVerifique se a OP existe e foi iniciada "
+        return refuse(QStringLiteral("Ordem de Produção inválida!\rVerifique se a OP existe e foi iniciada "
                                      "pelo controle de Produção"),
                       18);
 
     s_.validou = true;
     s_.BitBtn3->setEnabled(false);
     ProductEntry::of(s_).VerificaPrateleira();
-    verificaDataImpressao();
+    checkPrintDate();
 
     OrderSelection::of(s_).setP_data(s_.AdrockDateTimeEdit1->date());
     s_.p_quantidade = s_.AdrockSpinEdit1->value();
     s_.leitura.Peso_Gravar = valorDoRotulo(s_.lblPesoLiq);
     if (s_.leitura.Peso_Gravar < 0)
-        return recusa(QStringLiteral("Peso Líquido inválido!\rVerifique o peso para não ser negativo"), 18,
+        return refuse(QStringLiteral("Peso Líquido inválido!\rVerifique o peso para não ser negativo"), 18,
                       false);
     if (s_.vUtilizaPrePesagem && s_.vPreEtiquetasID == 0)
-        return recusa(QStringLiteral("É Necessário ler a Pré-Etiqueta!"), 18, false);
+        return refuse(QStringLiteral("É Necessário ler a Pré-Etiqueta!"), 18, false);
     TaresAndStandardWeight::of(s_).takeTareShown(valorDoRotulo(s_.lblTara));
     if (!TaresAndStandardWeight::of(s_).VerificaPesoPadraoVariavel())
         s_.validou = false;
@@ -190,17 +190,17 @@ Desfecho PesagemEmCurso::executa() {
             s_.LedConfirma->setOn(true);
         }
         if (s_.replicar == 1) {
-            replica();
-            return Desfecho::recusado;
+            printCopies();
+            return Outcome::refused;
         }
-        imprime();
+        print();
     }
-    depoisDaEtiqueta();
-    return Desfecho::concluido;
+    afterLabel();
+    return Outcome::completed;
 }
 
 // The multiple-label quantity dialog prints the copies of this weighing.
-void PesagemEmCurso::replica() {
+void WeighingRun::printCopies() {
     s_.b_Liga->setEnabled(false);
     s_.LedConfirma->setOn(false);
     ScaleConnection::of(s_).Desliga();
@@ -238,7 +238,7 @@ void PesagemEmCurso::replica() {
     }
 }
 
-void PesagemEmCurso::imprime() {
+void WeighingRun::print() {
     if (OrderSelection::of(s_).Q_OrdemProducao().isOpen() &&
         !OrderSelection::of(s_).Q_OrdemProducao().isEmpty() &&
         OrderSelection::of(s_).Q_OrdemProducao().hasField(QStringLiteral("IMPRIME_ETIQUETA_PALLET")) &&
@@ -250,7 +250,7 @@ void PesagemEmCurso::imprime() {
         s_.hooks().encerraPalletCompleto(s_);
 
     const int pecas = s_.AdrockSpinEdit1->value();
-    const int etiquetas = detalhe("RETORNO_MP_ETIQUETA_POR_PECA").toInt() == 1 && pecas > 1 ? pecas : 1;
+    const int etiquetas = detail("RETORNO_MP_ETIQUETA_POR_PECA").toInt() == 1 && pecas > 1 ? pecas : 1;
     QString numeroCaixa;
     s_.ImprimeEtiqueta(etiquetas, QString(), numeroCaixa, false);
 
@@ -281,7 +281,7 @@ void PesagemEmCurso::imprime() {
 
 // Whether the box was printed or not: the lot for the next box, and after a portioned-product barcode
 // the product entry starts over.
-void PesagemEmCurso::depoisDaEtiqueta() {
+void WeighingRun::afterLabel() {
     s_.runCommand(CommandKey::lotForOperation);
     if (!s_.leituraEtiquetaPorcionado)
         return;
@@ -309,16 +309,16 @@ void TF_ImpressaoEtiquetas::pesaEImprime(QObject* sender) {
         depoisDaPesagem();
         return;
     }
-    Desfecho desfecho = Desfecho::recusado;
+    Outcome outcome = Outcome::refused;
     try {
-        desfecho = PesagemEmCurso(*this).executa();
+        outcome = WeighingRun(*this).run();
     } catch (...) {
         finalizaPesagem();
         vContinuar = true;
         throw;
     }
     finalizaPesagem();
-    if (desfecho == Desfecho::concluido)
+    if (outcome == Outcome::completed)
         depoisDaPesagem();
     vContinuar = true;
 }
