@@ -12,8 +12,8 @@ set -euo pipefail
 
 declare -A declaredIn # class name -> " folder folder "
 
-for spec in "$@"; do
-    folder=${spec##*=}
+for entry in "$@"; do
+    folder=${entry##*=}
     # A declaration with a body: "class X", "class X : ...", "struct X {", not "class X;".
     while read -r name; do
         [[ ${declaredIn[$name]-} == *" $folder "* ]] || declaredIn[$name]="${declaredIn[$name]- } $folder "
@@ -26,9 +26,9 @@ symbolsOf() {
 }
 
 faults=0
-for spec in "$@"; do
-    name=${spec%%=*}
-    rest=${spec#*=}
+for entry in "$@"; do
+    name=${entry%%=*}
+    rest=${entry#*=}
     symbols=${rest%=*}
     folder=${rest##*=}
     # Strong code symbols only: inline functions and template instances are weak and land anywhere.
