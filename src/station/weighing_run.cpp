@@ -57,13 +57,12 @@ QVariant WeighingRun::detail(const char* coluna) const {
     return q.field(nome).value();
 }
 
-WeighingRun::Outcome WeighingRun::refuse(const QString& texto, int tamanho, bool invalida) {
+void WeighingRun::refuse(const QString& texto, int tamanho, bool invalida) {
     frame::MostraMensagem(texto, tamanho, true);
     if (invalida)
         preparation_.setValidou(false);
     if (s_.Edit2->isEnabled())
         s_.Edit2->setFocus();
-    return Outcome::refused;
 }
 
 bool WeighingRun::itemCompleted() const {

@@ -58,7 +58,7 @@ private:
     void afterLabel();
 
     // A refusal: the message with the error sound, the product field focused when it can be.
-    Outcome refuse(const QString& texto, int tamanho, bool invalida = true);
+    void refuse(const QString& texto, int tamanho, bool invalida = true);
     bool itemCompleted() const;
     QVariant detail(const char* coluna) const;
 
