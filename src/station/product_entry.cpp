@@ -26,6 +26,7 @@
 #include "station_prompts.h"
 #include "station_widgets.h"
 #include "tares_and_standard_weight.h"
+#include "weigh_and_print.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -220,7 +221,7 @@ void ProductEntry::Edit2Enter() {
 }
 
 void ProductEntry::Edit2Change() {
-    station_.cancelaEsperaBalancaPorPedido();
+    WeighAndPrint::of(station_).cancelRequestDrivenWait();
     station_.pesagemAtiva = false;
     station_.cbDataFixa->setChecked(false);
     if (station_.parametroPeriferico.trocarProdBalancaZerada == 1) {

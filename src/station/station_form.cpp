@@ -17,11 +17,13 @@
 #include "platform/db/database.h"
 #include "platform/serial/packet_framer.h"
 #include "port_warnings.h"
+#include "print_preparation.h"
 #include "product_entry.h"
 #include "scale_connection.h"
 #include "station_queries.h"
 #include "station_widgets.h"
 #include "tares_and_standard_weight.h"
+#include "weigh_and_print.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -85,11 +87,16 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* owner)
 
 TF_ImpressaoEtiquetas::~TF_ImpressaoEtiquetas() {
     FormDestroy();
+    // The print preparation goes first: it waits for the label jobs that still read its lists while
+    // everything else they refresh is still there.
+    delete PrintPreparation::find(*this);
 }
 
 void TF_ImpressaoEtiquetas::connectHandlers() {
     using core::guardedConnect;
     auto* orders = new OrderSelection(*this);
+    new PrintPreparation(*this);
+    new WeighAndPrint(*this);
     guardedConnect(B_Producao, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::B_ProducaoClick);
     guardedConnect(btnProduto, &QPushButton::clicked, this, &TF_ImpressaoEtiquetas::btnProdutoClick);
     guardedConnect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn31Click(); });
@@ -333,7 +340,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
 }
 
 void TF_ImpressaoEtiquetas::entradaOciosa() {
-    cancelaEsperaBalancaPorPedido();
+    WeighAndPrint::of(*this).cancelRequestDrivenWait();
     AdrockDateTimeEdit1->blockSignals(true);
     AdrockDateTimeEdit1->setDate(core::DataHoraServidor().date());
     AdrockDateTimeEdit1->blockSignals(false);

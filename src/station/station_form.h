@@ -355,76 +355,8 @@ public:
     std::function<void(int)> moveLoteAbate;
     // -- end of slaughter lots ------------------------------------------------------------------------
 
-    // -- print preparation (station_print.cpp) ---------------------------------------------------------
-    // Fills a label job's record from the screen (product, weights, order, lot, dates, slaughter lots,
-    // process, pallet), draws the first box number and starts the job; returns at once. Nothing happens
-    // when no product is entered. numeroCaixaSaida receives the first box number.
-    void ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, QString& numeroCaixaSaida,
-                         bool somenteImpressao);
-    // Whether the product prints a production label (and the login's process, when shown, too).
-    bool ImprimirEtiqueta(const QString& codigoProduto);
-    // The label layout of the product: fixed by the station, else the order item's, else the
-    // material's (0: none).
-    double buscaLayoutImpressaoPrincipal();
-    // The order item's secondary layout when active (0: none).
-    double buscaLayoutImpressaoSecundario();
-
-    platform::db::Query Q_Layout_Ordem;
-    platform::db::Query Q_Layout;
-    platform::db::Query Q_Layout_Secundario;
-    platform::db::Query Q_ParametroLote; // the flags of the lot shown in Label22
-    platform::db::Query Q_Processo;      // the login's process on the line
-    bool validou = false;
-    double layout_impressao = 0; // the layout fixed by the station when layout_padrao is 0
-    QString clausula_in;         // the box numbers of a multiple-label run, quoted and separated by " , "
-    QString numero_caixa;
-    QString vPreEtiquetasEtiqueta;
-    int vPreEtiquetasQtdePecas = 0;
-
-    // The internal labels read for the box of each label job that may still read them: a job's record
-    // points at its list, which the job reads from its own thread. A list goes once its job has ended;
-    // when the station goes, it waits for the jobs that still hold one.
-    class InternalLabelsOfJobs {
-    public:
-        InternalLabelsOfJobs() = default;
-        ~InternalLabelsOfJobs();
-        InternalLabelsOfJobs(const InternalLabelsOfJobs&) = delete;
-        InternalLabelsOfJobs& operator=(const InternalLabelsOfJobs&) = delete;
-        // Keeps the job's list, and drops the lists of the jobs that have ended.
-        void guarda(std::unique_ptr<platform::db::Query> etiquetas,
-                    const std::shared_ptr<labels::TGeraEtiquetaTesteira>& job);
-
-    private:
-        struct Lista {
-            std::weak_ptr<labels::TGeraEtiquetaTesteira> job;
-            std::unique_ptr<platform::db::Query> etiquetas;
-        };
-        std::vector<Lista> listas_;
-    };
-    InternalLabelsOfJobs internalLabelsOfJobs;
-    // -- end of print preparation ---------------------------------------------------------------------
-
-    // -- weigh and print (station_weigh_print.cpp) ----------------------------------------------------
-    // The weigh-and-print command: the checks of the weighing, then the box's label job. `sender` is
-    // the scale's packet framer when a request-driven scale answered, else null.
-    void pesaEImprime(QObject* sender);
-    // The end of every run: the scale's buffers cleared and the weighing re-armed (after the scale's
-    // wait, for a request-driven scale).
-    void finalizaPesagem();
-    // Drops a request-driven scale's pending re-arm: production left, "Peso Padrão" ticked or the product
-    // field changed while the scale had its wait; whatever did that arms the weighing its own way.
-    void cancelaEsperaBalancaPorPedido() { ++esperaBalancaPorPedido; }
-    quint64 esperaBalancaPorPedido = 0;
-    // After a run that was not refused: the product entered again when the company asks for it, and
-    // the automatic pre-label reading.
-    void depoisDaPesagem();
-
-    bool vContinuar = false;
-    double p_quantidade = 0;
-    double peso_bruto_repl = 0;
-    double peso_liq_repl = 0;
-    double tara_repl = 0;
-    // -- end of weigh and print -----------------------------------------------------------------------
+    // -- print preparation: station/print_preparation.h ----------------------------------------------
+    // -- weigh and print: station/weigh_and_print.h, which BitBtn31Click runs ------------------------
 
     // -- tares and standard weight: station/tares_and_standard_weight.h -------------------------------
     // The screen keeps GroupBox2, CheckBox5, cbPesoPadraoVariavel, ndtPesoPadrao, B_Tara and lblTara.
@@ -460,7 +392,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class WeighingRun;
     void buildScreen();
     void buildTopBar(QToolBar* toolBar);
     QWidget* buildLeftColumn(QWidget* parent);

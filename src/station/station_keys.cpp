@@ -6,6 +6,7 @@
 #include "station_form.h"
 #include "station_widgets.h"
 #include "tares_and_standard_weight.h"
+#include "weigh_and_print.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -136,7 +137,7 @@ void TF_ImpressaoEtiquetas::B_ProducaoClick() {
 
 void TF_ImpressaoEtiquetas::BitBtn31Click(QObject* sender) {
     emit weighAndPrintRun(sender);
-    pesaEImprime(sender);
+    WeighAndPrint::of(*this).run(sender);
 }
 
 void TF_ImpressaoEtiquetas::B_SegundaViaClick() {

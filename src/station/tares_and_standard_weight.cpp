@@ -17,6 +17,7 @@
 #include "station_widgets.h"
 #include "tare_calculation.h"
 #include "tare_queries.h"
+#include "weigh_and_print.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -427,7 +428,7 @@ double TaresAndStandardWeight::PesoLiquidoProduto(const QString& codigoProduto) 
 }
 
 void TaresAndStandardWeight::CheckBox5Click() {
-    station_.cancelaEsperaBalancaPorPedido();
+    WeighAndPrint::of(station_).cancelRequestDrivenWait();
     Atualiza_Tara();
     if (station_.CheckBox5->isChecked()) {
         station_.ndtPesoPadrao->show();

@@ -13,8 +13,10 @@
 #include "login/login_form.h"
 #include "pg_test.h"
 #include "station/order_selection.h"
+#include "station/print_preparation.h"
 #include "station/product_entry.h"
 #include "station/station_form.h"
+#include "station/weigh_and_print.h"
 #include "told.h"
 #include "widget_test.h"
 
@@ -36,7 +38,9 @@ namespace station::test {
 
 // The station's parts, as the tests reach them.
 using station::OrderSelection;
+using station::PrintPreparation;
 using station::ProductEntry;
+using station::WeighAndPrint;
 
 // Counts what the station's keys and buttons run while it lives: the commands of the keys (commandRun)
 // and the weigh-and-print command (weighAndPrintRun). No key command is registered meanwhile, so that a

@@ -60,7 +60,7 @@ protected:
     // A weighing as the weigh-and-print command leaves it.
     void weigh(double net, int pieces) {
         station->leitura.Peso_Gravar = net;
-        station->p_quantidade = pieces;
+        WeighAndPrint::of(*station).setP_quantidade(pieces);
         station->AdrockSpinEdit1->setValue(pieces);
     }
 
@@ -69,7 +69,7 @@ protected:
     QString print(int labels, const QString& numeroCaixa = {}, bool somenteImpressao = false) {
         QString first = QStringLiteral("unchanged");
         told = run([&] {
-            station->ImprimeEtiqueta(labels, numeroCaixa, first, somenteImpressao);
+            PrintPreparation::of(*station).ImprimeEtiqueta(labels, numeroCaixa, first, somenteImpressao);
             // Before the job has had a chance to refresh the screen.
             gridTop.clear();
             for (int column = 0; column < station->DBCtrlGrid1->columnCount(); ++column) {
@@ -219,7 +219,7 @@ TEST_F(StationPrintTest, AFactoryCodeThatIsNoNumberStartsNoJob) {
     station->vEmpresaEtiqueta = QStringLiteral("7A");
     QString first = QStringLiteral("unchanged");
     try {
-        station->ImprimeEtiqueta(1, {}, first, false);
+        PrintPreparation::of(*station).ImprimeEtiqueta(1, {}, first, false);
         ADD_FAILURE() << "no error";
     } catch (const std::invalid_argument& error) {
         EXPECT_STREQ(error.what(), "'7A' is not a valid integer value");
@@ -289,20 +289,19 @@ TEST_F(StationPrintTest, AfterTheStartTheStationIsReadyForTheNextBox) {
     // A multiple-label run that converts a pre-label.
     station->replicar = 1;
     station->vPreEtiquetasID = 501;
-    station->vPreEtiquetasEtiqueta = QStringLiteral("0000010040000000501");
-    station->vPreEtiquetasQtdePecas = 8;
+    PrintPreparation::of(*station).setPreLabelRead(QStringLiteral("0000010040000000501"), 8);
     station->Edit2->setReadOnly(true);
     station->segunda_via = true;
-    station->numero_caixa = QStringLiteral("anterior");
-    station->validou = true;
+    PrintPreparation::of(*station).setNumero_caixa(QStringLiteral("anterior"));
+    PrintPreparation::of(*station).setValidou(true);
 
     const QString first = print(1);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     EXPECT_FALSE(station->Edit2->isReadOnly());
     EXPECT_EQ(station->vPreEtiquetasID, 0);
     EXPECT_FALSE(station->segunda_via);
-    EXPECT_TRUE(station->numero_caixa.isEmpty());
-    EXPECT_FALSE(station->validou);
+    EXPECT_TRUE(PrintPreparation::of(*station).numero_caixa().isEmpty());
+    EXPECT_FALSE(PrintPreparation::of(*station).validou());
     EXPECT_FALSE(station->LedConfirma->isOn());
 
     const PgResult boxes = newBoxes();
@@ -315,7 +314,7 @@ TEST_F(StationPrintTest, AfterTheStartTheStationIsReadyForTheNextBox) {
 
     // The next label of the run follows in the list of its box numbers; the pre-label was converted once.
     const QString second = print(1);
-    EXPECT_EQ(station->clausula_in, "'" + first + "' , '" + second + "'");
+    EXPECT_EQ(PrintPreparation::of(*station).clausula_in(), "'" + first + "' , '" + second + "'");
     EXPECT_EQ(scratch.connectAsAdmin().scalar(
                   "SELECT count(*) FROM orvex_pcp.producao_automatica WHERE id_pre_etiqueta = 501"
                   " AND id_lote_entrada IS NOT NULL"),
@@ -475,12 +474,12 @@ TEST_P(Layouts, AreLookedUpFromTheStationTheItemOrTheMaterial) {
     if (*c.setup)
         admin(c.setup);
     station->layout_padrao = c.layoutPadrao;
-    station->layout_impressao = c.layoutImpressao;
+    PrintPreparation::of(*station).setLayout_impressao(c.layoutImpressao);
     double principal = -1;
     double secundario = -1;
     const QStringList seen = run([&] {
-        principal = station->buscaLayoutImpressaoPrincipal();
-        secundario = station->buscaLayoutImpressaoSecundario();
+        principal = PrintPreparation::of(*station).buscaLayoutImpressaoPrincipal();
+        secundario = PrintPreparation::of(*station).buscaLayoutImpressaoSecundario();
     });
     EXPECT_EQ(principal, c.principal);
     EXPECT_EQ(secundario, c.secundario);
@@ -548,7 +547,8 @@ TEST_F(StationPrintTest, ABlankProductStartsNoJobAndDrawsNoNumber) {
     const std::string sequence =
         scratch.connectAsAdmin().scalar("SELECT last_value FROM orvex_pcp.sq_numero_caixa").value();
     QString first = QStringLiteral("unchanged");
-    const QStringList seen = run([&] { station->ImprimeEtiqueta(1, {}, first, false); });
+    const QStringList seen =
+        run([&] { PrintPreparation::of(*station).ImprimeEtiqueta(1, {}, first, false); });
     EXPECT_TRUE(seen.isEmpty()) << joined(seen);
     EXPECT_EQ(first, "unchanged");
     EXPECT_EQ(station->v_gera_etiqueta, nullptr);
@@ -561,7 +561,7 @@ TEST_F(StationPrintTest, AProductThatPrintsNoLabelIsStillRecorded) {
     admin("UPDATE orvex_ven.produto SET imprimir_etiqueta_producao = 0 WHERE sequencial_produto = 101");
     startWithAcem();
     weigh(20.0, 4);
-    EXPECT_FALSE(station->ImprimirEtiqueta(QStringLiteral("1001")));
+    EXPECT_FALSE(PrintPreparation::of(*station).ImprimirEtiqueta(QStringLiteral("1001")));
     const QString first = print(1);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     const PgResult boxes = newBoxes();

@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StationSwitchTest, ASwitchWhileAJobPrintsLeavesTheJobsBoxesOnTheirLineAndOrder) {
     ASSERT_NO_FATAL_FAILURE(startWithAcem());
     station->leitura.Peso_Gravar = 20.0;
-    station->p_quantidade = 4;
+    WeighAndPrint::of(*station).setP_quantidade(4);
     station->AdrockSpinEdit1->setValue(4);
 
     // the administrator holds the order item: the job of three labels waits inside its first box
@@ -318,7 +318,8 @@ TEST_F(StationSwitchTest, ASwitchWhileAJobPrintsLeavesTheJobsBoxesOnTheirLineAnd
     blocker.exec("BEGIN");
     blocker.exec("SELECT 1 FROM orvex_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 100101 FOR UPDATE");
     QString first;
-    const QStringList started = run([&] { station->ImprimeEtiqueta(3, {}, first, false); });
+    const QStringList started =
+        run([&] { PrintPreparation::of(*station).ImprimeEtiqueta(3, {}, first, false); });
     ASSERT_TRUE(station->v_gera_etiqueta) << joined(started);
     PgConnection watcher = scratch.connectAsAdmin();
     ASSERT_TRUE(waitUntil([&] {

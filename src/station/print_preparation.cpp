@@ -2,6 +2,8 @@
 // weights and tares, order, lot, dates, slaughter lots, process, pallet), the first box number drawn,
 // and the job started. The station does not wait for the job; it is ready for the next weighing at once.
 
+#include "print_preparation.h"
+
 #include "core/shared_routines.h"
 #include "frame/num_edit.h"
 #include "frame/num_edit_rules.h"
@@ -17,6 +19,7 @@
 #include "station_widgets.h"
 #include "tare_calculation.h"
 #include "tares_and_standard_weight.h"
+#include "weigh_and_print.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -28,6 +31,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWidget>
 #include <memory>
 #include <stdexcept>
 
@@ -67,45 +71,66 @@ QVariant nuloQuandoZero(const QVariant& valor) {
     return valor.isNull() || valor.toDouble() == 0 ? QVariant() : valor;
 }
 
+const char* const kObjectName = "PrintPreparation";
+
 } // namespace
 
-TF_ImpressaoEtiquetas::InternalLabelsOfJobs::~InternalLabelsOfJobs() {
-    for (const Lista& lista : listas_) {
-        if (const auto job = lista.job.lock(); job && !job->processoTerminado()) {
+PrintPreparation::PrintPreparation(TF_ImpressaoEtiquetas& station)
+    : QObject(&station)
+    , station_(station) {
+    setObjectName(QLatin1String(kObjectName));
+}
+
+PrintPreparation::~PrintPreparation() = default;
+
+PrintPreparation* PrintPreparation::find(const TF_ImpressaoEtiquetas& station) {
+    return station.findChild<PrintPreparation*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
+}
+
+PrintPreparation& PrintPreparation::of(const TF_ImpressaoEtiquetas& station) {
+    PrintPreparation* preparation = find(station);
+    if (!preparation)
+        throw std::logic_error("the station has no print preparation");
+    return *preparation;
+}
+
+PrintPreparation::InternalLabelsOfJobs::~InternalLabelsOfJobs() {
+    for (const List& list : lists_) {
+        if (const auto job = list.job.lock(); job && !job->processoTerminado()) {
             job->Terminate();
             job->WaitFor();
         }
     }
 }
 
-void TF_ImpressaoEtiquetas::InternalLabelsOfJobs::guarda(
-    std::unique_ptr<platform::db::Query> etiquetas,
-    const std::shared_ptr<labels::TGeraEtiquetaTesteira>& job) {
-    std::erase_if(listas_, [](const Lista& lista) {
-        const auto dono = lista.job.lock();
-        return !dono || dono->processoTerminado();
+void PrintPreparation::InternalLabelsOfJobs::keep(std::unique_ptr<platform::db::Query> etiquetas,
+                                                  const std::shared_ptr<labels::TGeraEtiquetaTesteira>& job) {
+    std::erase_if(lists_, [](const List& list) {
+        const auto owner = list.job.lock();
+        return !owner || owner->processoTerminado();
     });
-    listas_.push_back({job, std::move(etiquetas)});
+    lists_.push_back({job, std::move(etiquetas)});
 }
 
-bool TF_ImpressaoEtiquetas::ImprimirEtiqueta(const QString& codigoProduto) {
+bool PrintPreparation::ImprimirEtiqueta(const QString& codigoProduto) {
     if (queries::imprimirEtiquetaProducao(codigoProduto).value_or(0) != 1)
         return false;
-    if (pnlProcesso->isHidden())
+    if (station_.pnlProcesso->isHidden())
         return true;
-    queries::openProcessoLinha(Q_Processo, processoLogin(),
-                               linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
+    queries::openProcessoLinha(Q_Processo, station_.processoLogin(),
+                               station_.linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
     if (Q_Processo.isEmpty())
         return true;
     return Q_Processo.valueOrNull(QStringLiteral("IMPRIMIR_ETIQUETA")).toInt() == 1;
 }
 
-double TF_ImpressaoEtiquetas::buscaLayoutImpressaoPrincipal() {
-    if (layout_padrao == 0)
-        return layout_impressao;
-    const QString codigoProduto = Q_DetalhesProduto.valueOrNull(QStringLiteral("CODIGO_PRODUTO")).toString();
+double PrintPreparation::buscaLayoutImpressaoPrincipal() {
+    if (station_.layout_padrao == 0)
+        return layout_impressao_;
+    const QString codigoProduto =
+        station_.Q_DetalhesProduto.valueOrNull(QStringLiteral("CODIGO_PRODUTO")).toString();
     queries::openLayoutOrdem(Q_Layout_Ordem, QStringLiteral("N"), codigoProduto,
-                             Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_TABELA_PCP")));
+                             station_.Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_TABELA_PCP")));
     if (!Q_Layout_Ordem.isEmpty())
         return Q_Layout_Ordem.valueOrNull(QStringLiteral("ID_LAYOUT_EXP")).toDouble();
 
@@ -113,7 +138,7 @@ double TF_ImpressaoEtiquetas::buscaLayoutImpressaoPrincipal() {
     const QVariant layout = Q_Layout.valueOrNull(QStringLiteral("ID_LAYOUT_EXP"));
     // The job reports the layout itself when it comes to print; here the operator is only told.
     if (!layout.isNull() && Q_Layout.valueOrNull(QStringLiteral("ATIVO")).toInt() == 0)
-        showStationPrompt(this,
+        showStationPrompt(&station_,
                           QStringLiteral("Layout (") + layout.toString() +
                               QStringLiteral(") encontra-se Inativo! Alterar o layout no Produto Origem "
                                              "para prosseguir com a copia!"),
@@ -121,66 +146,67 @@ double TF_ImpressaoEtiquetas::buscaLayoutImpressaoPrincipal() {
     return layout.toDouble();
 }
 
-double TF_ImpressaoEtiquetas::buscaLayoutImpressaoSecundario() {
-    queries::openLayoutSecundario(Q_Layout_Secundario,
-                                  Q_DetalhesProduto.valueOrNull(QStringLiteral("CODIGO_PRODUTO")).toString(),
-                                  Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_TABELA_PCP")));
+double PrintPreparation::buscaLayoutImpressaoSecundario() {
+    queries::openLayoutSecundario(
+        Q_Layout_Secundario,
+        station_.Q_DetalhesProduto.valueOrNull(QStringLiteral("CODIGO_PRODUTO")).toString(),
+        station_.Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_TABELA_PCP")));
     if (Q_Layout_Secundario.isEmpty() ||
         Q_Layout_Secundario.valueOrNull(QStringLiteral("ATIVO")).toInt() != 1)
         return 0;
     return Q_Layout_Secundario.valueOrNull(QStringLiteral("ID_LAYOUT_EXP_SECUNDARIO")).toDouble();
 }
 
-void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, QString& numeroCaixaSaida,
-                                            bool somenteImpressao) {
-    const QString codigoProduto = Edit2->text().trimmed();
+void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, QString& numeroCaixaSaida,
+                                       bool somenteImpressao) {
+    const QString codigoProduto = station_.Edit2->text().trimmed();
     if (codigoProduto.isEmpty())
         return;
 
     labels::TEtiqueta etiqueta;
     const auto detalhe = [this](const char* coluna) {
-        return Q_DetalhesProduto.valueOrNull(QLatin1String(coluna));
+        return station_.Q_DetalhesProduto.valueOrNull(QLatin1String(coluna));
     };
-    const QString origemLinha = tipoProcesso();
-    const QVariant empresaDaLinha = linha(QStringLiteral("CODIGO_EMPRESA"));
+    const QString origemLinha = station_.tipoProcesso();
+    const QVariant empresaDaLinha = station_.linha(QStringLiteral("CODIGO_EMPRESA"));
     const qlonglong empresa =
         empresaDaLinha.isNull() ? qlonglong(core::EmpresaAtual()) : empresaDaLinha.toLongLong();
 
     // The company's option, read once for the station.
-    if (semValor(utiliza_rendimento)) {
+    if (semValor(station_.utiliza_rendimento)) {
         const QVariant rendimento = core::BuscaConfiguracao(QStringLiteral("utiliza_rendimento"));
-        utiliza_rendimento = rendimento.isNull() ? QVariant(0) : rendimento;
+        station_.utiliza_rendimento = rendimento.isNull() ? QVariant(0) : rendimento;
     }
 
     etiqueta.geraLoteEntrada = true;
-    if (vPreEtiquetasID > 0) {
+    if (station_.vPreEtiquetasID > 0) {
         etiqueta.geraProducaoAutomatica = true;
-        etiqueta.PreEtiquetaID = double(vPreEtiquetasID);
-        etiqueta.PreEtiquetasLeitura = vPreEtiquetasEtiqueta;
-        etiqueta.PreEtiquetaQtdePecas = vPreEtiquetasQtdePecas;
+        etiqueta.PreEtiquetaID = double(station_.vPreEtiquetasID);
+        etiqueta.PreEtiquetasLeitura = vPreEtiquetasEtiqueta_;
+        etiqueta.PreEtiquetaQtdePecas = vPreEtiquetasQtdePecas_;
     }
     etiqueta.validaTesteira = !somenteImpressao;
     etiqueta.imprimeTesteira = ImprimirEtiqueta(codigoProduto);
-    TaresAndStandardWeight& taras = TaresAndStandardWeight::of(*this);
+    TaresAndStandardWeight& taras = TaresAndStandardWeight::of(station_);
     etiqueta.pesoPadraoReal = taras.vPesoPadraoReal();
     etiqueta.qtdEtiquetas = qtdEtq;
 
     // The lot shown on the screen, with its flags.
     bool numeroValido = false;
-    const qlonglong numeroLote = Label22->text().trimmed().toLongLong(&numeroValido);
+    const qlonglong numeroLote = station_.Label22->text().trimmed().toLongLong(&numeroValido);
     etiqueta.numeroLote = numeroValido ? double(numeroLote) : 0;
     queries::openLotParameters(Q_ParametroLote, empresa, qlonglong(etiqueta.numeroLote));
 
     // Weights. The box's tare is the total tare without the carcass trolley, the hook rack and the plastic
     // packaging, with the packaging added back to the gross weight shown; each part rounded to grams
     // first, so the sum is exact.
-    const double pesoGravar = leitura.Peso_Gravar;
+    const double pesoGravar = station_.leitura.Peso_Gravar;
     const TaresAndStandardWeight::Weights& pesos = taras.weights();
     const double tara = tares::toKg(
         tares::toThousandths(pesos.p_tara) - tares::toThousandths(pesos.p_pesoCarretilha) -
         tares::toThousandths(pesos.p_pesoGancheira) - tares::toThousandths(pesos.peso_embalagem_agregado) +
         tares::toThousandths(pesos.taraAgregada));
-    const int pecas = AdrockSpinEdit1->value();
+    const int pecas = station_.AdrockSpinEdit1->value();
     if (detalhe("RETORNO_MP_ETIQUETA_POR_PECA").toInt() == 1 &&
         Q_ParametroLote.valueOrNull(QStringLiteral("RETORNO_MATERIA_PRIMA")).toInt() == 1 && pecas > 1) {
         // A raw-material return: one label per piece, the weighing shared among them.
@@ -199,108 +225,110 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
         etiqueta.tara = tara;
         etiqueta.taraEmbalagem = pesos.tara_embalagem;
         etiqueta.taraCaixa = pesos.peso_embalagem_externa;
-        etiqueta.qtdPC = int(p_quantidade);
+        etiqueta.qtdPC = int(WeighAndPrint::of(station_).p_quantidade());
     }
 
     // The first label's box number; the job draws the others.
-    queries::openParametroNumeroEtiqueta(Q_ParametroNumeroEtiqueta, empresa);
+    queries::openParametroNumeroEtiqueta(station_.Q_ParametroNumeroEtiqueta, empresa);
     QString numero = numeroCaixa;
     if (numero.isEmpty()) {
         const qlonglong n = core::ProximoValorSequencia(QStringLiteral("ORVEX_PCP.SQ_NUMERO_CAIXA"));
         QString formato =
-            Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("FORMATO_NUMERO_CAIXA")).toString();
+            station_.Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("FORMATO_NUMERO_CAIXA")).toString();
         if (formato.trimmed().isEmpty())
             formato = QStringLiteral("000000000");
         numero = labels::formatNumberPicture(n, formato);
-        if (Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("IMPRIME_EMPRESA")).toInt() == 1)
-            numero +=
-                labels::formatNumberPicture(codigoFabricaComoNumero(vEmpresaEtiqueta), QStringLiteral("000"));
+        if (station_.Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("IMPRIME_EMPRESA")).toInt() == 1)
+            numero += labels::formatNumberPicture(codigoFabricaComoNumero(station_.vEmpresaEtiqueta),
+                                                  QStringLiteral("000"));
     }
     etiqueta.numeroCaixa = numero;
     numeroCaixaSaida = numero;
 
     // Dates and shelves.
-    OrderSelection::of(*this).CalculaDataProducao();
+    OrderSelection::of(station_).CalculaDataProducao();
     etiqueta.sqlFixaImpressao.clear();
     etiqueta.atualizaPrateleira = false;
     if (!somenteImpressao) {
         const bool estocagem =
             ((origemLinha == QLatin1String("D") || origemLinha == QLatin1String("E")) &&
-             Q_Parametros.valueOrNull(QStringLiteral("UTILIZA_ESTOCAGEM_PRODUCAO")).toInt() == 1) ||
+             station_.Q_Parametros.valueOrNull(QStringLiteral("UTILIZA_ESTOCAGEM_PRODUCAO")).toInt() == 1) ||
             (origemLinha == QLatin1String("M") &&
-             Q_Parametros.valueOrNull(QStringLiteral("UTILIZA_ESTOCAGEM_MIUDOS")).toInt() == 1);
+             station_.Q_Parametros.valueOrNull(QStringLiteral("UTILIZA_ESTOCAGEM_MIUDOS")).toInt() == 1);
         if (estocagem)
-            etiqueta.atualizaPrateleira = ProductEntry::of(*this).controla_prateleira();
-        etiqueta.tipoPrateleira = ProductEntry::of(*this).tipo_prateleira();
+            etiqueta.atualizaPrateleira = ProductEntry::of(station_).controla_prateleira();
+        etiqueta.tipoPrateleira = ProductEntry::of(station_).tipo_prateleira();
     }
 
     etiqueta.imprimeCodigoFabricaCodBar =
-        Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("IMPRIME_EMPRESA")).toInt() == 1;
-    etiqueta.codigoFabricaCodBar = linha(QStringLiteral("CODIGO_FABRICA")).toString();
+        station_.Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("IMPRIME_EMPRESA")).toInt() == 1;
+    etiqueta.codigoFabricaCodBar = station_.linha(QStringLiteral("CODIGO_FABRICA")).toString();
     etiqueta.codigoCliente = QVariant();
     etiqueta.codigoProdutoSimilar = QVariant();
     etiqueta.sequencialProdutoSimilar = QVariant();
-    etiqueta.dataProducao = OrderSelection::of(*this).data_producao().isNull()
+    etiqueta.dataProducao = OrderSelection::of(station_).data_producao().isNull()
                                 ? QDateTime()
-                                : inicioDoDia(OrderSelection::of(*this).data_producao().toDate());
-    etiqueta.dataImpressa = inicioDoDia(OrderSelection::of(*this).p_data());
-    etiqueta.OrdemProducaoGenerica = generica == 0;
-    etiqueta.utilizaRendimento = utiliza_rendimento.toInt() == 1;
+                                : inicioDoDia(OrderSelection::of(station_).data_producao().toDate());
+    etiqueta.dataImpressa = inicioDoDia(OrderSelection::of(station_).p_data());
+    etiqueta.OrdemProducaoGenerica = station_.generica == 0;
+    etiqueta.utilizaRendimento = station_.utiliza_rendimento.toInt() == 1;
     etiqueta.origemProcessoLinha = origemLinha;
-    etiqueta.operacaoProcessoTela = Operacao;
+    etiqueta.operacaoProcessoTela = station_.Operacao;
     etiqueta.validaPeso = true;
 
     // Product, language, layouts and printer.
     etiqueta.qtdPcMinima = detalhe("QTD_MINIMA_PECAS").toInt();
     etiqueta.qtdPcMaxima = detalhe("QTD_MAXIMA_PECAS").toInt();
     etiqueta.unidadeMedidaProduto = detalhe("TIPO_UNIDADE_MEDIDA").toString();
-    etiqueta.idIdioma = idioma != 0 ? QVariant(idioma) : QVariant(ProductEntry::of(*this).idioma_padrao());
+    etiqueta.idIdioma = station_.idioma != 0 ? QVariant(station_.idioma)
+                                             : QVariant(ProductEntry::of(station_).idioma_padrao());
     etiqueta.idLayoutImpressao = buscaLayoutImpressaoPrincipal();
     etiqueta.idLayoutImpressaoSecundaria = buscaLayoutImpressaoSecundario();
-    etiqueta.portaImpressora = login() ? login()->ComboBox1->currentText().trimmed() : QString();
+    etiqueta.portaImpressora =
+        station_.login() ? station_.login()->ComboBox1->currentText().trimmed() : QString();
 
     // Lot limits.
-    validaPesoMinimoMaximo = Q_ParametroLote.valueOrNull(QStringLiteral("VALIDA_PESO")).toInt() == 1;
-    etiqueta.validaPesoMinimoMaximo = validaPesoMinimoMaximo;
-    etiqueta.validaQtdMinima = valida_qtde_peca == 1;
-    etiqueta.validaQtdMaxima = valida_qtde_peca == 1;
-    etiqueta.pesoMinimo = ProductEntry::of(*this).peso_minimo();
-    etiqueta.pesoMaximo = ProductEntry::of(*this).peso_maximo();
-    etiqueta.codigoSif = Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("SIF")).toString();
-    etiqueta.idParametroLote = parametro_lote;
+    station_.validaPesoMinimoMaximo = Q_ParametroLote.valueOrNull(QStringLiteral("VALIDA_PESO")).toInt() == 1;
+    etiqueta.validaPesoMinimoMaximo = station_.validaPesoMinimoMaximo;
+    etiqueta.validaQtdMinima = station_.valida_qtde_peca == 1;
+    etiqueta.validaQtdMaxima = station_.valida_qtde_peca == 1;
+    etiqueta.pesoMinimo = ProductEntry::of(station_).peso_minimo();
+    etiqueta.pesoMaximo = ProductEntry::of(station_).peso_maximo();
+    etiqueta.codigoSif = station_.Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("SIF")).toString();
+    etiqueta.idParametroLote = station_.parametro_lote;
     etiqueta.tipoEmbalagem = 1;
-    etiqueta.tipoMovimento = tipo_movimento.toDouble();
+    etiqueta.tipoMovimento = station_.tipo_movimento.toDouble();
     etiqueta.validaTara = true;
-    etiqueta.idLinhaProducao = linha(QStringLiteral("ID_LINHA_PRODUCAO")).toDouble();
+    etiqueta.idLinhaProducao = station_.linha(QStringLiteral("ID_LINHA_PRODUCAO")).toDouble();
 
     // Movement of the box: production, reprocessing or reclassification.
     etiqueta.producao = 1;
     etiqueta.reimpressao = 0;
     etiqueta.reprocessamento = 0;
-    etiqueta.reclassificacao = reclassifica ? 1 : 0;
+    etiqueta.reclassificacao = station_.reclassifica ? 1 : 0;
     etiqueta.idLoteAnteriorRep = QVariant();
-    if (v_especieReprocessamento.isEmpty())
-        v_especieReprocessamento = QStringLiteral("REP");
-    if (v_especieReclassificacao.isEmpty())
-        v_especieReclassificacao = QStringLiteral("RCL");
-    if (operacao_lote == QLatin1String("RP")) {
-        etiqueta.especieMovimento = v_especieReprocessamento;
-        const QVariant tipo = Q_Parametros.valueOrNull(QStringLiteral("REPROCESSAMENTO"));
+    if (station_.v_especieReprocessamento.isEmpty())
+        station_.v_especieReprocessamento = QStringLiteral("REP");
+    if (station_.v_especieReclassificacao.isEmpty())
+        station_.v_especieReclassificacao = QStringLiteral("RCL");
+    if (station_.operacao_lote == QLatin1String("RP")) {
+        etiqueta.especieMovimento = station_.v_especieReprocessamento;
+        const QVariant tipo = station_.Q_Parametros.valueOrNull(QStringLiteral("REPROCESSAMENTO"));
         if (!semValor(tipo))
             etiqueta.tipoMovimento = tipo.toDouble();
-    } else if (reclassifica || operacao_lote == QLatin1String("RC")) {
-        etiqueta.especieMovimento = v_especieReclassificacao;
-        const QVariant tipo = Q_Parametros.valueOrNull(QStringLiteral("RECLASSIFICACAO"));
+    } else if (station_.reclassifica || station_.operacao_lote == QLatin1String("RC")) {
+        etiqueta.especieMovimento = station_.v_especieReclassificacao;
+        const QVariant tipo = station_.Q_Parametros.valueOrNull(QStringLiteral("RECLASSIFICACAO"));
         if (!semValor(tipo))
             etiqueta.tipoMovimento = tipo.toDouble();
     } else {
-        etiqueta.especieMovimento = v_especieMovimento;
+        etiqueta.especieMovimento = station_.v_especieMovimento;
     }
 
     // Expiry, slaughter and freezing dates, and the animal's sex.
-    const QDateTime impressa = inicioDoDia(OrderSelection::of(*this).p_data());
+    const QDateTime impressa = inicioDoDia(OrderSelection::of(station_).p_data());
     const int diasValidade = detalhe("DIAS_VALIDADE").toInt();
-    if (Origem != QLatin1String("T")) {
+    if (station_.Origem != QLatin1String("T")) {
         const QVariant validade = detalhe("DATA_VALIDADE");
         if (!validade.isNull())
             etiqueta.dataValidade = validade.toDateTime();
@@ -316,71 +344,72 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     }
     etiqueta.dataAbate = detalhe("DATA_ABATE");
     const int diasCongelamento = detalhe("DIAS_CONGELAMENTO").toInt();
-    etiqueta.dataCongelamento = Origem != QLatin1String("T") && diasCongelamento > 0
+    etiqueta.dataCongelamento = station_.Origem != QLatin1String("T") && diasCongelamento > 0
                                     ? QVariant(impressa.addDays(diasCongelamento))
                                     : QVariant();
-    etiqueta.sexo = Origem != QLatin1String("T") ? detalhe("SEXO") : QVariant();
+    etiqueta.sexo = station_.Origem != QLatin1String("T") ? detalhe("SEXO") : QVariant();
 
     // Order, production place, product and terminal.
     etiqueta.idOrdemVenda = detalhe("ID_ORDEM_VENDA");
     etiqueta.idTabelaPcp = detalhe("ID_TABELA_PCP");
     etiqueta.idItemTabelaPcp = detalhe("ID_ITEM_TABELA_PCP");
-    etiqueta.idLocalProducao =
-        login() && login()->UsandoLocalProducao ? QVariant(login()->ID_Local_Producao) : QVariant();
+    etiqueta.idLocalProducao = station_.login() && station_.login()->UsandoLocalProducao
+                                   ? QVariant(station_.login()->ID_Local_Producao)
+                                   : QVariant();
     etiqueta.sequencialProduto = detalhe("SEQUENCIAL_PRODUTO").toDouble();
     etiqueta.codigoProduto = detalhe("CODIGO_PRODUTO").toString();
-    etiqueta.validaPcPrdRastreabilidade = ProductEntry::of(*this).utilizaControlePC();
-    etiqueta.nomeTerminal = nomeTerminal;
+    etiqueta.validaPcPrdRastreabilidade = ProductEntry::of(station_).utilizaControlePC();
+    etiqueta.nomeTerminal = station_.nomeTerminal;
 
     // What the job refreshes on the screen after each label.
-    if (ProductEntry::of(*this).utilizaControlePC())
-        etiqueta.Q_Rastreabilidade = &PieceTraceability::of(*this).Q_Rastreabilidade;
-    etiqueta.Q_Resumo = &OrderSelection::of(*this).Q_Resumo();
-    if (OrderSelection::of(*this)
+    if (ProductEntry::of(station_).utilizaControlePC())
+        etiqueta.Q_Rastreabilidade = &PieceTraceability::of(station_).Q_Rastreabilidade;
+    etiqueta.Q_Resumo = &OrderSelection::of(station_).Q_Resumo();
+    if (OrderSelection::of(station_)
             .Q_OrdemProducao()
             .valueOrNull(QStringLiteral("IMPRIME_ETIQUETA_PALLET"))
             .toInt() == 1) {
-        if (hooks().consultaPallet)
-            etiqueta.Q_BuscaPallet = hooks().consultaPallet(*this);
-        if (nId_Pallet > 0)
-            etiqueta.idPallet = nId_Pallet;
+        if (station_.hooks().consultaPallet)
+            etiqueta.Q_BuscaPallet = station_.hooks().consultaPallet(station_);
+        if (station_.nId_Pallet > 0)
+            etiqueta.idPallet = station_.nId_Pallet;
         // The box that fills its pallet closes it as it is recorded; this station prints the label.
-        if (hooks().palletEncerradoPelaCaixa)
+        if (station_.hooks().palletEncerradoPelaCaixa)
             etiqueta.palletEncerrado = [this](qlonglong idPallet) {
-                hooks().palletEncerradoPelaCaixa(*this, idPallet);
+                station_.hooks().palletEncerradoPelaCaixa(station_, idPallet);
             };
     }
     // A multiple-label run shows its progress in the quantity dialog that started it.
-    if (replicar == 1) {
-        if (auto* dialogo = findChild<QWidget*>(QStringLiteral("TF_ImpressaoEtiquetaQuantidade"))) {
+    if (station_.replicar == 1) {
+        if (auto* dialogo = station_.findChild<QWidget*>(QStringLiteral("TF_ImpressaoEtiquetaQuantidade"))) {
             etiqueta.BarraProgressao = dialogo->findChild<QProgressBar*>(QStringLiteral("Gauge1"));
             etiqueta.BarraStatus = dialogo->findChild<QStatusBar*>(QStringLiteral("BarEtiquetas"));
         }
     }
 
     // The box's slaughter lots (rows without pieces too), which the job owns from here.
-    if (detalhe("LOTE_ABATE_ETIQUETA").toInt() == 1 && !pnlLoteAbate->isHidden()) {
+    if (detalhe("LOTE_ABATE_ETIQUETA").toInt() == 1 && !station_.pnlLoteAbate->isHidden()) {
         etiqueta.atualizaLoteAbate = 1;
-        if (hooks().lotesAbateDaCaixa)
-            etiqueta.listaLoteAbate = hooks().lotesAbateDaCaixa(*this);
-        AdrockSpinEdit1->setValue(0);
+        if (station_.hooks().lotesAbateDaCaixa)
+            etiqueta.listaLoteAbate = station_.hooks().lotesAbateDaCaixa(station_);
+        station_.AdrockSpinEdit1->setValue(0);
     }
 
     // The process of the login.
-    if (!pnlProcesso->isHidden()) {
-        queries::openProcessoLinha(Q_Processo, processoLogin(),
-                                   linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
+    if (!station_.pnlProcesso->isHidden()) {
+        queries::openProcessoLinha(Q_Processo, station_.processoLogin(),
+                                   station_.linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
         etiqueta.agruparProcesso = Q_Processo.valueOrNull(QStringLiteral("AGRUPAR")).toString();
         etiqueta.idProcesso = Q_Processo.valueOrNull(QStringLiteral("ID_PROCESSO")).toDouble();
         etiqueta.utilizaProcessoProducao =
             Q_Processo.valueOrNull(QStringLiteral("POSSUI_PROCESSO_IRMAO")).toInt() > 1;
-        etiqueta.Q_SaldoProducao = &OrderSelection::of(*this).Q_SaldoProducao();
-        edtEtiqueta->clear();
+        etiqueta.Q_SaldoProducao = &OrderSelection::of(station_).Q_SaldoProducao();
+        station_.edtEtiqueta->clear();
     }
 
     // The confirmation panel with the timer that hides it, the industrial container and its rods.
-    etiqueta.TimerConfirmaPesagem = TimerEtiquetaLida;
-    etiqueta.pnlConfirmaPesagem = pnlEtiquetaExpedida;
+    etiqueta.TimerConfirmaPesagem = station_.TimerEtiquetaLida;
+    etiqueta.pnlConfirmaPesagem = station_.pnlEtiquetaExpedida;
     if (const auto recipiente = taras.selectedContainer()) {
         etiqueta.idRecipienteIndustrial = recipiente->idRecipienteIndustrial;
         etiqueta.pesoRecipiente = recipiente->peso;
@@ -389,7 +418,7 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     etiqueta.qtdeVara = taras.rods();
     // The internal labels read for the box go with the job, which links them to the box it records.
     std::unique_ptr<Query> etiquetasInternas;
-    QList<ProductEntry::TEtiquetaInterna>& etiquetaInterna = ProductEntry::of(*this).etiquetaInterna();
+    QList<ProductEntry::TEtiquetaInterna>& etiquetaInterna = ProductEntry::of(station_).etiquetaInterna();
     if (!etiquetaInterna.isEmpty()) {
         QList<queries::EtiquetaInternaLida> lidas;
         for (const ProductEntry::TEtiquetaInterna& lida : std::as_const(etiquetaInterna))
@@ -400,58 +429,59 @@ void TF_ImpressaoEtiquetas::ImprimeEtiqueta(int qtdEtq, const QString& numeroCai
     }
 
     // The reception the order's raw material came from.
-    if (linha(QStringLiteral("OBRIGA_ORDEM_RECEBIMENTO_OP")).toInt() == 1) {
+    if (station_.linha(QStringLiteral("OBRIGA_ORDEM_RECEBIMENTO_OP")).toInt() == 1) {
         if (const auto recepcao = queries::recepcaoOrigem(etiqueta.idTabelaPcp)) {
             etiqueta.idRecepcaoOrigem = recepcao->idRecepcaoProduto;
             etiqueta.idRastreioOrigem = nuloQuandoZero(recepcao->idRecepcaoItemRastreado);
         }
     }
 
-    if (vPreEtiquetasID > 0)
-        Edit2->setReadOnly(false);
+    if (station_.vPreEtiquetasID > 0)
+        station_.Edit2->setReadOnly(false);
 
-    v_gera_etiqueta = labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
-    validou = false;
+    station_.v_gera_etiqueta = labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+    validou_ = false;
     if (etiquetasInternas) {
-        internalLabelsOfJobs.guarda(std::move(etiquetasInternas), v_gera_etiqueta);
+        internalLabelsOfJobs_.keep(std::move(etiquetasInternas), station_.v_gera_etiqueta);
         // The job has them: the next box starts a list of its own.
         etiquetaInterna.clear();
     }
 
     // The station is ready for the next box.
-    vProdutoExigeLeituraEtiqueta = detalhe("EXIGE_ETIQUETA_INTERNA").toInt() == 1;
-    if (vProdutoExigeLeituraEtiqueta) {
-        ProductEntry::of(*this).dropInternalLabels();
+    station_.vProdutoExigeLeituraEtiqueta = detalhe("EXIGE_ETIQUETA_INTERNA").toInt() == 1;
+    if (station_.vProdutoExigeLeituraEtiqueta) {
+        ProductEntry::of(station_).dropInternalLabels();
     }
     try {
-        OrderSelection::of(*this).BuscaResumoProducao(OrderSelection::of(*this).ordemAtual());
+        OrderSelection::of(station_).BuscaResumoProducao(OrderSelection::of(station_).ordemAtual());
         // The new box heads the last boxes until the job's refresh shows it as recorded.
-        const QSignalBlocker semSelecao(DBCtrlGrid1);
-        DBCtrlGrid1->insertRow(0);
+        const QSignalBlocker semSelecao(station_.DBCtrlGrid1);
+        station_.DBCtrlGrid1->insertRow(0);
         const QStringList celulas = {
             numero,
             frame::NumEditRules::DisplayText(etiqueta.pesoLiquido, 3, true, frame::NumberFormatInForce()),
             core::DataHoraServidor().toString(QStringLiteral("HH:mm")),
             etiqueta.codigoProduto,
         };
-        for (int coluna = 0; coluna < celulas.size() && coluna < DBCtrlGrid1->columnCount(); ++coluna)
-            DBCtrlGrid1->setItem(0, coluna, new QTableWidgetItem(celulas.at(coluna)));
+        for (int coluna = 0; coluna < celulas.size() && coluna < station_.DBCtrlGrid1->columnCount();
+             ++coluna)
+            station_.DBCtrlGrid1->setItem(0, coluna, new QTableWidgetItem(celulas.at(coluna)));
     } catch (const std::exception&) {
-        validou = false;
+        validou_ = false;
     }
-    segunda_via = false;
-    numero_caixa.clear();
-    leitura.habilita_botao = 0;
-    LedConfirma->setOn(false);
-    if (replicar == 1) {
-        if (!clausula_in.isEmpty())
-            clausula_in += QStringLiteral(" , ");
-        clausula_in += u'\'' + numero + u'\'';
+    station_.segunda_via = false;
+    numero_caixa_.clear();
+    station_.leitura.habilita_botao = 0;
+    station_.LedConfirma->setOn(false);
+    if (station_.replicar == 1) {
+        if (!clausula_in_.isEmpty())
+            clausula_in_ += QStringLiteral(" , ");
+        clausula_in_ += u'\'' + numero + u'\'';
     }
-    if (isVisible() && Edit2->isEnabled())
-        Edit2->setFocus();
-    ProductEntry::of(*this).AtualizaDireitoDataImpressao();
-    vPreEtiquetasID = 0;
+    if (station_.isVisible() && station_.Edit2->isEnabled())
+        station_.Edit2->setFocus();
+    ProductEntry::of(station_).AtualizaDireitoDataImpressao();
+    station_.vPreEtiquetasID = 0;
 }
 
 } // namespace station

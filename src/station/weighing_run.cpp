@@ -1,0 +1,296 @@
+// One run of the weigh-and-print command: its checks in their fixed order, then the box's label job or
+// the copies of a multiple-label run.
+
+#include "weighing_run.h"
+
+#include "core/shared_routines.h"
+#include "core/silent_abort.h"
+#include "core/texts.h"
+#include "devices/scale_readers.h"
+#include "frame/message_dialog.h"
+#include "order_selection.h"
+#include "print_preparation.h"
+#include "product_entry.h"
+#include "scale_connection.h"
+#include "station_form.h"
+#include "station_queries.h"
+#include "station_widgets.h"
+#include "tares_and_standard_weight.h"
+#include "weigh_and_print.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace station {
+
+namespace {
+
+// A warning with OK and Cancel; the answer does not change what follows.
+void avisoOkCancelar(QWidget* parent, const QString& texto) {
+    QMessageBox caixa(QMessageBox::Warning, QStringLiteral("Advertência"), texto,
+                      QMessageBox::Ok | QMessageBox::Cancel, parent);
+    caixa.exec();
+}
+
+double valorDoRotulo(const QLabel* rotulo) {
+    return devices::realValue(rotulo->text()).value_or(0);
+}
+
+} // namespace
+
+WeighingRun::WeighingRun(WeighAndPrint& command, TF_ImpressaoEtiquetas& station)
+    : command_(command)
+    , s_(station)
+    , preparation_(PrintPreparation::of(station)) {}
+
+QVariant WeighingRun::detail(const char* coluna) const {
+    const platform::db::Query& q = s_.Q_DetalhesProduto;
+    const QString nome = QString::fromLatin1(coluna);
+    if (!q.isOpen() || q.isEmpty() || !q.hasField(nome))
+        return {};
+    return q.field(nome).value();
+}
+
+void WeighingRun::refuse(const QString& texto, int tamanho, bool invalida) {
+    frame::MostraMensagem(texto, tamanho, true);
+    if (invalida)
+        preparation_.setValidou(false);
+    if (s_.Edit2->isEnabled())
+        s_.Edit2->setFocus();
+}
+
+bool WeighingRun::itemCompleted() const {
+    if (!s_.id_item_tabela_pcp_new.toString().isEmpty() && !s_.id_item_tabela_pcp_old.toString().isEmpty())
+        return false;
+    const auto item = queries::situacaoItem(s_.id_item_tabela_pcp_old);
+    return item && item->situacao == QLatin1String("C");
+}
+
+WeighingRun::Outcome WeighingRun::run() {
+    if (!ready())
+        return Outcome::completed;
+    reopenOrderAndProduct();
+    if (!checkProductAndOrder())
+        return Outcome::refused;
+    acceptWeighing();
+    if (!takeWeighing())
+        return Outcome::refused;
+    if (preparation_.validou()) {
+        confirmWeighing();
+        if (s_.replicar == 1) {
+            printCopies();
+            return Outcome::refused;
+        }
+        print();
+    }
+    afterLabel();
+    return Outcome::completed;
+}
+
+bool WeighingRun::ready() {
+    TaresAndStandardWeight::of(s_).clearRealStandardWeight();
+    if (canFocus(s_.b_confirmaLote, &s_))
+        s_.BitBtn3->setEnabled(false);
+    return s_.BitBtn3->isEnabled() && !s_.Edit2->text().trimmed().isEmpty();
+}
+
+void WeighingRun::reopenOrderAndProduct() {
+    OrderSelection& orders = OrderSelection::of(s_);
+    orders.abreOrdemProducao(s_.codigo_produto_new);
+    if (orders.Q_OrdemProducao().isOpen() && !orders.Q_OrdemProducao().isEmpty())
+        s_.id_item_tabela_pcp_new =
+            orders.Q_OrdemProducao().field(QStringLiteral("ID_ITEM_TABELA_PCP")).value();
+    ProductEntry::of(s_).abreDetalhesProduto(orders.ordemAtual(), s_.id_item_tabela_pcp_new.toString(),
+                                             s_.codigo_produto_new, s_.Origem);
+}
+
+bool WeighingRun::checkProductAndOrder() {
+    if (detail("EXIGE_ETIQUETA_INTERNA").toInt() == 1 && ProductEntry::of(s_).etiquetaInterna().isEmpty()) {
+        refuse(QStringLiteral("É necessário informar as etiquetas Internas <F3> "), 18);
+        return false;
+    }
+    if (detail("LOTE_ABATE_ETIQUETA").toInt() == 1 && !s_.pnlLoteAbate->isHidden() &&
+        s_.hooks().confirmaLotesAbate && !s_.hooks().confirmaLotesAbate(s_)) {
+        refuse(QStringLiteral("É necessário confirmar os Lotes <F3> "), 18);
+        return false;
+    }
+    if (itemCompleted()) {
+        refuse(QStringLiteral("Item já concluído!"), 18);
+        return false;
+    }
+    if (OrderSelection::of(s_).vIdTabelaPcP() <= 0) {
+        refuse(QStringLiteral("Ordem de Produção inválida!\rVerifique se a OP existe e foi iniciada "
+                              "pelo controle de Produção"),
+               18);
+        return false;
+    }
+    return true;
+}
+
+void WeighingRun::acceptWeighing() {
+    preparation_.setValidou(true);
+    s_.BitBtn3->setEnabled(false);
+    ProductEntry::of(s_).VerificaPrateleira();
+    checkPrintDate();
+}
+
+void WeighingRun::checkPrintDate() {
+    const int limite = queries::diasLimiteProducao(s_.empresaLinha());
+    const auto focaData = [this] {
+        if (s_.AdrockDateTimeEdit1->isEnabled())
+            s_.AdrockDateTimeEdit1->setFocus();
+    };
+    if (limite == 0) {
+        avisoOkCancelar(&s_,
+                        QStringLiteral("É necessário parametrizar \"Dias Limite de Produção\" no cadastro "
+                                       "de parâmetro de produção, aba Pesagem Desossa"));
+        focaData();
+        preparation_.setValidou(false);
+        core::abortSilently();
+    }
+    const QDate hoje = core::DataHoraServidor().date();
+    const QDate inicio = hoje.addDays(-limite);
+    const QDate fim = hoje.addDays(limite);
+    const QDate data = s_.AdrockDateTimeEdit1->date();
+    if (data >= inicio && data <= fim)
+        return;
+    avisoOkCancelar(&s_, QStringLiteral("Data de Impressão não permitida! \r\nSão válidas apenas datas entre "
+                                        "%1 e %2 conforme limite de %3 dias configurado nos parametros de "
+                                        "produção, aba Pesagem Desossa!")
+                             .arg(data.isValid() ? inicio.toString(core::shortDateFormat()) : QString(),
+                                  fim.toString(core::shortDateFormat()))
+                             .arg(limite));
+    focaData();
+    preparation_.setValidou(false);
+}
+
+bool WeighingRun::takeWeighing() {
+    OrderSelection::of(s_).setP_data(s_.AdrockDateTimeEdit1->date());
+    command_.p_quantidade_ = s_.AdrockSpinEdit1->value();
+    s_.leitura.Peso_Gravar = valorDoRotulo(s_.lblPesoLiq);
+    if (s_.leitura.Peso_Gravar < 0) {
+        refuse(QStringLiteral("Peso Líquido inválido!\rVerifique o peso para não ser negativo"), 18, false);
+        return false;
+    }
+    if (s_.vUtilizaPrePesagem && s_.vPreEtiquetasID == 0) {
+        refuse(QStringLiteral("É Necessário ler a Pré-Etiqueta!"), 18, false);
+        return false;
+    }
+    TaresAndStandardWeight::of(s_).takeTareShown(valorDoRotulo(s_.lblTara));
+    if (!TaresAndStandardWeight::of(s_).VerificaPesoPadraoVariavel())
+        preparation_.setValidou(false);
+    return true;
+}
+
+void WeighingRun::confirmWeighing() {
+    ProductEntry::of(s_).AdrockSpinEdit1Exit();
+    if (s_.parametrizado) {
+        s_.leitura.nPeso1 = 0;
+        s_.leitura.nPeso2 = 0;
+        s_.leitura.nPeso3 = 0;
+        s_.leitura.Nova_Pesagem = false;
+    }
+    if (s_.tipoProcesso() == QLatin1String("T")) {
+        s_.BitBtn3->setEnabled(true);
+        s_.LedConfirma->setOn(true);
+    }
+}
+
+void WeighingRun::printCopies() {
+    s_.b_Liga->setEnabled(false);
+    s_.LedConfirma->setOn(false);
+    ScaleConnection::of(s_).Desliga();
+    const bool pesagemAtiva = s_.pesagemAtiva;
+    s_.pesagemAtiva = false;
+    command_.replication_ = {.peso_bruto_repl = valorDoRotulo(s_.lblPesoBruto),
+                             .peso_liq_repl = valorDoRotulo(s_.lblPesoLiq),
+                             .tara_repl = valorDoRotulo(s_.lblTara)};
+    const auto depois = [this, pesagemAtiva] {
+        s_.BitBtn3->setEnabled(false);
+        s_.LedConfirma->setOn(false);
+        preparation_.clearClausula_in();
+        s_.replicar = 0;
+        command_.replication_ = {};
+        s_.CheckBox1->setChecked(false);
+        s_.pesagemAtiva = pesagemAtiva;
+    };
+    try {
+        s_.runCommand(CommandKey::multipleLabels);
+    } catch (...) {
+        depois();
+        throw;
+    }
+    depois();
+    if (!s_.CheckBox2->isChecked() && s_.parametrizado && !s_.arquivoBalanca().isEmpty()) {
+        s_.b_Liga->setEnabled(true);
+        ScaleConnection::of(s_).switchScale(false);
+        ScaleConnection::of(s_).switchScale(true);
+    }
+    if (s_.CheckBox5->isChecked() && s_.parametrizado) {
+        ScaleConnection::of(s_).switchScale(true);
+        TaresAndStandardWeight::of(s_).ndtPesoPadraoExit();
+    }
+}
+
+void WeighingRun::print() {
+    const platform::db::Query& ordem = OrderSelection::of(s_).Q_OrdemProducao();
+    if (ordem.isOpen() && !ordem.isEmpty() && ordem.hasField(QStringLiteral("IMPRIME_ETIQUETA_PALLET")) &&
+        ordem.field(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).asInteger() == 1 &&
+        s_.hooks().encerraPalletCompleto)
+        s_.hooks().encerraPalletCompleto(s_);
+
+    const int pecas = s_.AdrockSpinEdit1->value();
+    const int etiquetas = detail("RETORNO_MP_ETIQUETA_POR_PECA").toInt() == 1 && pecas > 1 ? pecas : 1;
+    QString numeroCaixa;
+    preparation_.ImprimeEtiqueta(etiquetas, QString(), numeroCaixa, false);
+
+    const bool automatica = s_.CheckBox2->isChecked();
+    const bool pesoPadrao = s_.CheckBox5->isChecked();
+    if (!automatica && !pesoPadrao) {
+        ScaleConnection::of(s_).switchScale(false);
+        ScaleConnection::of(s_).switchScale(true);
+    }
+    if (ScaleConnection::of(s_).model().trimmed().toUpper() == QLatin1String("LIDER") &&
+        s_.arquivoBalanca().isEmpty() && !pesoPadrao) {
+        if (!automatica)
+            ScaleConnection::of(s_).clearBuffers();
+        s_.BitBtn3->setEnabled(false);
+        s_.LedConfirma->setOn(false);
+    }
+    if (pesoPadrao && s_.parametrizado) {
+        // the standard weight stays ready for the next box
+        ScaleConnection::of(s_).switchScale(true);
+        s_.ConfirmaPesagemAutomatica();
+        s_.LedConfirma->setOn(true);
+        s_.BitBtn3->setEnabled(true);
+        TaresAndStandardWeight::of(s_).ndtPesoPadraoExit();
+    } else if (s_.Edit2->isEnabled()) {
+        s_.Edit2->setFocus();
+    }
+}
+
+void WeighingRun::afterLabel() {
+    s_.runCommand(CommandKey::lotForOperation);
+    if (!s_.leituraEtiquetaPorcionado)
+        return;
+    s_.Edit2->setFocus();
+    s_.Edit2->clear();
+    ProductEntry::of(s_).definePecas(0, false);
+    s_.codigo_produto_old.clear();
+    s_.codigo_produto_new.clear();
+    s_.id_item_tabela_pcp_new = QVariant();
+    s_.Checkbox_Data->setEnabled(true);
+    s_.Checkbox_Data->setChecked(false);
+    for (QLabel* peso : {s_.lblPesoBruto, s_.lblTara, s_.lblPesoLiq})
+        peso->setText(QStringLiteral("0.000"));
+    OrderSelection::of(s_).BuscaResumoProducao(OrderSelection::of(s_).ordemAtual());
+    s_.cbDataFixa->setChecked(false);
+}
+
+} // namespace station
