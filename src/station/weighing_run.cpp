@@ -49,14 +49,6 @@ WeighingRun::WeighingRun(WeighAndPrint& command, TF_ImpressaoEtiquetas& station)
     , s_(station)
     , preparation_(PrintPreparation::of(station)) {}
 
-QVariant WeighingRun::detail(const char* coluna) const {
-    const platform::db::Query& q = s_.Q_DetalhesProduto;
-    const QString nome = QString::fromLatin1(coluna);
-    if (!q.isOpen() || q.isEmpty() || !q.hasField(nome))
-        return {};
-    return q.field(nome).value();
-}
-
 void WeighingRun::refuse(const QString& texto, int tamanho, bool invalida) {
     frame::MostraMensagem(texto, tamanho, true);
     if (invalida)
@@ -111,12 +103,13 @@ void WeighingRun::reopenOrderAndProduct() {
 }
 
 bool WeighingRun::checkProductAndOrder() {
-    if (detail("EXIGE_ETIQUETA_INTERNA").toInt() == 1 && ProductEntry::of(s_).etiquetaInterna().isEmpty()) {
+    if (s_.Q_DetalhesProduto.valueOrNull(QStringLiteral("EXIGE_ETIQUETA_INTERNA")).toInt() == 1 &&
+        ProductEntry::of(s_).etiquetaInterna().isEmpty()) {
         refuse(QStringLiteral("É necessário informar as etiquetas Internas <F3> "), 18);
         return false;
     }
-    if (detail("LOTE_ABATE_ETIQUETA").toInt() == 1 && !s_.pnlLoteAbate->isHidden() &&
-        s_.hooks().confirmaLotesAbate && !s_.hooks().confirmaLotesAbate(s_)) {
+    if (s_.Q_DetalhesProduto.valueOrNull(QStringLiteral("LOTE_ABATE_ETIQUETA")).toInt() == 1 &&
+        !s_.pnlLoteAbate->isHidden() && s_.hooks().confirmaLotesAbate && !s_.hooks().confirmaLotesAbate(s_)) {
         refuse(QStringLiteral("É necessário confirmar os Lotes <F3> "), 18);
         return false;
     }
@@ -246,7 +239,11 @@ void WeighingRun::print() {
         s_.hooks().encerraPalletCompleto(s_);
 
     const int pecas = s_.AdrockSpinEdit1->value();
-    const int etiquetas = detail("RETORNO_MP_ETIQUETA_POR_PECA").toInt() == 1 && pecas > 1 ? pecas : 1;
+    const int etiquetas =
+        s_.Q_DetalhesProduto.valueOrNull(QStringLiteral("RETORNO_MP_ETIQUETA_POR_PECA")).toInt() == 1 &&
+                pecas > 1
+            ? pecas
+            : 1;
     QString numeroCaixa;
     preparation_.ImprimeEtiqueta(etiquetas, QString(), numeroCaixa, false);
 

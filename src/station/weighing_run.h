@@ -60,7 +60,6 @@ private:
     // A refusal: the message with the error sound, the product field focused when it can be.
     void refuse(const QString& texto, int tamanho, bool invalida = true);
     bool itemCompleted() const;
-    QVariant detail(const char* coluna) const;
 
     WeighAndPrint& command_;
     TF_ImpressaoEtiquetas& s_;
