@@ -38,8 +38,6 @@ using station::PromptButtons;
 using station::PromptText;
 using station::TF_ImpressaoEtiquetas;
 
-const char* const kObjectName = "PalletPanel";
-
 // The order list shows the unit as "Cx"/"Kg"; the item holds 'C' for boxes, anything else for kg.
 bool emCaixas(const QVariant& unidade) {
     const QString u = unidade.toString().trimmed();
@@ -81,20 +79,18 @@ private:
 } // namespace
 
 PalletPanel* PalletPanel::find(const TF_ImpressaoEtiquetas& station) {
-    return station.findChild<PalletPanel*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
+    return station::findPart<PalletPanel>(station);
 }
 
 PalletPanel& PalletPanel::of(TF_ImpressaoEtiquetas& station) {
-    if (PalletPanel* panel = find(station))
-        return *panel;
-    return *new PalletPanel(station);
+    return station::partOrNew<PalletPanel>(station);
 }
 
 // The panel's labels, the pallet statements and the refresh hook.
 PalletPanel::PalletPanel(TF_ImpressaoEtiquetas& station)
     : QObject(&station)
     , station_(station) {
-    setObjectName(QLatin1String(kObjectName));
+    station::namePart(*this);
     auto* valores = new QWidget(station_.PnlPallet);
     valores->setObjectName(QStringLiteral("pnlPalletValores"));
     auto* grade = new QGridLayout(valores);

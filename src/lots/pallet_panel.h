@@ -11,6 +11,7 @@
 // of the fill state the first time.
 
 #include "platform/db/query.h"
+#include "station/station_part.h"
 
 #include <QObject>
 #include <QString>
@@ -65,7 +66,10 @@ public:
     const QLabel* lb_UnidadeSaldo() const { return lb_UnidadeSaldo_; }
 
 private:
+    // Created on first use (of()).
     explicit PalletPanel(station::TF_ImpressaoEtiquetas& station);
+    template <class Part, class Station>
+    friend Part& station::partOrNew(Station& station);
 
     // Q_BuscaPallet's fresh rows: the fill state, the reopen button, and a full pallet closed, labelled
     // and followed by the next one.

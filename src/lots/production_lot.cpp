@@ -29,8 +29,6 @@ using station::PromptButtons;
 
 using station::TF_ImpressaoEtiquetas;
 
-const char* const kObjectName = "ProductionLot";
-
 const QColor kAutomaticLot(Qt::blue);
 const QColor kAutomaticLotButton(0, 0, 128); // navy
 const QColor kChosenLot(Qt::red);
@@ -56,19 +54,17 @@ bool hasDetails(const platform::db::Query& details) {
 } // namespace
 
 ProductionLot* ProductionLot::find(const TF_ImpressaoEtiquetas& station) {
-    return station.findChild<ProductionLot*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
+    return station::findPart<ProductionLot>(station);
 }
 
 ProductionLot& ProductionLot::of(TF_ImpressaoEtiquetas& station) {
-    if (ProductionLot* lot = find(station))
-        return *lot;
-    return *new ProductionLot(station);
+    return station::partOrNew<ProductionLot>(station);
 }
 
 ProductionLot::ProductionLot(TF_ImpressaoEtiquetas& station)
     : QObject(&station)
     , station_(station) {
-    setObjectName(QLatin1String(kObjectName));
+    station::namePart(*this);
 }
 
 void ProductionLot::BuscaLote() {

@@ -8,6 +8,7 @@
 // (parametro_lote, valida_qtde_peca, validaPesoMinimoMaximo, operacao_lote, loteSobra, reclassifica) stay
 // on the screen, which prints with them.
 
+#include "station/station_part.h"
 #include <QObject>
 #include <QString>
 
@@ -34,7 +35,10 @@ public:
     void AlteraLote();
 
 private:
+    // Created on first use (of()).
     explicit ProductionLot(station::TF_ImpressaoEtiquetas& station);
+    template <class Part, class Station>
+    friend Part& station::partOrNew(Station& station);
 
     station::TF_ImpressaoEtiquetas& station_;
     // The two lot search statements, taken at the first search.

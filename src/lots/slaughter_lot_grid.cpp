@@ -23,8 +23,6 @@ namespace {
 
 using platform::db::Query;
 
-const char* const kObjectName = "SlaughterLotGrid";
-
 // The slaughter lots of the order's raw material with the sequence (0: any), the highest lot number
 // first.
 void openLotesAbateOrdem(Query& q, qlonglong idTabelaPcp, int sequencia) {
@@ -72,19 +70,17 @@ bool isEnter(const QKeyEvent* event) {
 } // namespace
 
 SlaughterLotGrid* SlaughterLotGrid::find(const station::TF_ImpressaoEtiquetas& station) {
-    return station.findChild<SlaughterLotGrid*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
+    return station::findPart<SlaughterLotGrid>(station);
 }
 
 SlaughterLotGrid& SlaughterLotGrid::of(station::TF_ImpressaoEtiquetas& station) {
-    if (SlaughterLotGrid* grid = find(station))
-        return *grid;
-    return *new SlaughterLotGrid(station);
+    return station::partOrNew<SlaughterLotGrid>(station);
 }
 
 SlaughterLotGrid::SlaughterLotGrid(station::TF_ImpressaoEtiquetas& station)
     : QObject(&station)
     , station_(station) {
-    setObjectName(QLatin1String(kObjectName));
+    station::namePart(*this);
     for (QLineEdit* editor : {station.dbeNumeroLote, station.dbeQuantidadePecas}) {
         editor->installEventFilter(this);
         core::guardedConnect(editor, &QLineEdit::textEdited, this, &SlaughterLotGrid::comecaEdicao);

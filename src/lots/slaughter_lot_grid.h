@@ -13,6 +13,7 @@
 #include "labels/label_job.h"
 #include "lots/slaughter_lot_set.h"
 #include "platform/db/query.h"
+#include "station/station_part.h"
 
 #include <QObject>
 #include <QPointer>
@@ -66,7 +67,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Created on first use (of()).
     explicit SlaughterLotGrid(station::TF_ImpressaoEtiquetas& station);
+    template <class Part, class Station>
+    friend Part& station::partOrNew(Station& station);
 
     bool postaValores(const QString& sequencia, const QString& pecas);
     bool ValidaLoteOP(SlaughterLotRow& linha, const QString& pecas);

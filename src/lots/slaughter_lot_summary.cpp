@@ -8,8 +8,6 @@ namespace lots {
 
 namespace {
 
-const char* const kObjectName = "SlaughterLotSummary";
-
 // The slaughter lots of a box, in the order they were linked.
 void openResumoLote(platform::db::Query& q, const QVariant& idLoteEntrada) {
     q.close();
@@ -26,16 +24,13 @@ void openResumoLote(platform::db::Query& q, const QVariant& idLoteEntrada) {
 } // namespace
 
 SlaughterLotSummary& SlaughterLotSummary::of(station::TF_ImpressaoEtiquetas& station) {
-    if (auto* resumo =
-            station.findChild<SlaughterLotSummary*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly))
-        return *resumo;
-    return *new SlaughterLotSummary(station);
+    return station::partOrNew<SlaughterLotSummary>(station);
 }
 
 SlaughterLotSummary::SlaughterLotSummary(station::TF_ImpressaoEtiquetas& station)
     : QObject(&station)
     , station_(station) {
-    setObjectName(QLatin1String(kObjectName));
+    station::namePart(*this);
 }
 
 void SlaughterLotSummary::abre(const QVariant& idLoteEntrada) {

@@ -7,6 +7,7 @@
 // One per station screen, a child of it, created on first use.
 
 #include "platform/db/query.h"
+#include "station/station_part.h"
 
 #include <QObject>
 #include <QVariant>
@@ -37,7 +38,10 @@ public:
     const std::vector<ResumoLoteLinha>& linhas() const { return linhas_; }
 
 private:
+    // Created on first use (of()).
     explicit SlaughterLotSummary(station::TF_ImpressaoEtiquetas& station);
+    template <class Part, class Station>
+    friend Part& station::partOrNew(Station& station);
     void mostra();
 
     station::TF_ImpressaoEtiquetas& station_;

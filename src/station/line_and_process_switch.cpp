@@ -15,6 +15,7 @@
 #include "scale_connection.h"
 #include "station_form.h"
 #include "station_order_queries.h"
+#include "station_part.h"
 #include "station_queries.h"
 #include "station_widgets.h"
 #include "tares_and_standard_weight.h"
@@ -33,8 +34,6 @@ namespace station {
 
 namespace {
 
-const char* const kObjectName = "LineAndProcessSwitch";
-
 // The description of the line chosen last, for the whole process.
 QString& lineRemembered() {
     static QString descricao;
@@ -50,16 +49,13 @@ bool linhaComRegistroAutomatico(const QString& tipo) {
 LineAndProcessSwitch::LineAndProcessSwitch(TF_ImpressaoEtiquetas& station)
     : QObject(&station)
     , station_(station) {
-    setObjectName(QLatin1String(kObjectName));
+    namePart(*this);
     station_.DBLookupComboBox2->installEventFilter(this);
     station_.cmbProcessoDetalhe->installEventFilter(this);
 }
 
 LineAndProcessSwitch& LineAndProcessSwitch::of(TF_ImpressaoEtiquetas& station) {
-    auto* found =
-        station.findChild<LineAndProcessSwitch*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
-    Q_ASSERT(found);
-    return *found;
+    return partOf<LineAndProcessSwitch>(station);
 }
 
 QString LineAndProcessSwitch::rememberedLine() {

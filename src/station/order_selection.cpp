@@ -13,6 +13,7 @@
 #include "production_balance_dialog.h"
 #include "station_form.h"
 #include "station_order_queries.h"
+#include "station_part.h"
 #include "station_prompts.h"
 #include "station_queries.h"
 #include "station_widgets.h"
@@ -68,22 +69,17 @@ bool mesmoId(const QVariant& a, const QVariant& b) {
     return a.isNull() == b.isNull() && a.toLongLong() == b.toLongLong();
 }
 
-const char* const kObjectName = "OrderSelection";
-
 } // namespace
 
 OrderSelection::OrderSelection(TF_ImpressaoEtiquetas& station)
     : QObject(&station)
     , station_(station) {
-    setObjectName(QLatin1String(kObjectName));
+    namePart(*this);
     connectHandlers();
 }
 
 OrderSelection& OrderSelection::of(const TF_ImpressaoEtiquetas& station) {
-    auto* orders = station.findChild<OrderSelection*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
-    if (!orders)
-        throw std::logic_error("the station has no order selection");
-    return *orders;
+    return partOf<OrderSelection>(station);
 }
 
 template <typename Emit>

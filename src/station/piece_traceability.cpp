@@ -2,6 +2,7 @@
 
 #include "labels/label_validation_queries.h"
 #include "station_form.h"
+#include "station_part.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -10,22 +11,13 @@
 
 namespace station {
 
-namespace {
-
-constexpr const char* kObjectName = "PieceTraceability";
-
-} // namespace
-
 PieceTraceability& PieceTraceability::of(TF_ImpressaoEtiquetas& station) {
-    if (auto* painel =
-            station.findChild<PieceTraceability*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly))
-        return *painel;
-    return *new PieceTraceability(station);
+    return partOrNew<PieceTraceability>(station);
 }
 
 PieceTraceability::PieceTraceability(TF_ImpressaoEtiquetas& station)
     : QObject(&station) {
-    setObjectName(QLatin1String(kObjectName));
+    namePart(*this);
     QGroupBox* grupo = station.gbRastreabilidadePc;
     auto* layout = qobject_cast<QVBoxLayout*>(grupo->layout());
     if (!layout)

@@ -30,7 +30,10 @@ public:
     platform::db::Query Q_Rastreabilidade;
 
 private:
+    // Created on first use (of()).
     explicit PieceTraceability(TF_ImpressaoEtiquetas& station);
+    template <class Part, class Station>
+    friend Part& partOrNew(Station& station);
     void Q_RastreabilidadeAfterOpen();
 
     QLabel* pecasRestantes_;

@@ -14,6 +14,7 @@
 #include "print_queries.h"
 #include "product_entry.h"
 #include "station_form.h"
+#include "station_part.h"
 #include "station_prompts.h"
 #include "station_queries.h"
 #include "station_widgets.h"
@@ -71,27 +72,22 @@ QVariant nuloQuandoZero(const QVariant& valor) {
     return valor.isNull() || valor.toDouble() == 0 ? QVariant() : valor;
 }
 
-const char* const kObjectName = "PrintPreparation";
-
 } // namespace
 
 PrintPreparation::PrintPreparation(TF_ImpressaoEtiquetas& station)
     : QObject(&station)
     , station_(station) {
-    setObjectName(QLatin1String(kObjectName));
+    namePart(*this);
 }
 
 PrintPreparation::~PrintPreparation() = default;
 
 PrintPreparation* PrintPreparation::find(const TF_ImpressaoEtiquetas& station) {
-    return station.findChild<PrintPreparation*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
+    return findPart<PrintPreparation>(station);
 }
 
 PrintPreparation& PrintPreparation::of(const TF_ImpressaoEtiquetas& station) {
-    PrintPreparation* preparation = find(station);
-    if (!preparation)
-        throw std::logic_error("the station has no print preparation");
-    return *preparation;
+    return partOf<PrintPreparation>(station);
 }
 
 PrintPreparation::InternalLabelsOfJobs::~InternalLabelsOfJobs() {

@@ -23,6 +23,7 @@
 #include "product_queries.h"
 #include "scale_connection.h"
 #include "station_form.h"
+#include "station_part.h"
 #include "station_prompts.h"
 #include "station_widgets.h"
 #include "tares_and_standard_weight.h"
@@ -117,8 +118,6 @@ void clearLabel(QObject* form, const char* name) {
         label->clear();
 }
 
-const char* const kObjectName = "ProductEntry";
-
 } // namespace
 
 // -- wiring ------------------------------------------------------------------------------------------
@@ -126,15 +125,12 @@ const char* const kObjectName = "ProductEntry";
 ProductEntry::ProductEntry(TF_ImpressaoEtiquetas& station)
     : QObject(&station)
     , station_(station) {
-    setObjectName(QLatin1String(kObjectName));
+    namePart(*this);
     connectHandlers();
 }
 
 ProductEntry& ProductEntry::of(const TF_ImpressaoEtiquetas& station) {
-    auto* entry = station.findChild<ProductEntry*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
-    if (!entry)
-        throw std::logic_error("the station has no product entry");
-    return *entry;
+    return partOf<ProductEntry>(station);
 }
 
 OrderSelection& ProductEntry::orders() const {

@@ -10,6 +10,7 @@
 #include "platform/serial/packet_framer.h"
 #include "port_warnings.h"
 #include "station_form.h"
+#include "station_part.h"
 #include "station_queries.h"
 #include "station_widgets.h"
 #include "tares_and_standard_weight.h"
@@ -30,8 +31,6 @@ namespace station {
 
 namespace {
 
-const char* const kObjectName = "ScaleConnection";
-
 // Each scale of the selector carries what the screen reads of its qryBalanca row, so that a frame
 // never walks the data set (nor moves its current row) to learn the selected scale's model.
 constexpr int kLinhaBalancaRole = Qt::UserRole + 1;
@@ -51,13 +50,11 @@ QByteArray delimiter(qint32 code) {
 } // namespace
 
 ScaleConnection* ScaleConnection::find(const TF_ImpressaoEtiquetas& station) {
-    return station.findChild<ScaleConnection*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
+    return findPart<ScaleConnection>(station);
 }
 
 ScaleConnection& ScaleConnection::of(TF_ImpressaoEtiquetas& station) {
-    if (ScaleConnection* scale = find(station))
-        return *scale;
-    return *new ScaleConnection(station);
+    return partOrNew<ScaleConnection>(station);
 }
 
 // The timers, the packet framer and the watch of the connection; the status lamp's timer runs from the
@@ -65,7 +62,7 @@ ScaleConnection& ScaleConnection::of(TF_ImpressaoEtiquetas& station) {
 ScaleConnection::ScaleConnection(TF_ImpressaoEtiquetas& station)
     : QObject(&station)
     , station_(station) {
-    setObjectName(QLatin1String(kObjectName));
+    namePart(*this);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);

@@ -108,7 +108,10 @@ signals:
     void weightShown();
 
 private:
+    // Created on first use (of()).
     explicit ScaleConnection(TF_ImpressaoEtiquetas& station);
+    template <class Part, class Station>
+    friend Part& partOrNew(Station& station);
 
     // The scale connection was lost or came back (devices/scale_health.h).
     void scaleLost();

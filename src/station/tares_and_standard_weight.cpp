@@ -13,6 +13,7 @@
 #include "product_entry.h"
 #include "scale_connection.h"
 #include "station_form.h"
+#include "station_part.h"
 #include "station_queries.h"
 #include "station_widgets.h"
 #include "tare_calculation.h"
@@ -115,8 +116,6 @@ Thousandths weightOf(const platform::db::Query& q, const char* coluna) {
     return toThousandths(q.field(QString::fromLatin1(coluna)).asFloat());
 }
 
-const char* const kObjectName = "TaresAndStandardWeight";
-
 } // namespace
 
 // -- components ------------------------------------------------------------------------------------
@@ -124,23 +123,17 @@ const char* const kObjectName = "TaresAndStandardWeight";
 TaresAndStandardWeight::TaresAndStandardWeight(TF_ImpressaoEtiquetas& station)
     : QObject(&station)
     , station_(station) {
-    setObjectName(QLatin1String(kObjectName));
+    namePart(*this);
     buildComponents();
     connectHandlers();
 }
 
 TaresAndStandardWeight& TaresAndStandardWeight::of(TF_ImpressaoEtiquetas& station) {
-    auto* found =
-        station.findChild<TaresAndStandardWeight*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
-    Q_ASSERT(found);
-    return *found;
+    return partOf<TaresAndStandardWeight>(station);
 }
 
 const TaresAndStandardWeight& TaresAndStandardWeight::of(const TF_ImpressaoEtiquetas& station) {
-    const auto* found = station.findChild<const TaresAndStandardWeight*>(QLatin1String(kObjectName),
-                                                                         Qt::FindDirectChildrenOnly);
-    Q_ASSERT(found);
-    return *found;
+    return partOf<TaresAndStandardWeight>(station);
 }
 
 void TaresAndStandardWeight::buildComponents() {

@@ -6,6 +6,7 @@
 
 #include "scale_connection.h"
 #include "station_form.h"
+#include "station_part.h"
 #include "weighing_run.h"
 
 #include <QCheckBox>
@@ -15,23 +16,14 @@
 
 namespace station {
 
-namespace {
-
-const char* const kObjectName = "WeighAndPrint";
-
-} // namespace
-
 WeighAndPrint::WeighAndPrint(TF_ImpressaoEtiquetas& station)
     : QObject(&station)
     , station_(station) {
-    setObjectName(QLatin1String(kObjectName));
+    namePart(*this);
 }
 
 WeighAndPrint& WeighAndPrint::of(const TF_ImpressaoEtiquetas& station) {
-    auto* command = station.findChild<WeighAndPrint*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
-    if (!command)
-        throw std::logic_error("the station has no weigh-and-print command");
-    return *command;
+    return partOf<WeighAndPrint>(station);
 }
 
 void WeighAndPrint::run(QObject* sender) {
