@@ -9,6 +9,7 @@
 // on the screen, which prints with them.
 
 #include "station/station_part.h"
+
 #include <QObject>
 #include <QString>
 
