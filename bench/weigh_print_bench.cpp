@@ -42,6 +42,7 @@
 #include "labels/printer_output.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "station/print_preparation.h"
 #include "station/product_entry.h"
 
 #include <QCheckBox>
@@ -220,11 +221,13 @@ struct Box {
 
 // Loads the box and streams it until the station has started its job.
 Box load(station::TF_ImpressaoEtiquetas* station, BoxScale& scale, int box) {
-    const auto before = station->v_gera_etiqueta;
+    const auto before = station::PrintPreparation::of(*station).v_gera_etiqueta();
     scale.load(box);
-    require(bench::waitUntil([&] { return station->v_gera_etiqueta != before; }, kStepWaitMs),
-            "a stable weight started no label job");
-    return {bench::nowNs(), station->v_gera_etiqueta};
+    require(
+        bench::waitUntil([&] { return station::PrintPreparation::of(*station).v_gera_etiqueta() != before; },
+                         kStepWaitMs),
+        "a stable weight started no label job");
+    return {bench::nowNs(), station::PrintPreparation::of(*station).v_gera_etiqueta()};
 }
 
 // Unloads the scale until the station is armed for the next box.

@@ -2,6 +2,7 @@
 
 #include "core/shared_routines.h"
 #include "devices/peripheral_parameters.h"
+#include "station/entered_product.h"
 #include "station/order_selection.h"
 #include "station/scale_connection.h"
 #include "station/station_form.h"
@@ -40,8 +41,8 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
     // Production mode, no product, the lot for the operation.
     s.Operacao = QStringLiteral("PR");
     s.producao = true;
-    s.codigo_produto_new.clear();
-    s.id_item_tabela_pcp_new.clear();
+    station::EnteredProduct::of(s).codigo_produto_new.clear();
+    station::EnteredProduct::of(s).id_item_tabela_pcp_new.clear();
     s.runCommand(station::CommandKey::lotForOperation);
     // The scale connections made anew, no packet read until the selected scale is open.
     balanca.CriaListaPortasBalanca();

@@ -4,6 +4,7 @@
 #include "core/shared_routines.h"
 #include "frame/lookup_dialog.h"
 #include "production_lot_queries.h"
+#include "station/entered_product.h"
 #include "station/station_form.h"
 #include "station/station_prompts.h"
 
@@ -96,9 +97,9 @@ bool TF_ImpressaoEtiquetasAlteraLote::ConfereLoteInformado() {
         return false;
     }
     const auto campo = [this](const char* nome) { return Q_ParametroLote.field(QString::fromLatin1(nome)); };
-    station_.parametro_lote = campo("id_parametro_lote").asFloat();
-    station_.valida_qtde_peca = campo("valida_qtde_peca").asFloat();
-    station_.validaPesoMinimoMaximo = campo("valida_peso").asInteger() == 1;
+    station::EnteredProduct::of(station_).parametro_lote = campo("id_parametro_lote").asFloat();
+    station::EnteredProduct::of(station_).valida_qtde_peca = campo("valida_qtde_peca").asFloat();
+    station::EnteredProduct::of(station_).validaPesoMinimoMaximo = campo("valida_peso").asInteger() == 1;
     station_.Label22->setText(campo("numero_lote").asString());
     station_.Label16->setText(campo("descricao").asString());
     lblDescricao->setText(campo("descricao").asString());

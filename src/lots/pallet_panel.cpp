@@ -15,6 +15,7 @@
 #include "login/login_form.h"
 #include "lot_commands.h"
 #include "pallet_queries.h"
+#include "station/entered_product.h"
 #include "station/order_selection.h"
 #include "station/station_form.h"
 #include "station/station_order_queries.h"
@@ -195,11 +196,12 @@ void PalletPanel::habilitarPallet(bool mostrar) {
         return;
 
     if (!Q_BuscaPallet_.isEmpty()) {
-        station_.nId_Pallet = Q_BuscaPallet_.field(QStringLiteral("ID_PALLET")).asInteger();
+        station::EnteredProduct::of(station_).nId_Pallet =
+            Q_BuscaPallet_.field(QStringLiteral("ID_PALLET")).asInteger();
         if (Q_BuscaPallet_.field(QStringLiteral("QUANTIDADE_PRODUZIDA")).asFloat() != 0) {
             station_.b_reabrirpallet->hide();
         } else if (buscaPalletAnterior(
-                       item, station_.nId_Pallet,
+                       item, station::EnteredProduct::of(station_).nId_Pallet,
                        Q_BuscaPallet_.valueOrNull(QStringLiteral("PALLET_DISTINTO")),
                        Q_BuscaPallet_.valueOrNull(QStringLiteral("UNIDADE_PRODUZIDA_PALLET")))) {
             const qlonglong anterior = Q_BuscaPalletAnterior.field(QStringLiteral("ID_PALLET")).asInteger();
@@ -209,8 +211,8 @@ void PalletPanel::habilitarPallet(bool mostrar) {
                 produzidoAnterior < Q_BuscaPallet_.field(QStringLiteral("QUANTIDADE_PROGRAMADA")).asFloat()) {
                 // A reversal took a box out of the previous pallet: it is filled again before the
                 // empty newest one, which is given up (an item has one open pallet).
-                if (pq::discardAndReopen(station_.nId_Pallet, anterior)) {
-                    station_.nId_Pallet = anterior;
+                if (pq::discardAndReopen(station::EnteredProduct::of(station_).nId_Pallet, anterior)) {
+                    station::EnteredProduct::of(station_).nId_Pallet = anterior;
                     nId_PalletAnterior = 0;
                 }
                 Q_BuscaPallet_.close();
@@ -221,13 +223,14 @@ void PalletPanel::habilitarPallet(bool mostrar) {
             }
             mostraReabrir(anterior);
         }
-    } else if (!station_.codigo_produto_new.trimmed().isEmpty()) {
-        station_.nId_Pallet = CriaPallet(station_.codigo_produto_new, almoxarifado, item.toLongLong());
+    } else if (!station::EnteredProduct::of(station_).codigo_produto_new.trimmed().isEmpty()) {
+        station::EnteredProduct::of(station_).nId_Pallet = CriaPallet(
+            station::EnteredProduct::of(station_).codigo_produto_new, almoxarifado, item.toLongLong());
         // The refresh shows the new pallet's fill state and the previous pallet that may be reopened.
         Q_BuscaPallet_.close();
         Q_BuscaPallet_.open();
     }
-    lb_Pallet_->setText(QString::number(station_.nId_Pallet));
+    lb_Pallet_->setText(QString::number(station::EnteredProduct::of(station_).nId_Pallet));
 }
 
 qlonglong PalletPanel::CriaPallet(const QString& codigoProduto, const QVariant& codigoAlmoxarifado,
@@ -324,8 +327,8 @@ void PalletPanel::b_palletClick() {
                                         QStringLiteral(" e emitir a etiqueta do mesmo?"),
                                     15, PromptButtons::yesNo, PromptText::label))
         return;
-    if (ConcluirPallet(station_.nId_Pallet))
-        ImprimeEtiquetaPallet(station_.nId_Pallet);
+    if (ConcluirPallet(station::EnteredProduct::of(station_).nId_Pallet))
+        ImprimeEtiquetaPallet(station::EnteredProduct::of(station_).nId_Pallet);
     habilitarPallet(true);
 }
 
@@ -338,9 +341,9 @@ void PalletPanel::b_reabrirpalletClick() {
                                     15, PromptButtons::yesNo, PromptText::label))
         return;
     // Refused when the pallet in use holds a box by now (another station's); the refresh then shows it.
-    if (pq::discardAndReopen(station_.nId_Pallet, nId_PalletAnterior)) {
+    if (pq::discardAndReopen(station::EnteredProduct::of(station_).nId_Pallet, nId_PalletAnterior)) {
         lb_Pallet_->setText(QString::number(nId_PalletAnterior));
-        station_.nId_Pallet = nId_PalletAnterior;
+        station::EnteredProduct::of(station_).nId_Pallet = nId_PalletAnterior;
     }
     Q_BuscaPallet_.close();
     Q_BuscaPallet_.open();
@@ -355,9 +358,9 @@ void PalletPanel::Q_BuscaPalletAfterOpen() {
     const qlonglong idPallet = Q_BuscaPallet_.field(QStringLiteral("ID_PALLET")).asInteger();
     // Another station's box may have closed the pallet in use and opened the next: the pallet in use is
     // the item's open one.
-    if (idPallet != station_.nId_Pallet) {
-        station_.nId_Pallet = idPallet;
-        lb_Pallet_->setText(QString::number(station_.nId_Pallet));
+    if (idPallet != station::EnteredProduct::of(station_).nId_Pallet) {
+        station::EnteredProduct::of(station_).nId_Pallet = idPallet;
+        lb_Pallet_->setText(QString::number(station::EnteredProduct::of(station_).nId_Pallet));
     }
     lb_PalletProduzido_->setText(quantidade(produzido, caixas));
     lb_PalletSaldo_->setText(quantidade(saldo, caixas));

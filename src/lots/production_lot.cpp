@@ -9,6 +9,7 @@
 #include "lot_change_dialog.h"
 #include "lot_commands.h"
 #include "production_lot_queries.h"
+#include "station/entered_product.h"
 #include "station/order_selection.h"
 #include "station/print_queries.h"
 #include "station/scale_connection.h"
@@ -63,7 +64,8 @@ ProductionLot& ProductionLot::of(TF_ImpressaoEtiquetas& station) {
 
 ProductionLot::ProductionLot(TF_ImpressaoEtiquetas& station)
     : QObject(&station)
-    , station_(station) {
+    , station_(station)
+    , product_(station::EnteredProduct::of(station)) {
     station::namePart(*this);
 }
 
@@ -72,7 +74,7 @@ void ProductionLot::BuscaLote() {
         sqlBuscaLote = q::lotSearchStatement();
         sqlBuscaLoteOP = q::orderItemLotSearchStatement();
     }
-    if (station_.loteEscolhidoPeloUsuario) {
+    if (product_.gerandoCaixaEmLoteEspecificadoPeloUsuario) {
         for (QWidget* w : {static_cast<QWidget*>(station_.Label22), static_cast<QWidget*>(station_.Label16),
                            static_cast<QWidget*>(station_.B_Lote)})
             paintText(w, kChosenLot);
@@ -88,16 +90,16 @@ void ProductionLot::BuscaLote() {
                    : core::BuscaValorCampo(QStringLiteral("ORVEX_PCP.TABELA_PCP"),
                                            QStringLiteral("DATA_PROGRAMACAO"),
                                            QStringLiteral("ID_TABELA_PCP"), QString(), ordem);
-    const bool doItem = !programacao.isNull() && hasDetails(station_.Q_DetalhesProduto) &&
+    const bool doItem = !programacao.isNull() && hasDetails(product_.Q_DetalhesProduto) &&
                         !station_.Edit2->text().trimmed().isEmpty();
     QVariantHash params{{QStringLiteral("codigo_empresa"), station_.empresaLinha()},
                         {QStringLiteral("origem"), station_.Origem},
                         {QStringLiteral("username"), core::UsuarioAtual()}};
     if (doItem) {
         params.insert(QStringLiteral("id_item_tabela_pcp"),
-                      station_.Q_DetalhesProduto.field(QStringLiteral("ID_ITEM_TABELA_PCP")).asInteger());
+                      product_.Q_DetalhesProduto.field(QStringLiteral("ID_ITEM_TABELA_PCP")).asInteger());
         params.insert(QStringLiteral("id_tabela_pcp"),
-                      station_.Q_DetalhesProduto.field(QStringLiteral("ID_TABELA_PCP")).asInteger());
+                      product_.Q_DetalhesProduto.field(QStringLiteral("ID_TABELA_PCP")).asInteger());
     } else {
         params.insert(QStringLiteral("operacao"), station_.Operacao);
     }
@@ -112,7 +114,7 @@ void ProductionLot::BuscaLote() {
             13);
         return;
     }
-    station_.operacao_lote = lote.field(QStringLiteral("Operação")).asString().toUpper();
+    product_.operacao_lote = lote.field(QStringLiteral("Operação")).asString().toUpper();
     station_.Label22->setText(lote.field(QStringLiteral("Número do Lote")).asString());
     station_.Label16->setText(lote.field(QStringLiteral("Descrição")).asString());
     CarregaParametroLote();
@@ -132,13 +134,13 @@ void ProductionLot::CarregaParametroLote() {
         return;
     }
     const auto campo = [&lote](const char* nome) { return lote.field(QString::fromLatin1(nome)); };
-    station_.parametro_lote = campo("id_parametro_lote").asFloat();
-    station_.valida_qtde_peca = campo("valida_qtde_peca").asFloat();
-    station_.validaPesoMinimoMaximo = campo("valida_peso").asInteger() == 1;
-    station_.operacao_lote = campo("operacao_lote").asString().toUpper();
+    product_.parametro_lote = campo("id_parametro_lote").asFloat();
+    product_.valida_qtde_peca = campo("valida_qtde_peca").asFloat();
+    product_.validaPesoMinimoMaximo = campo("valida_peso").asInteger() == 1;
+    product_.operacao_lote = campo("operacao_lote").asString().toUpper();
     station_.Label16->setText(campo("descricao").asString());
-    station_.loteSobra = campo("sobra_producao").asInteger() != 0;
-    if (station_.operacao_lote == QLatin1String("RC"))
+    product_.loteSobra = campo("sobra_producao").asInteger() != 0;
+    if (product_.operacao_lote == QLatin1String("RC"))
         station_.reclassifica = true;
     // The rights the station grants by process type follow the lot that is now in force.
     station_.AplicaDireitosEstorno();
@@ -147,9 +149,9 @@ void ProductionLot::CarregaParametroLote() {
 void ProductionLot::AlteraLote() {
     if (!station_.B_Lote->isEnabled())
         return;
-    if (station_.loteEscolhidoPeloUsuario) {
+    if (product_.gerandoCaixaEmLoteEspecificadoPeloUsuario) {
         station_.B_Lote->setText(QStringLiteral("<F9>&Lote"));
-        station_.loteEscolhidoPeloUsuario = false;
+        product_.gerandoCaixaEmLoteEspecificadoPeloUsuario = false;
         BuscaLote();
         return;
     }
@@ -181,7 +183,7 @@ void ProductionLot::AlteraLote() {
         dialogo.exec();
         // A lot confirmed: granted to the user, shown and loaded, and made the order's own when asked.
         if (dialogo.botaoSaida == 1) {
-            if (!q::lotGrantedTo(core::UsuarioAtual(), qlonglong(station_.parametro_lote))) {
+            if (!q::lotGrantedTo(core::UsuarioAtual(), qlonglong(product_.parametro_lote))) {
                 station::showStationLongNotice(
                     &station_,
                     QStringLiteral("Lote inexistente ou não permitido para o usuário! Verifique se está "
@@ -197,11 +199,11 @@ void ProductionLot::AlteraLote() {
                     const qlonglong ordem = station::OrderSelection::of(station_).ordemAtual();
                     if (ordem != 0) {
                         const QVariant produto =
-                            hasDetails(station_.Q_DetalhesProduto)
-                                ? station_.Q_DetalhesProduto.field(QStringLiteral("SEQUENCIAL_PRODUTO"))
+                            hasDetails(product_.Q_DetalhesProduto)
+                                ? product_.Q_DetalhesProduto.field(QStringLiteral("SEQUENCIAL_PRODUTO"))
                                       .value()
                                 : QVariant();
-                        q::makeLotDefinitive(qlonglong(station_.parametro_lote), ordem, produto);
+                        q::makeLotDefinitive(qlonglong(product_.parametro_lote), ordem, produto);
                     } else {
                         station::showStationLongNotice(
                             &station_,
@@ -210,7 +212,7 @@ void ProductionLot::AlteraLote() {
                             15);
                     }
                 } else {
-                    station_.loteEscolhidoPeloUsuario = true;
+                    product_.gerandoCaixaEmLoteEspecificadoPeloUsuario = true;
                 }
             }
         }
@@ -219,7 +221,7 @@ void ProductionLot::AlteraLote() {
     if (station_.arquivoBalanca().isEmpty())
         station_.pesagemAtiva = true;
     // A lot the user chose shows the button that goes back to the order's lot.
-    if (station_.loteEscolhidoPeloUsuario) {
+    if (product_.gerandoCaixaEmLoteEspecificadoPeloUsuario) {
         station_.B_Lote->setText(QStringLiteral("<F9>&Voltar Lote"));
         BuscaLote();
     }

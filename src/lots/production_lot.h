@@ -1,12 +1,12 @@
 #pragma once
 
 // The production lot of the station: the lot of the operation or of the order item, unless the operator
-// chose one (loteEscolhidoPeloUsuario): Label22 and Label16 show it, blue for the automatic lot, red for a
-// chosen one. The station runs it through the commands lotForOperation and changeLot (Alt+F9).
+// chose one (gerandoCaixaEmLoteEspecificadoPeloUsuario): Label22 and Label16 show it, blue for the automatic
+// lot, red for a chosen one. The station runs it through the commands lotForOperation and changeLot (Alt+F9).
 //
 // One per station screen, a child of it, created the first time the station needs it. The lot's flags
-// (parametro_lote, valida_qtde_peca, validaPesoMinimoMaximo, operacao_lote, loteSobra, reclassifica) stay
-// on the screen, which prints with them.
+// (parametro_lote, valida_qtde_peca, validaPesoMinimoMaximo, operacao_lote, loteSobra) are the entered
+// product's (station/entered_product.h), which the station prints with; reclassifica is the screen's mode.
 
 #include "station/station_part.h"
 
@@ -14,8 +14,9 @@
 #include <QString>
 
 namespace station {
+class EnteredProduct;
 class TF_ImpressaoEtiquetas;
-}
+} // namespace station
 
 namespace lots {
 
@@ -42,6 +43,7 @@ private:
     friend Part& station::partOrNew(Station& station);
 
     station::TF_ImpressaoEtiquetas& station_;
+    station::EnteredProduct& product_;
     // The two lot search statements, taken at the first search.
     QString sqlBuscaLote;
     QString sqlBuscaLoteOP;

@@ -3,6 +3,7 @@
 #include "core/guard.h"
 #include "frame/controls.h"
 #include "frame/message_dialog.h"
+#include "station/entered_product.h"
 #include "station/order_selection.h"
 #include "station/product_entry.h"
 #include "station/station_form.h"
@@ -141,10 +142,12 @@ void SlaughterLotGrid::PreencheLotesAbate() {
         }
         if (!lotes_.isEmpty())
             return;
-        const bool detalhes = station_.Q_DetalhesProduto.isOpen() && !station_.Q_DetalhesProduto.isEmpty();
-        const QString produto =
-            detalhes ? station_.Q_DetalhesProduto.field(QStringLiteral("CODIGO_PRODUTO")).asString()
-                     : station_.Edit2->text().trimmed();
+        const bool detalhes = station::EnteredProduct::of(station_).Q_DetalhesProduto.isOpen() &&
+                              !station::EnteredProduct::of(station_).Q_DetalhesProduto.isEmpty();
+        const QString produto = detalhes ? station::EnteredProduct::of(station_)
+                                               .Q_DetalhesProduto.field(QStringLiteral("CODIGO_PRODUTO"))
+                                               .asString()
+                                         : station_.Edit2->text().trimmed();
         openUltimoLoteInformado(Q_UltimoLoteInformado, produto,
                                 station::OrderSelection::of(station_).ordemAtual());
         for (Q_UltimoLoteInformado.first(); !Q_UltimoLoteInformado.eof(); Q_UltimoLoteInformado.next()) {

@@ -9,6 +9,7 @@
 
 #include "core/guard.h"
 #include "core/shared_routines.h"
+#include "entered_product.h"
 #include "frame/num_edit.h"
 #include "login/login_form.h"
 #include "order_selection.h"
@@ -117,13 +118,13 @@ void LineAndProcessSwitch::rebuildOrderList() {
     }
     station_.cmbPrioridadeOP->setEnabled(false);
     core::LimpaClausulaIn(queries::kListaOrdens);
-    OrderSelection::of(station_).abreOrdemProducao(station_.codigo_produto_new);
+    OrderSelection::of(station_).abreOrdemProducao(EnteredProduct::of(station_).codigo_produto_new);
     if (OrderSelection::of(station_).Q_OrdemProducao().isOpen() &&
         !OrderSelection::of(station_).Q_OrdemProducao().isEmpty())
-        station_.id_item_tabela_pcp_new = OrderSelection::of(station_)
-                                              .Q_OrdemProducao()
-                                              .field(QStringLiteral("ID_ITEM_TABELA_PCP"))
-                                              .value();
+        EnteredProduct::of(station_).id_item_tabela_pcp_new = OrderSelection::of(station_)
+                                                                  .Q_OrdemProducao()
+                                                                  .field(QStringLiteral("ID_ITEM_TABELA_PCP"))
+                                                                  .value();
 }
 
 void LineAndProcessSwitch::closeCompanyScales() {
@@ -238,7 +239,7 @@ void LineAndProcessSwitch::cmbProcessoDetalheCloseUp() {
 
     // Production may start again for the new process; the product is looked up again for it.
     station_.B_Producao->setEnabled(true);
-    station_.Q_DetalhesProduto.close();
+    EnteredProduct::of(station_).Q_DetalhesProduto.close();
     station_.edtEtiqueta->setEnabled(false);
     paintEdit(station_.edtEtiqueta, EditColour::buttonFace);
     OrderSelection::of(station_).atualizarGridProdutosProcessos();

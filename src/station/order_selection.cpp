@@ -6,6 +6,7 @@
 #include "core/guard.h"
 #include "core/shared_routines.h"
 #include "core/silent_abort.h"
+#include "entered_product.h"
 #include "frame/message_dialog.h"
 #include "frame/num_edit_rules.h"
 #include "frame/station_prompt.h"
@@ -73,7 +74,8 @@ bool mesmoId(const QVariant& a, const QVariant& b) {
 
 OrderSelection::OrderSelection(TF_ImpressaoEtiquetas& station)
     : QObject(&station)
-    , station_(station) {
+    , station_(station)
+    , product_(EnteredProduct::of(station)) {
     namePart(*this);
     connectHandlers();
 }
@@ -137,7 +139,7 @@ void OrderSelection::abreOrdemProducao(const QString& codigoProduto) {
 void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
     // remember the order shown; the search starts over
     const qlonglong ordemAnterior = ordemAtual();
-    const QString produtoAnterior = station_.codigo_produto_old;
+    const QString produtoAnterior = product_.codigo_produto_old;
     vIdTabelaPcP_ = -1;
     const qlonglong idLinha = station_.linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong();
     const qlonglong processo = station_.pnlProcesso->isHidden() ? 0 : station_.processoLogin();
@@ -181,22 +183,22 @@ void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
     // the order list, only when the product or the item changed
     origem->first();
     const QVariant itemOrigem = origem->valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP"));
-    if (!station_.codigo_produto_new.isEmpty() &&
-        (station_.codigo_produto_new != station_.codigo_produto_old ||
-         !mesmoId(itemOrigem, station_.id_item_tabela_pcp_old))) {
-        station_.codigo_produto_old = station_.codigo_produto_new;
-        station_.id_item_tabela_pcp_old = itemOrigem;
+    if (!product_.codigo_produto_new.isEmpty() &&
+        (product_.codigo_produto_new != product_.codigo_produto_old ||
+         !mesmoId(itemOrigem, product_.id_item_tabela_pcp_old))) {
+        product_.codigo_produto_old = product_.codigo_produto_new;
+        product_.id_item_tabela_pcp_old = itemOrigem;
         core::LimpaClausulaIn(queries::kListaOrdens);
         if (origem->isOpen())
             for (origem->first(); !origem->eof(); origem->next())
                 core::InsereClausulaIn(queries::kListaOrdens,
                                        idOrdem(origem->valueOrNull(QStringLiteral("ID_TABELA_PCP"))));
         origem->first();
-        abreOrdemProducao(station_.codigo_produto_new);
+        abreOrdemProducao(product_.codigo_produto_new);
         // the product or its item changed: the list starts on its first row
         Q_OrdemProducao_.first();
         if (temLinha(Q_OrdemProducao_))
-            station_.id_item_tabela_pcp_new =
+            product_.id_item_tabela_pcp_new =
                 Q_OrdemProducao_.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP"));
         if (station_.cmbPrioridadeOP->isEnabled()) {
             int linhaAnterior = 0;
@@ -284,11 +286,11 @@ void OrderSelection::LocalizaProximaOrdem() {
         data_etiqueta_informada_op = !Q_Prioridade_OP.valueOrNull(QStringLiteral("DATA_ETIQUETA")).isNull();
         if (station_.replicar) {
             product_queries::openDetalhesProduto(
-                station_.Q_DetalhesProduto, ordemAtual(),
+                product_.Q_DetalhesProduto, ordemAtual(),
                 Q_Prioridade_OP.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP")), produto, station_.Origem);
-            if (temLinha(station_.Q_DetalhesProduto)) {
+            if (temLinha(product_.Q_DetalhesProduto)) {
                 const QString descricao =
-                    station_.Q_DetalhesProduto.valueOrNull(QStringLiteral("DESCRICAO")).toString();
+                    product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("DESCRICAO")).toString();
                 station_.Label5->setText(descricao);
                 if (descricao.size() <= 30) {
                     QFont font = station_.Label5->font();
@@ -317,15 +319,15 @@ void OrderSelection::LocalizaProximaOrdem() {
 // -- the order item's progress ---------------------------------------------------------------------
 
 void OrderSelection::VerificaQuantidadeProduzida() {
-    if (station_.Edit2->text().trimmed().isEmpty() || !temLinha(station_.Q_DetalhesProduto))
+    if (station_.Edit2->text().trimmed().isEmpty() || !temLinha(product_.Q_DetalhesProduto))
         return;
     const qlonglong item =
-        station_.Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP")).toLongLong();
+        product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP")).toLongLong();
     const auto quantidade = queries::quantidadeItem(
-        item, station_.Q_DetalhesProduto.valueOrNull(QStringLiteral("CODIGO_PRODUTO")).toString());
+        item, product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("CODIGO_PRODUTO")).toString());
     if (quantidade && !(quantidade->produzir > quantidade->produzida))
         queries::concluiItem(
-            item, station_.Q_DetalhesProduto.valueOrNull(QStringLiteral("SEQUENCIAL_PRODUTO")).toLongLong());
+            item, product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("SEQUENCIAL_PRODUTO")).toLongLong());
     if (const qlonglong ordem = ordemAtual(); ordem != 0)
         queries::encerraOrdemProducao(ordem);
 }
@@ -362,7 +364,7 @@ void OrderSelection::CalculaDataProducao() {
 
     // the order item's production date wins
     const auto detalhe = [this](const char* coluna) {
-        const QVariant valor = station_.Q_DetalhesProduto.valueOrNull(QLatin1String(coluna));
+        const QVariant valor = product_.Q_DetalhesProduto.valueOrNull(QLatin1String(coluna));
         return valor.isNull() ? QVariant() : QVariant(valor.toDateTime().date());
     };
     if (!tendal && !detalhe("DATA_PRODUCAO").isNull())
@@ -373,7 +375,7 @@ void OrderSelection::CalculaDataProducao() {
         QVariant data = data_producao_;
         if (!tendal) {
             QList<QVariant> candidatas{detalhe("DATA_ETIQUETA"), detalhe("DATA_PRODUCAO")};
-            if (station_.DataProducaoDataAbate)
+            if (product_.DataProducaoDataAbate)
                 candidatas.append(detalhe("DATA_ABATE"));
             for (const QVariant& candidata : std::as_const(candidatas)) {
                 if (!candidata.isNull()) {
@@ -415,9 +417,9 @@ void OrderSelection::cmbPrioridadeOPEnter() {
 
 void OrderSelection::cmbPrioridadeOPClick() {
     handOver([this] { emit orderPicked(); });
-    product_queries::openDetalhesProduto(station_.Q_DetalhesProduto, ordemAtual(),
+    product_queries::openDetalhesProduto(product_.Q_DetalhesProduto, ordemAtual(),
                                          Q_OrdemProducao_.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP")),
-                                         station_.codigo_produto_new, station_.Origem);
+                                         product_.codigo_produto_new, station_.Origem);
     CarregaLotesAbateOP(ordemAtual());
     CalculaDataProducao();
 }
@@ -454,7 +456,7 @@ void OrderSelection::Q_OrdemProducaoAfterOpen() {
         core::abortSilently();
     }
     habilitaPallet(false);
-    station_.nId_Pallet = 0;
+    EnteredProduct::of(station_).nId_Pallet = 0;
 }
 
 void OrderSelection::Q_OrdemProducaoAfterScroll() {
@@ -558,16 +560,16 @@ void OrderSelection::ctrlProdutosClick(const QString& codigoProduto) {
 // -- the balance window ------------------------------------------------------------------------------
 
 void OrderSelection::B_SaldoProducaoClick() {
-    if (station_.Edit2->text().isEmpty() || !temLinha(station_.Q_DetalhesProduto))
+    if (station_.Edit2->text().isEmpty() || !temLinha(product_.Q_DetalhesProduto))
         return;
     if (!F_ImpressaoEtiquetaSaldoProducao_) {
         F_ImpressaoEtiquetaSaldoProducao_ = new TF_ImpressaoEtiquetaSaldoProducao(
             [this]() -> std::optional<BalanceSubject> {
-                if (!temLinha(station_.Q_DetalhesProduto))
+                if (!temLinha(product_.Q_DetalhesProduto))
                     return std::nullopt;
                 return BalanceSubject{
-                    station_.Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_TABELA_PCP")).toLongLong(),
-                    station_.Q_DetalhesProduto.valueOrNull(QStringLiteral("SEQUENCIAL_PRODUTO"))
+                    product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_TABELA_PCP")).toLongLong(),
+                    product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("SEQUENCIAL_PRODUTO"))
                         .toLongLong()};
             },
             &station_);

@@ -22,6 +22,7 @@ class QDialog;
 
 namespace station {
 
+class EnteredProduct;
 class TF_ImpressaoEtiquetas;
 
 class OrderSelection : public QObject {
@@ -108,6 +109,7 @@ private:
     void handOver(Emit&& emitSignal);
 
     TF_ImpressaoEtiquetas& station_;
+    EnteredProduct& product_;
     platform::db::Query Q_OrdemProducao_;
     platform::db::Query Q_Resumo_;
     platform::db::Query Q_SaldoProducao_;

@@ -5,6 +5,7 @@
 #include "print_preparation.h"
 
 #include "core/shared_routines.h"
+#include "entered_product.h"
 #include "frame/num_edit.h"
 #include "frame/num_edit_rules.h"
 #include "labels/box_number.h"
@@ -76,7 +77,8 @@ QVariant nuloQuandoZero(const QVariant& valor) {
 
 PrintPreparation::PrintPreparation(TF_ImpressaoEtiquetas& station)
     : QObject(&station)
-    , station_(station) {
+    , station_(station)
+    , product_(EnteredProduct::of(station)) {
     namePart(*this);
 }
 
@@ -124,9 +126,9 @@ double PrintPreparation::buscaLayoutImpressaoPrincipal() {
     if (station_.layout_padrao == 0)
         return layout_impressao_;
     const QString codigoProduto =
-        station_.Q_DetalhesProduto.valueOrNull(QStringLiteral("CODIGO_PRODUTO")).toString();
+        product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("CODIGO_PRODUTO")).toString();
     queries::openLayoutOrdem(Q_Layout_Ordem, QStringLiteral("N"), codigoProduto,
-                             station_.Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_TABELA_PCP")));
+                             product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_TABELA_PCP")));
     if (!Q_Layout_Ordem.isEmpty())
         return Q_Layout_Ordem.valueOrNull(QStringLiteral("ID_LAYOUT_EXP")).toDouble();
 
@@ -145,8 +147,8 @@ double PrintPreparation::buscaLayoutImpressaoPrincipal() {
 double PrintPreparation::buscaLayoutImpressaoSecundario() {
     queries::openLayoutSecundario(
         Q_Layout_Secundario,
-        station_.Q_DetalhesProduto.valueOrNull(QStringLiteral("CODIGO_PRODUTO")).toString(),
-        station_.Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_TABELA_PCP")));
+        product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("CODIGO_PRODUTO")).toString(),
+        product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_TABELA_PCP")));
     if (Q_Layout_Secundario.isEmpty() ||
         Q_Layout_Secundario.valueOrNull(QStringLiteral("ATIVO")).toInt() != 1)
         return 0;
@@ -161,7 +163,7 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
 
     labels::TEtiqueta etiqueta;
     const auto detalhe = [this](const char* coluna) {
-        return station_.Q_DetalhesProduto.valueOrNull(QLatin1String(coluna));
+        return product_.Q_DetalhesProduto.valueOrNull(QLatin1String(coluna));
     };
     const QString origemLinha = station_.tipoProcesso();
     const QVariant empresaDaLinha = station_.linha(QStringLiteral("CODIGO_EMPRESA"));
@@ -175,9 +177,9 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
     }
 
     etiqueta.geraLoteEntrada = true;
-    if (station_.vPreEtiquetasID > 0) {
+    if (product_.vPreEtiquetasID > 0) {
         etiqueta.geraProducaoAutomatica = true;
-        etiqueta.PreEtiquetaID = double(station_.vPreEtiquetasID);
+        etiqueta.PreEtiquetaID = double(product_.vPreEtiquetasID);
         etiqueta.PreEtiquetasLeitura = vPreEtiquetasEtiqueta_;
         etiqueta.PreEtiquetaQtdePecas = vPreEtiquetasQtdePecas_;
     }
@@ -284,14 +286,14 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
         station_.login() ? station_.login()->ComboBox1->currentText().trimmed() : QString();
 
     // Lot limits.
-    station_.validaPesoMinimoMaximo = Q_ParametroLote.valueOrNull(QStringLiteral("VALIDA_PESO")).toInt() == 1;
-    etiqueta.validaPesoMinimoMaximo = station_.validaPesoMinimoMaximo;
-    etiqueta.validaQtdMinima = station_.valida_qtde_peca == 1;
-    etiqueta.validaQtdMaxima = station_.valida_qtde_peca == 1;
+    product_.validaPesoMinimoMaximo = Q_ParametroLote.valueOrNull(QStringLiteral("VALIDA_PESO")).toInt() == 1;
+    etiqueta.validaPesoMinimoMaximo = product_.validaPesoMinimoMaximo;
+    etiqueta.validaQtdMinima = product_.valida_qtde_peca == 1;
+    etiqueta.validaQtdMaxima = product_.valida_qtde_peca == 1;
     etiqueta.pesoMinimo = ProductEntry::of(station_).peso_minimo();
     etiqueta.pesoMaximo = ProductEntry::of(station_).peso_maximo();
     etiqueta.codigoSif = station_.Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("SIF")).toString();
-    etiqueta.idParametroLote = station_.parametro_lote;
+    etiqueta.idParametroLote = product_.parametro_lote;
     etiqueta.tipoEmbalagem = 1;
     etiqueta.tipoMovimento = station_.tipo_movimento.toDouble();
     etiqueta.validaTara = true;
@@ -307,12 +309,12 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
         station_.v_especieReprocessamento = QStringLiteral("REP");
     if (station_.v_especieReclassificacao.isEmpty())
         station_.v_especieReclassificacao = QStringLiteral("RCL");
-    if (station_.operacao_lote == QLatin1String("RP")) {
+    if (product_.operacao_lote == QLatin1String("RP")) {
         etiqueta.especieMovimento = station_.v_especieReprocessamento;
         const QVariant tipo = station_.Q_Parametros.valueOrNull(QStringLiteral("REPROCESSAMENTO"));
         if (!semValor(tipo))
             etiqueta.tipoMovimento = tipo.toDouble();
-    } else if (station_.reclassifica || station_.operacao_lote == QLatin1String("RC")) {
+    } else if (station_.reclassifica || product_.operacao_lote == QLatin1String("RC")) {
         etiqueta.especieMovimento = station_.v_especieReclassificacao;
         const QVariant tipo = station_.Q_Parametros.valueOrNull(QStringLiteral("RECLASSIFICACAO"));
         if (!semValor(tipo))
@@ -367,8 +369,8 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
             .toInt() == 1) {
         if (station_.hooks().consultaPallet)
             etiqueta.Q_BuscaPallet = station_.hooks().consultaPallet(station_);
-        if (station_.nId_Pallet > 0)
-            etiqueta.idPallet = station_.nId_Pallet;
+        if (EnteredProduct::of(station_).nId_Pallet > 0)
+            etiqueta.idPallet = EnteredProduct::of(station_).nId_Pallet;
         // The box that fills its pallet closes it as it is recorded; this station prints the label.
         if (station_.hooks().palletEncerradoPelaCaixa)
             etiqueta.palletEncerrado = [this](qlonglong idPallet) {
@@ -432,20 +434,20 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
         }
     }
 
-    if (station_.vPreEtiquetasID > 0)
+    if (product_.vPreEtiquetasID > 0)
         station_.Edit2->setReadOnly(false);
 
-    station_.v_gera_etiqueta = labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
+    v_gera_etiqueta_ = labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);
     validou_ = false;
     if (etiquetasInternas) {
-        internalLabelsOfJobs_.keep(std::move(etiquetasInternas), station_.v_gera_etiqueta);
+        internalLabelsOfJobs_.keep(std::move(etiquetasInternas), v_gera_etiqueta_);
         // The job has them: the next box starts a list of its own.
         etiquetaInterna.clear();
     }
 
     // The station is ready for the next box.
-    station_.vProdutoExigeLeituraEtiqueta = detalhe("EXIGE_ETIQUETA_INTERNA").toInt() == 1;
-    if (station_.vProdutoExigeLeituraEtiqueta) {
+    product_.vProdutoExigeLeituraEtiqueta = detalhe("EXIGE_ETIQUETA_INTERNA").toInt() == 1;
+    if (product_.vProdutoExigeLeituraEtiqueta) {
         ProductEntry::of(station_).dropInternalLabels();
     }
     try {
@@ -477,7 +479,15 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
     if (station_.isVisible() && station_.Edit2->isEnabled())
         station_.Edit2->setFocus();
     ProductEntry::of(station_).AtualizaDireitoDataImpressao();
-    station_.vPreEtiquetasID = 0;
+    product_.vPreEtiquetasID = 0;
+}
+
+void PrintPreparation::endLastJob() {
+    if (!v_gera_etiqueta_)
+        return;
+    v_gera_etiqueta_->Terminate();
+    v_gera_etiqueta_->WaitFor();
+    v_gera_etiqueta_.reset();
 }
 
 } // namespace station

@@ -4,10 +4,9 @@
 // weights and tares, order, lot, dates, slaughter lots, process, pallet), the first box number drawn, and
 // the job started. The station does not wait for the job; it is ready for the next weighing at once.
 //
-// One per station screen, a child of it, created with it. The screen keeps what the other parts share
-// with the print preparation: the product details Q_DetalhesProduto, the weighing loop (leitura), the
-// box numbering parameters Q_ParametroNumeroEtiqueta, the label job started last (v_gera_etiqueta), the
-// pre-label being converted (vPreEtiquetasID), the lot of the product and the mode flags. The statements
+// One per station screen, a child of it, created with it. What it reads from the other parts: the product,
+// its details, lot, pallet and pre-label (station/entered_product.h), the weighing loop (leitura) and the
+// box numbering parameters Q_ParametroNumeroEtiqueta and mode flags of the screen. The statements
 // are station/print_queries.h; the job is labels/label_worker.h.
 
 #include "platform/db/query.h"
@@ -23,6 +22,7 @@ class TGeraEtiquetaTesteira;
 
 namespace station {
 
+class EnteredProduct;
 class TF_ImpressaoEtiquetas;
 
 class PrintPreparation : public QObject {
@@ -62,8 +62,12 @@ public:
     // The station's box number; starting a job clears it.
     const QString& numero_caixa() const { return numero_caixa_; }
     void setNumero_caixa(const QString& numero) { numero_caixa_ = numero; }
-    // The pre-label being converted (vPreEtiquetasID on the screen): its text and pieces, which the next
-    // job carries.
+    // The label job started last; it may have ended (ask processoTerminado).
+    const std::shared_ptr<labels::TGeraEtiquetaTesteira>& v_gera_etiqueta() const { return v_gera_etiqueta_; }
+    // A job still printing finishes its label first; then it is let go.
+    void endLastJob();
+    // The pre-label being converted (vPreEtiquetasID of the entered product): its text and pieces, which the
+    // next job carries.
     void setPreLabelRead(const QString& vPreEtiquetasEtiqueta, int vPreEtiquetasQtdePecas) {
         vPreEtiquetasEtiqueta_ = vPreEtiquetasEtiqueta;
         vPreEtiquetasQtdePecas_ = vPreEtiquetasQtdePecas;
@@ -92,6 +96,7 @@ private:
     };
 
     TF_ImpressaoEtiquetas& station_;
+    EnteredProduct& product_;
 
     platform::db::Query Q_Layout_Ordem;
     platform::db::Query Q_Layout;
@@ -104,6 +109,7 @@ private:
     QString numero_caixa_;
     QString vPreEtiquetasEtiqueta_;
     int vPreEtiquetasQtdePecas_ = 0;
+    std::shared_ptr<labels::TGeraEtiquetaTesteira> v_gera_etiqueta_;
     InternalLabelsOfJobs internalLabelsOfJobs_;
 };
 

@@ -3,6 +3,7 @@
 
 #include "product_confirmation.h"
 
+#include "entered_product.h"
 #include "frame/message_dialog.h"
 #include "order_selection.h"
 #include "product_entry.h"
@@ -46,6 +47,7 @@ ProductConfirmation::ProductConfirmation(ProductEntry& entry, TF_ImpressaoEtique
                                          int confirmation)
     : e_(entry)
     , s_(station)
+    , product_(EnteredProduct::of(station))
     , confirmation_(confirmation) {}
 
 OrderSelection& ProductConfirmation::orders() const {
@@ -57,7 +59,7 @@ bool ProductConfirmation::confirmedInside() const {
 }
 
 platform::db::Field ProductConfirmation::column(const char* name) const {
-    return s_.Q_DetalhesProduto.field(QString::fromLatin1(name));
+    return product_.Q_DetalhesProduto.field(QString::fromLatin1(name));
 }
 
 void ProductConfirmation::resetArea(bool clearOrder) {
@@ -65,7 +67,7 @@ void ProductConfirmation::resetArea(bool clearOrder) {
     s_.Label22->clear();
     clearLabel(&s_, "Label16");
     s_.Edit2->setFocus();
-    s_.codigo_produto_old.clear();
+    product_.codigo_produto_old.clear();
     if (clearOrder)
         s_.cmbPrioridadeOP->setCurrentIndex(-1);
 }
@@ -111,17 +113,17 @@ bool ProductConfirmation::readWholeCode() {
 }
 
 void ProductConfirmation::takeFieldProduct() {
-    s_.codigo_produto_new = s_.Edit2->text().trimmed();
-    e_.codigo_produto_new_pecas = s_.codigo_produto_new;
+    product_.codigo_produto_new = s_.Edit2->text().trimmed();
+    e_.codigo_produto_new_pecas = product_.codigo_produto_new;
     // The order search remembers the product and item it searched for in these same fields: what the
     // field held before is taken now.
-    produtoAnterior_ = s_.codigo_produto_old;
-    itemAnterior_ = s_.id_item_tabela_pcp_old.toString();
+    produtoAnterior_ = product_.codigo_produto_old;
+    itemAnterior_ = product_.id_item_tabela_pcp_old.toString();
     etiquetaLida_ = isInternalLabel(e_.codigoProtudoEtiquetaInterna_);
 }
 
 bool ProductConfirmation::noProduct() const {
-    return s_.codigo_produto_new.isEmpty() || s_.codigo_produto_new == QLatin1String("0");
+    return product_.codigo_produto_new.isEmpty() || product_.codigo_produto_new == QLatin1String("0");
 }
 
 void ProductConfirmation::clearProduct() {
@@ -145,7 +147,7 @@ bool ProductConfirmation::confirmProduct() {
 }
 
 bool ProductConfirmation::keepLabelsOfProduct() {
-    if (s_.codigo_produto_new == produtoAnterior_ || etiquetaLida_ || e_.etiquetaInterna_.isEmpty())
+    if (product_.codigo_produto_new == produtoAnterior_ || etiquetaLida_ || e_.etiquetaInterna_.isEmpty())
         return true;
     const auto resposta = QMessageBox::question(
         &s_, QStringLiteral("Confirmação"),
@@ -163,7 +165,7 @@ bool ProductConfirmation::keepLabelsOfProduct() {
 }
 
 bool ProductConfirmation::findRunningOrder() {
-    orders().LocalizaOrdemProducao(s_.codigo_produto_new);
+    orders().LocalizaOrdemProducao(product_.codigo_produto_new);
     if (confirmedInside())
         return false;
     e_.id_tabela_pcp_new = orders().ordemAtual();
@@ -187,8 +189,8 @@ void ProductConfirmation::refreshAfterOrder() {
 }
 
 bool ProductConfirmation::isNewProduct() const {
-    return s_.codigo_produto_new != produtoAnterior_ ||
-           s_.id_item_tabela_pcp_new.toString() != itemAnterior_ ||
+    return product_.codigo_produto_new != produtoAnterior_ ||
+           product_.id_item_tabela_pcp_new.toString() != itemAnterior_ ||
            e_.codigoEAN13Lido_ != e_.codigoEAN13LidoOld || etiquetaLida_;
 }
 
@@ -208,7 +210,7 @@ bool ProductConfirmation::loadNewProduct() {
 }
 
 void ProductConfirmation::prepareContainersAndScale() {
-    TaresAndStandardWeight::of(s_).CarregaRecipienteIndustrial(s_.codigo_produto_new);
+    TaresAndStandardWeight::of(s_).CarregaRecipienteIndustrial(product_.codigo_produto_new);
     TaresAndStandardWeight::of(s_).SugereRecipienteAnterior();
     TaresAndStandardWeight::of(s_).CalculaTaraRecipiente();
     e_.qtdePecaLoteOld_ = 0;
@@ -218,7 +220,7 @@ void ProductConfirmation::prepareContainersAndScale() {
 }
 
 void ProductConfirmation::takePortionedLabel() {
-    s_.leituraEtiquetaPorcionado = porcionado_.has_value();
+    product_.leituraEtiquetaPorcionado = porcionado_.has_value();
     if (!porcionado_)
         return;
     ProductEntry::TEtiquetaPorcionado& etiqueta = e_.etiquetaPorcionado_;
@@ -230,13 +232,13 @@ void ProductConfirmation::takePortionedLabel() {
 }
 
 bool ProductConfirmation::checkRegistration() {
-    const std::optional<int> prePesagem = pq::prePesagemDoProdutoComEan(s_.codigo_produto_new);
+    const std::optional<int> prePesagem = pq::prePesagemDoProdutoComEan(product_.codigo_produto_new);
     if (!prePesagem) {
         refuse(QStringLiteral("É necessário configurar o código EAN no Cadastro de Produto!"));
         return false;
     }
-    s_.vUtilizaPrePesagem = *prePesagem == 1;
-    if (pq::produtoBloqueado(s_.codigo_produto_new)) {
+    product_.vUtilizaPrePesagem = *prePesagem == 1;
+    if (pq::produtoBloqueado(product_.codigo_produto_new)) {
         ScaleConnection::of(s_).switchScale(false);
         showStationNotice(&s_, QStringLiteral("O Produto informado está bloqueado. Verifique!"), 15);
         resetArea(false);
@@ -246,7 +248,7 @@ bool ProductConfirmation::checkRegistration() {
 }
 
 bool ProductConfirmation::openDetailsOnOrderItem() {
-    orders().LocalizaOrdemProducao(s_.codigo_produto_new);
+    orders().LocalizaOrdemProducao(product_.codigo_produto_new);
     if (confirmedInside())
         return false;
     const platform::db::Query& ordens = orders().Q_OrdemProducao();
@@ -254,11 +256,12 @@ bool ProductConfirmation::openDetailsOnOrderItem() {
     const QVariant ordem = comOrdem ? ordens.value(QStringLiteral("ID_TABELA_PCP")) : QVariant(0);
     const QVariant item = comOrdem && ordens.hasField(QStringLiteral("ID_ITEM_TABELA_PCP"))
                               ? ordens.value(QStringLiteral("ID_ITEM_TABELA_PCP"))
-                              : s_.id_item_tabela_pcp_new;
-    e_.abreDetalhesProduto(ordem.isNull() ? QVariant(0) : ordem, item, s_.codigo_produto_new, s_.Origem);
+                              : product_.id_item_tabela_pcp_new;
+    e_.abreDetalhesProduto(ordem.isNull() ? QVariant(0) : ordem, item, product_.codigo_produto_new,
+                           s_.Origem);
     s_.AjustaPainelLoteAbate();
     s_.AjustaOpcoesPesagem(true);
-    detalhes_ = hasDetails(s_.Q_DetalhesProduto);
+    detalhes_ = hasDetails(product_.Q_DetalhesProduto);
     if (detalhes_)
         e_.idioma_padrao_ = column("ID_IDIOMA").asFloat();
     return true;
@@ -278,7 +281,7 @@ void ProductConfirmation::checkWorkstationWithoutSerial() {
     s_.Label22->clear();
     clearLabel(&s_, "Label16");
     s_.Edit2->setFocus();
-    s_.codigo_produto_old.clear();
+    product_.codigo_produto_old.clear();
 }
 
 void ProductConfirmation::showProductDetails() {
@@ -293,7 +296,7 @@ void ProductConfirmation::showProductDetails() {
     const double pesoBruto = column("PESO_BRUTO").asFloat();
     if (origemLinha_ != QLatin1String("T")) {
         e_.mostraDescricao(column("DESCRICAO").asString());
-        if (s_.codigo_produto_new != e_.codigo_produto_old_pecas)
+        if (product_.codigo_produto_new != e_.codigo_produto_old_pecas)
             e_.propoePecas();
         e_.mostraLoteDoItem();
         const double maximo = column("LIMITE_MAXIMO_PESO").asFloat();
@@ -315,7 +318,7 @@ void ProductConfirmation::showProductDetails() {
         e_.peso_maximo_ = pesoBruto * 1.9;
         e_.peso_minimo_ = pesoBruto * 0.9;
     }
-    s_.vProdutoExigeLeituraEtiqueta = e_.LeEtiquetasInternas(true);
+    product_.vProdutoExigeLeituraEtiqueta = e_.LeEtiquetasInternas(true);
 }
 
 bool ProductConfirmation::offerAnotherOrder() {
@@ -343,22 +346,22 @@ void ProductConfirmation::afterProductLookedAt() {
     TaresAndStandardWeight::of(s_).Atualiza_Tara();
     TaresAndStandardWeight::of(s_).AtualizaPesoPadrao();
     e_.utilizaControlePC_ = false;
-    s_.DataProducaoDataAbate = false;
-    if (hasDetails(s_.Q_DetalhesProduto) && column("OPERACAO").asString() == QLatin1String("P")) {
+    product_.DataProducaoDataAbate = false;
+    if (hasDetails(product_.Q_DetalhesProduto) && column("OPERACAO").asString() == QLatin1String("P")) {
         try {
             if (const auto destino = pq::destinoAbate(column("ID_ORDEM_VENDA").value())) {
                 e_.utilizaControlePC_ = destino->utilizaControlePeca &&
                                         s_.linha(QStringLiteral("DESATIVAR_CONTROLE_PC_PRODUZ")).toInt() == 0;
-                s_.DataProducaoDataAbate = destino->dataProducaoDataAbate;
+                product_.DataProducaoDataAbate = destino->dataProducaoDataAbate;
             }
         } catch (const std::exception&) {
             // the destination's flags stay off when it cannot be read
             e_.utilizaControlePC_ = false;
-            s_.DataProducaoDataAbate = false;
+            product_.DataProducaoDataAbate = false;
         }
     }
     e_.AtualizaDireitoDataImpressao();
-    if (s_.leituraEtiquetaPorcionado) {
+    if (product_.leituraEtiquetaPorcionado) {
         TaresAndStandardWeight::of(s_).ndtPesoPadraoExit();
         if (s_.CheckBox2->isChecked())
             s_.BitBtn31Click();
@@ -369,7 +372,7 @@ void ProductConfirmation::afterProductLookedAt() {
 
 void ProductConfirmation::finish() {
     const QString campo = s_.Edit2->text().trimmed();
-    if (!campo.isEmpty() && hasDetails(s_.Q_DetalhesProduto) &&
+    if (!campo.isEmpty() && hasDetails(product_.Q_DetalhesProduto) &&
         column("LOTE_ABATE_ETIQUETA").asInteger() == 1 && !s_.pnlLoteAbate->isHidden()) {
         if (s_.DBCtrlGrid3->rowCount() == 0)
             orders().CarregaLotesAbateOP(orders().ordemAtual());

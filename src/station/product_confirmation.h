@@ -19,6 +19,7 @@ namespace station {
 
 class OrderSelection;
 class ProductEntry;
+class EnteredProduct;
 class TF_ImpressaoEtiquetas;
 
 class ProductConfirmation {
@@ -82,6 +83,7 @@ private:
 
     ProductEntry& e_;
     TF_ImpressaoEtiquetas& s_;
+    EnteredProduct& product_;
     const int confirmation_;
     std::optional<PortionedLabel> porcionado_;
     QString produtoAnterior_;

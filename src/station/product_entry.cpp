@@ -11,6 +11,7 @@
 #include "core/shared_routines.h"
 #include "core/silent_abort.h"
 #include "devices/peripheral_ports.h"
+#include "entered_product.h"
 #include "frame/lookup_dialog.h"
 #include "frame/message_dialog.h"
 #include "frame/num_edit.h"
@@ -124,7 +125,8 @@ void clearLabel(QObject* form, const char* name) {
 
 ProductEntry::ProductEntry(TF_ImpressaoEtiquetas& station)
     : QObject(&station)
-    , station_(station) {
+    , station_(station)
+    , product_(EnteredProduct::of(station)) {
     namePart(*this);
     connectHandlers();
 }
@@ -191,7 +193,7 @@ void ProductEntry::connectHandlers() {
 
 void ProductEntry::abreDetalhesProduto(const QVariant& ordemProducao, const QVariant& idItemTabelaPcp,
                                        const QString& codigoProduto, const QString& origem) {
-    pq::openDetalhesProduto(station_.Q_DetalhesProduto, ordemProducao, idItemTabelaPcp, codigoProduto,
+    pq::openDetalhesProduto(product_.Q_DetalhesProduto, ordemProducao, idItemTabelaPcp, codigoProduto,
                             origem);
 }
 
@@ -209,11 +211,11 @@ void ProductEntry::Edit2Enter() {
     codigoEAN13Lido_.clear();
     v_utilizaQRCODE = false;
     const QString texto = station_.Edit2->text().trimmed();
-    station_.codigo_produto_old = texto.isEmpty() ? QStringLiteral("0") : texto;
-    codigo_produto_old_pecas = station_.codigo_produto_old;
-    if (hasDetails(station_.Q_DetalhesProduto) && station_.tipoProcesso() != QLatin1String("T"))
+    product_.codigo_produto_old = texto.isEmpty() ? QStringLiteral("0") : texto;
+    codigo_produto_old_pecas = product_.codigo_produto_old;
+    if (hasDetails(product_.Q_DetalhesProduto) && station_.tipoProcesso() != QLatin1String("T"))
         orders().LocalizaOrdemProducao(
-            station_.Q_DetalhesProduto.field(QStringLiteral("CODIGO_PRODUTO")).asString());
+            product_.Q_DetalhesProduto.field(QStringLiteral("CODIGO_PRODUTO")).asString());
 }
 
 void ProductEntry::Edit2Change() {
@@ -281,7 +283,7 @@ bool ProductEntry::Edit2KeyPress(QKeyEvent* event) {
 
 void ProductEntry::TimerLeitorUSBTimer() {
     if (station_.ProdutoPorCodigoBarras()) {
-        station_.codigo_produto_old.clear();
+        product_.codigo_produto_old.clear();
         codigoEAN13LidoOld.clear();
         // The digits typed by hand go with the text: the next burst must not follow them.
         codigoEAN13Lido_.clear();
@@ -312,7 +314,7 @@ void ProductEntry::TrataLeituraLeitor() {
     if (DadosEntrada.isEmpty() || !station_.Edit2->isEnabled())
         return;
     if (station_.ProdutoPorCodigoBarras()) {
-        station_.codigo_produto_old.clear();
+        product_.codigo_produto_old.clear();
         LocalizaProdutoEAN(DadosEntrada);
         TimerLeitorUSB_->stop();
         return;
@@ -354,7 +356,7 @@ void ProductEntry::LocalizaProdutoEAN(const QString& codigo) {
 // -- the product search ----------------------------------------------------------------------------------
 
 void ProductEntry::SpeedButton1Click() {
-    if (station_.vPreEtiquetasID > 0) {
+    if (product_.vPreEtiquetasID > 0) {
         frame::MostraMensagem(QStringLiteral("Produto informado pelo processo de Pré-Etiqueta"), 15, false);
         return;
     }
@@ -431,14 +433,14 @@ void ProductEntry::definePecas(int pecas, bool somenteLeitura) {
 }
 
 void ProductEntry::propoePecas() {
-    if (station_.tipoProcesso() == QLatin1String("T") || !hasDetails(station_.Q_DetalhesProduto))
+    if (station_.tipoProcesso() == QLatin1String("T") || !hasDetails(product_.Q_DetalhesProduto))
         return;
     const auto coluna = [this](const char* nome) {
-        return station_.Q_DetalhesProduto.field(QString::fromLatin1(nome));
+        return product_.Q_DetalhesProduto.field(QString::fromLatin1(nome));
     };
     if (coluna("EXIGE_ETIQUETA_INTERNA").asInteger() == 1) {
         definePecas(1, true);
-    } else if (station_.leituraEtiquetaPorcionado) {
+    } else if (product_.leituraEtiquetaPorcionado) {
         definePecas(etiquetaPorcionado_.quantidadePeca, true);
     } else if (coluna("LOTE_ABATE_ETIQUETA").asInteger() == 1 && !station_.pnlLoteAbate->isHidden()) {
         definePecas(0, true);
@@ -453,14 +455,14 @@ void ProductEntry::propoePecas() {
 }
 
 void ProductEntry::mostraLoteDoItem() {
-    if (station_.tipoProcesso() == QLatin1String("T") || station_.loteEscolhidoPeloUsuario)
+    if (station_.tipoProcesso() == QLatin1String("T") || product_.gerandoCaixaEmLoteEspecificadoPeloUsuario)
         return;
-    const platform::db::Field idLote = station_.Q_DetalhesProduto.field(QStringLiteral("ID_PARAMETRO_LOTE"));
+    const platform::db::Field idLote = product_.Q_DetalhesProduto.field(QStringLiteral("ID_PARAMETRO_LOTE"));
     if (idLote.isNull())
         return;
-    station_.parametro_lote = idLote.asFloat();
-    station_.operacao_lote = station_.Q_DetalhesProduto.field(QStringLiteral("OPERACAO_LOTE")).asString();
-    const QString numero = station_.Q_DetalhesProduto.field(QStringLiteral("NUMERO_LOTE")).asString();
+    product_.parametro_lote = idLote.asFloat();
+    product_.operacao_lote = product_.Q_DetalhesProduto.field(QStringLiteral("OPERACAO_LOTE")).asString();
+    const QString numero = product_.Q_DetalhesProduto.field(QStringLiteral("NUMERO_LOTE")).asString();
     station_.Label22->setText(numero);
     const QVariant descricao = core::BuscaValorCampo(
         QStringLiteral("ORVEX_PCP.PARAMETRO_LOTE"), QStringLiteral("DESCRICAO"),
@@ -490,9 +492,9 @@ void ProductEntry::AdrockSpinEdit1Enter() {
 void ProductEntry::AdrockSpinEdit1Change() {
     station_.pesagemAtiva = false;
     ScaleConnection::of(station_).clearBuffers();
-    if (station_.Q_DetalhesProduto.isOpen()) {
-        station_.Q_DetalhesProduto.close();
-        station_.Q_DetalhesProduto.open();
+    if (product_.Q_DetalhesProduto.isOpen()) {
+        product_.Q_DetalhesProduto.close();
+        product_.Q_DetalhesProduto.open();
     }
 }
 
@@ -512,18 +514,18 @@ void ProductEntry::AdrockSpinEdit1Exit() {
         return;
     TaresAndStandardWeight::of(station_).Atualiza_Tara();
     const int pecas = station_.AdrockSpinEdit1->value();
-    const bool detalhes = hasDetails(station_.Q_DetalhesProduto);
+    const bool detalhes = hasDetails(product_.Q_DetalhesProduto);
     const qlonglong minimo =
-        detalhes ? station_.Q_DetalhesProduto.field(QStringLiteral("QTD_MINIMA_PECAS")).asInteger() : 0;
+        detalhes ? product_.Q_DetalhesProduto.field(QStringLiteral("QTD_MINIMA_PECAS")).asInteger() : 0;
     const qlonglong maximo =
-        detalhes ? station_.Q_DetalhesProduto.field(QStringLiteral("QTD_MAXIMA_PECAS")).asInteger() : 0;
+        detalhes ? product_.Q_DetalhesProduto.field(QStringLiteral("QTD_MAXIMA_PECAS")).asInteger() : 0;
     const bool valido = pecas == 0 || (minimo <= pecas && pecas <= maximo);
     if (valido) {
         if (station_.CheckBox5->isChecked()) {
-            const double bruto = station_.leituraEtiquetaPorcionado ? etiquetaPorcionado_.pesoBruto
+            const double bruto = product_.leituraEtiquetaPorcionado ? etiquetaPorcionado_.pesoBruto
                                                                     : station_.ndtPesoPadrao->Value();
             const double liquido =
-                station_.leituraEtiquetaPorcionado
+                product_.leituraEtiquetaPorcionado
                     ? etiquetaPorcionado_.pesoLiquido
                     : station_.ndtPesoPadrao->Value() - TaresAndStandardWeight::of(station_).weights().p_tara;
             station_.lblPesoBruto->setText(weightText(bruto));
@@ -531,10 +533,10 @@ void ProductEntry::AdrockSpinEdit1Exit() {
         }
         if (station_.CheckBox2->isChecked() && !station_.parametrizado)
             ScaleConnection::of(station_).switchScale(true);
-    } else if (station_.parametro_lote != 0 &&
+    } else if (product_.parametro_lote != 0 &&
                core::BuscaValorCampo(QStringLiteral("ORVEX_PCP.PARAMETRO_LOTE"),
                                      QStringLiteral("VALIDA_QTDE_PECA"), QStringLiteral("ID_PARAMETRO_LOTE"),
-                                     QString(), qlonglong(station_.parametro_lote))
+                                     QString(), qlonglong(product_.parametro_lote))
                        .toInt() == 1) {
         showStationPrompt(
             &station_,
@@ -545,7 +547,7 @@ void ProductEntry::AdrockSpinEdit1Exit() {
                 QStringLiteral(") !"),
             13, PromptButtons::ok, PromptText::label);
         if (detalhes &&
-            station_.Q_DetalhesProduto.field(QStringLiteral("LOTE_ABATE_ETIQUETA")).asInteger() != 0) {
+            product_.Q_DetalhesProduto.field(QStringLiteral("LOTE_ABATE_ETIQUETA")).asInteger() != 0) {
             const QSignalBlocker semTroca(station_.AdrockSpinEdit1);
             station_.AdrockSpinEdit1->setValue(0);
         } else {
@@ -561,9 +563,9 @@ void ProductEntry::AdrockSpinEdit1Exit() {
 
 bool ProductEntry::LeEtiquetasInternas(bool abrirAgora) {
     const bool exige =
-        hasDetails(station_.Q_DetalhesProduto) &&
-        station_.Q_DetalhesProduto.field(QStringLiteral("EXIGE_ETIQUETA_INTERNA")).asInteger() == 1;
-    station_.vProdutoExigeLeituraEtiqueta = exige;
+        hasDetails(product_.Q_DetalhesProduto) &&
+        product_.Q_DetalhesProduto.field(QStringLiteral("EXIGE_ETIQUETA_INTERNA")).asInteger() == 1;
+    product_.vProdutoExigeLeituraEtiqueta = exige;
     const bool pendente = isInternalLabel(codigoProtudoEtiquetaInterna_);
     const auto& abreConferencia = TF_ImpressaoEtiquetas::hooks().abreConferenciaEtiquetas;
     if (!exige || !(pendente || abrirAgora) || !abreConferencia)
@@ -597,22 +599,22 @@ bool ProductEntry::LeEtiquetasInternas(bool abrirAgora) {
 
 void ProductEntry::AtualizaDireitoDataImpressao() {
     station_.gbRastreabilidadePc->setVisible(utilizaControlePC_);
-    const bool detalhes = hasDetails(station_.Q_DetalhesProduto);
+    const bool detalhes = hasDetails(product_.Q_DetalhesProduto);
     // Only the panel reads the count, so it is counted only while the panel shows.
     if (detalhes && utilizaControlePC_)
         PieceTraceability::of(station_).AtualizaRastreabilidade(
-            station_.Q_DetalhesProduto.field(QStringLiteral("CODIGO_PRODUTO")).asString(),
-            station_.Q_DetalhesProduto.field(QStringLiteral("ID_ITEM_TABELA_PCP")).value());
+            product_.Q_DetalhesProduto.field(QStringLiteral("CODIGO_PRODUTO")).asString(),
+            product_.Q_DetalhesProduto.field(QStringLiteral("ID_ITEM_TABELA_PCP")).value());
     permite_alterar_data_impressa = pq::permiteAlterarDataImpressa(core::UsuarioAtual());
     const bool dataNaOrdem =
-        detalhes && !station_.Q_DetalhesProduto.field(QStringLiteral("DATA_ETIQUETA")).isNull();
+        detalhes && !product_.Q_DetalhesProduto.field(QStringLiteral("DATA_ETIQUETA")).isNull();
     bool habilita = false;
     if (station_.tipoProcesso() != QLatin1String("T") &&
         station_.linha(QStringLiteral("PERMITE_ALT_DT_IMPRES_SD_PRD")).toInt() == 0) {
         habilita = false;
     } else {
-        habilita = !dataNaOrdem && permite_alterar_data_impressa && !station_.DataProducaoDataAbate &&
-                   !station_.leituraEtiquetaPorcionado;
+        habilita = !dataNaOrdem && permite_alterar_data_impressa && !product_.DataProducaoDataAbate &&
+                   !product_.leituraEtiquetaPorcionado;
     }
     station_.Checkbox_Data->setEnabled(habilita);
     station_.Checkbox_Data->setChecked(habilita);
@@ -623,13 +625,13 @@ void ProductEntry::AtualizaDireitoDataImpressao() {
         const QSignalBlocker semTroca(station_.AdrockDateTimeEdit1);
         station_.AdrockDateTimeEdit1->setDate(data);
     };
-    if (station_.leituraEtiquetaPorcionado) {
+    if (product_.leituraEtiquetaPorcionado) {
         defineData(etiquetaPorcionado_.dataProducao);
         station_.AdrockDateTimeEdit1->setEnabled(false);
         station_.cbDataFixa->setChecked(true);
-    } else if (station_.DataProducaoDataAbate) {
+    } else if (product_.DataProducaoDataAbate) {
         const platform::db::Field abate = detalhes
-                                              ? station_.Q_DetalhesProduto.field(QStringLiteral("DATA_ABATE"))
+                                              ? product_.Q_DetalhesProduto.field(QStringLiteral("DATA_ABATE"))
                                               : platform::db::Field(QVariant());
         defineData(abate.isNull() ? core::DataHoraServidor().date() : abate.asDateTime().date());
     }

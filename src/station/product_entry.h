@@ -3,9 +3,9 @@
 // The station's product entry: what the operator or a reader puts into the product field (Edit2), the
 // checks it passes, the product details and the pieces (AdrockSpinEdit1).
 //
-// One per station screen, a child of it, created with it. The screen keeps the field, the pieces, the
-// details query Q_DetalhesProduto (the tares, the scale, the print preparation and the lots read it too)
-// and the product codes the order search shares (codigo_produto_new, codigo_produto_old and the item ids).
+// One per station screen, a child of it, created with it. The screen keeps the field and the pieces; the
+// product entered, its details query Q_DetalhesProduto and its lot, which the order search, the tares, the
+// scale, the print preparation and the lots share, are station/entered_product.h.
 // What a typed or read text is comes from station/product_codes.h; the statements are
 // station/product_queries.h. Nothing here writes to the database.
 //
@@ -27,6 +27,7 @@ namespace station {
 
 class OrderSelection;
 class ProductConfirmation;
+class EnteredProduct;
 class TF_ImpressaoEtiquetas;
 
 class ProductEntry : public QObject {
@@ -138,6 +139,7 @@ private:
     OrderSelection& orders() const;
 
     TF_ImpressaoEtiquetas& station_;
+    EnteredProduct& product_;
     QTimer* TimerLeitorUSB_ = nullptr;
     platform::db::Query Q_VerificaPrateleira;
     platform::db::Query Q_PrateleiraProduto;

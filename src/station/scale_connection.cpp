@@ -5,6 +5,7 @@
 #include "core/silent_abort.h"
 #include "devices/peripheral_ports.h"
 #include "devices/scale_health.h"
+#include "entered_product.h"
 #include "frame/message_dialog.h"
 #include "frame/num_edit_rules.h"
 #include "platform/serial/packet_framer.h"
@@ -383,14 +384,14 @@ void ScaleConnection::LeituraGenerica(const QString& frame) {
 }
 
 devices::ScaleReadingContext ScaleConnection::readingContext() const {
-    const platform::db::Query& detalhes = station_.Q_DetalhesProduto;
+    const platform::db::Query& detalhes = EnteredProduct::of(station_).Q_DetalhesProduto;
     devices::ScaleReadingContext context;
     context.pesagemAtiva = station_.pesagemAtiva;
     context.productEntered = devices::hasProductDescription(station_.Label5->text());
     context.productDetailsOpen = detalhes.isOpen() && !detalhes.isEmpty();
     context.limite_peso =
         context.productDetailsOpen ? detalhes.field(QStringLiteral("LIMITE_PESO")).asFloat() : 0;
-    context.validaPesoMinimoMaximo = station_.validaPesoMinimoMaximo;
+    context.validaPesoMinimoMaximo = EnteredProduct::of(station_).validaPesoMinimoMaximo;
     const TaresAndStandardWeight::Weights& tare = TaresAndStandardWeight::of(station_).weights();
     context.p_tara = tare.p_tara;
     context.taraAgregada = tare.taraAgregada;

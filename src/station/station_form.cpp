@@ -6,6 +6,7 @@
 #include "core/silent_abort.h"
 #include "devices/peripheral_ports.h"
 #include "devices/scale_health.h"
+#include "entered_product.h"
 #include "frame/message_dialog.h"
 #include "frame/num_edit.h"
 #include "frame/num_edit_rules.h"
@@ -65,6 +66,7 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* owner)
         throw std::logic_error("the station opens from the login");
     buildScreen();
 
+    new EnteredProduct(*this);
     ScaleConnection::of(*this); // the scale's timers, packet framer and watch
     TimerEtiquetaLida = new QTimer(this);
     TimerEtiquetaLida->setObjectName(QStringLiteral("TimerEtiquetaLida"));
@@ -194,8 +196,9 @@ QString TF_ImpressaoEtiquetas::direitoEstorno() const {
 // -- creation, show, close, destruction --------------------------------------------------------
 
 void TF_ImpressaoEtiquetas::FormCreate() {
-    vPreEtiquetasID = 0;
-    loteEscolhidoPeloUsuario = false;
+    EnteredProduct& produto = EnteredProduct::of(*this);
+    produto.vPreEtiquetasID = 0;
+    produto.gerandoCaixaEmLoteEspecificadoPeloUsuario = false;
     if (!F_ImpressaoEtiquetasMensagem) {
         F_ImpressaoEtiquetasMensagem = new frame::TF_ImpressaoEtiquetasMensagem(this);
         F_ImpressaoEtiquetasMensagem->setObjectName(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
@@ -207,7 +210,8 @@ void TF_ImpressaoEtiquetas::FormShow() {
     frame::TF_Single_Form5::FormShow();
 
     // The session's fields start over.
-    vUtilizaPrePesagem = false;
+    EnteredProduct& produto = EnteredProduct::of(*this);
+    produto.vUtilizaPrePesagem = false;
     quantidadePecasUltimoLote = 0;
     TaresAndStandardWeight::of(*this).clearSessionTare();
     ultimoEan13.clear();
@@ -215,14 +219,14 @@ void TF_ImpressaoEtiquetas::FormShow() {
     generica = 1;
     CheckBox1->setChecked(false);
     controlaPecas = false;
-    DataProducaoDataAbate = false;
+    produto.DataProducaoDataAbate = false;
     gbRastreabilidadePc->hide();
     verificaTara = false;
     pesagemAtiva = false;
     replicar = 0;
     Label22->clear();
     Edit2->clear();
-    leituraEtiquetaPorcionado = false;
+    produto.leituraEtiquetaPorcionado = false;
 
     // Idle mode: the print date, the user, production mode with its flags cleared, the entry disabled.
     entradaOciosa();
@@ -276,7 +280,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
     AplicaDireitosEstorno();
 
     // The order list for the product, and the workstation's name.
-    OrderSelection::of(*this).abreOrdemProducao(codigo_produto_new);
+    OrderSelection::of(*this).abreOrdemProducao(EnteredProduct::of(*this).codigo_produto_new);
     nomeTerminal = core::NomeEstacao();
 
     // The slaughter-lot panel, empty.
@@ -349,7 +353,7 @@ void TF_ImpressaoEtiquetas::entradaOciosa() {
 
     Operacao = QStringLiteral("PR");
     pesoLido = false;
-    numeroCaixa.clear();
+    PrintPreparation::of(*this).setNumero_caixa(QString());
     reimpressao = false;
     reprocessa = false;
     reclassifica = false;
@@ -451,11 +455,7 @@ void TF_ImpressaoEtiquetas::FormDestroy() {
     formDestroyed_ = true;
     frame::TF_Single_Form5::FormDestroy();
     // A job still printing finishes its label first; it refreshes nothing of a screen that is going.
-    if (v_gera_etiqueta) {
-        v_gera_etiqueta->Terminate();
-        v_gera_etiqueta->WaitFor();
-        v_gera_etiqueta.reset();
-    }
+    PrintPreparation::of(*this).endLastJob();
     TimerEtiquetaLida->stop();
     if (F_ImpressaoEtiquetasMensagem && F_ImpressaoEtiquetasMensagem->parent() == this) {
         delete F_ImpressaoEtiquetasMensagem.data();
@@ -518,7 +518,7 @@ void TF_ImpressaoEtiquetas::AplicaDireitosEstorno() {
 }
 
 bool TF_ImpressaoEtiquetas::produtoExigeLeituraEtiqueta() const {
-    return vProdutoExigeLeituraEtiqueta;
+    return EnteredProduct::of(*this).vProdutoExigeLeituraEtiqueta;
 }
 
 void TF_ImpressaoEtiquetas::Habilita_Desabilita_Botoes(int habilita) {
@@ -566,18 +566,20 @@ bool TF_ImpressaoEtiquetas::ProdutoPorCodigoBarras() {
     const bool porCodigo =
         linha(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")).toInt() == 0 &&
         linha(QStringLiteral("IDENTIFICA_PRODUTO_PRODUZIR")).toString() == QLatin1String("B");
+    const bool prePesagem = EnteredProduct::of(*this).vUtilizaPrePesagem;
     if (porCodigo)
-        Edit2->setReadOnly(parametroPeriferico.TipoLeitor == QLatin1String("S") || vUtilizaPrePesagem);
-    else if (!vUtilizaPrePesagem)
+        Edit2->setReadOnly(parametroPeriferico.TipoLeitor == QLatin1String("S") || prePesagem);
+    else if (!prePesagem)
         Edit2->setReadOnly(false);
     return porCodigo;
 }
 
 bool TF_ImpressaoEtiquetas::PesoPadraoAutomaticoSobra() const {
-    return Q_DetalhesProduto.isOpen() && !Q_DetalhesProduto.isEmpty() &&
-           Q_DetalhesProduto.field(QStringLiteral("PERMITE_PESO_PADRAO")).asInteger() == 1 &&
-           Q_DetalhesProduto.field(QStringLiteral("TIPO_PESO_PADRAO")).asString() == QLatin1String("A") &&
-           loteSobra;
+    const EnteredProduct& produto = EnteredProduct::of(*this);
+    const platform::db::Query& detalhes = produto.Q_DetalhesProduto;
+    return detalhes.valueOrNull(QStringLiteral("PERMITE_PESO_PADRAO")).toInt() == 1 &&
+           detalhes.valueOrNull(QStringLiteral("TIPO_PESO_PADRAO")).toString() == QLatin1String("A") &&
+           produto.loteSobra;
 }
 
 bool TF_ImpressaoEtiquetas::automaticWeighingByProcessType() const {
@@ -606,19 +608,20 @@ void TF_ImpressaoEtiquetas::AjustaOpcoesPesagem(bool daEntradaProduto) {
         else
             CheckBox1Click();
     };
-    const bool detalhes = Q_DetalhesProduto.isOpen() && !Q_DetalhesProduto.isEmpty();
+    const EnteredProduct& produto = EnteredProduct::of(*this);
+    const bool detalhes = produto.Q_DetalhesProduto.isOpen() && !produto.Q_DetalhesProduto.isEmpty();
     const bool podeUsar =
         queries::usuarioUtilizaPesoPadrao(core::UsuarioAtual()) && detalhes && !PesoPadraoAutomaticoSobra();
     const bool permite =
-        detalhes && Q_DetalhesProduto.field(QStringLiteral("PERMITE_PESO_PADRAO")).asInteger() == 1;
+        detalhes && produto.Q_DetalhesProduto.field(QStringLiteral("PERMITE_PESO_PADRAO")).asInteger() == 1;
     const QString tipoPeso =
-        detalhes ? Q_DetalhesProduto.field(QStringLiteral("TIPO_PESO_PADRAO")).asString() : QString();
+        detalhes ? produto.Q_DetalhesProduto.field(QStringLiteral("TIPO_PESO_PADRAO")).asString() : QString();
     const bool prix = parametroPeriferico.protocoloBalancaPrix == 1;
 
     if (podeUsar && permite && tipoPeso == QLatin1String("A")) {
         marca(CheckBox5, true);
         CheckBox5->show();
-        if (leituraEtiquetaPorcionado) {
+        if (produto.leituraEtiquetaPorcionado) {
             CheckBox5->setEnabled(false);
             CheckBox2->setEnabled(!prix);
         } else {
@@ -652,8 +655,8 @@ void TF_ImpressaoEtiquetas::AjustaOpcoesPesagem(bool daEntradaProduto) {
     CheckBox2->setEnabled(!prix);
     if (prix) {
         marca(CheckBox2, false);
-    } else if ((codigo_produto_new != codigo_produto_old ||
-                id_item_tabela_pcp_new != id_item_tabela_pcp_old) &&
+    } else if ((produto.codigo_produto_new != produto.codigo_produto_old ||
+                produto.id_item_tabela_pcp_new != produto.id_item_tabela_pcp_old) &&
                Edit2->isEnabled()) {
         marca(CheckBox2, automaticWeighingByProcessType());
     }
@@ -664,11 +667,11 @@ void TF_ImpressaoEtiquetas::AjustaOpcoesPesagem(bool daEntradaProduto) {
 }
 
 void TF_ImpressaoEtiquetas::AjustaPainelLoteAbate() {
-    const bool detalhes = Q_DetalhesProduto.isOpen() && !Q_DetalhesProduto.isEmpty();
-    bool pedeLotes =
-        detalhes && Q_DetalhesProduto.field(QStringLiteral("LOTE_ABATE_ETIQUETA")).asInteger() == 1;
+    const platform::db::Query& produto = EnteredProduct::of(*this).Q_DetalhesProduto;
+    const bool detalhes = produto.isOpen() && !produto.isEmpty();
+    bool pedeLotes = detalhes && produto.field(QStringLiteral("LOTE_ABATE_ETIQUETA")).asInteger() == 1;
     if (pedeLotes && linha(QStringLiteral("LOTE_ABATE_ETIQUETA_OP_DESTINO")).toInt() == 1)
-        pedeLotes = LoteAbateNaTesteira(Q_DetalhesProduto.field(QStringLiteral("ID_ORDEM_VENDA")).value());
+        pedeLotes = LoteAbateNaTesteira(produto.field(QStringLiteral("ID_ORDEM_VENDA")).value());
     AdrockSpinEdit1->setReadOnly(true);
     if (detalhes && pedeLotes) {
         pnlLoteAbate->show();
@@ -702,7 +705,7 @@ bool TF_ImpressaoEtiquetas::LoteAbateNaTesteira(const QVariant& idOrdemVenda) {
 void TF_ImpressaoEtiquetas::AtualizaLeituraPreEtiqueta() {
     if (!btnLerPreEtiqueta->isHidden())
         btnLerPreEtiqueta->setEnabled(pesagemAtiva);
-    AdrockSpinEdit1->setReadOnly(vUtilizaPrePesagem);
+    AdrockSpinEdit1->setReadOnly(EnteredProduct::of(*this).vUtilizaPrePesagem);
 }
 
 // -- the print date --------------------------------------------------------------------------------

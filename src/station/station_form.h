@@ -209,11 +209,8 @@ public:
     // -- data sets ---------------------------------------------------------------------------------
     platform::db::Query Q_Parametros;
     platform::db::Query Q_ParametroNumeroEtiqueta;
-    platform::db::Query Q_DetalhesProduto;
 
     // -- state ---------------------------------------------------------------------------------------
-    // The label job started last; it may have ended (ask processoTerminado).
-    std::shared_ptr<labels::TGeraEtiquetaTesteira> v_gera_etiqueta;
     QString Operacao;
     QString Origem;
     bool producao = false;
@@ -246,28 +243,15 @@ public:
     // the weighing loop (Nova_Pesagem, ligou, the rings, Peso_Gravar, habilita_botao): the scale's readers
     // fill it, the weigh-and-print command, the print preparation and the tares read it
     devices::ScaleReadingState leitura;
-    bool validaPesoMinimoMaximo = false;
 
     // product entry, pre-labels, lots (their commands come with their subsystems)
-    QString codigo_produto_new;
-    QString codigo_produto_old;
-    QVariant id_item_tabela_pcp_new;
-    QVariant id_item_tabela_pcp_old;
-    bool vProdutoExigeLeituraEtiqueta = false;
-    bool vUtilizaPrePesagem = false;
-    bool leituraEtiquetaPorcionado = false;
-    bool loteSobra = false;
-    qlonglong vPreEtiquetasID = 0;
-    bool loteEscolhidoPeloUsuario = false;
     int idioma = 0;
     bool controlaPecas = false;
-    bool DataProducaoDataAbate = false;
     bool verificaTara = false;
     bool leituraAutomaticaPreEtiqueta = false;
     int quantidadePecasUltimoLote = 0;
     QString ultimoEan13;
     bool pesoLido = false;
-    QVariant numeroCaixa;
 
     // -- handlers and methods ------------------------------------------------------------------------
     void FormCreate() override;
@@ -330,20 +314,6 @@ signals:
 
 public:
     // The scale (serial, TCP or weight file) is the ScaleConnection's (scale_connection.h).
-
-    // -- orders and progress: station/order_selection.h -----------------------------------------------
-    // The pallet in use (the pallet panel, src/lots/pallet_panel.h, finds or opens it), carried by every
-    // label job of the item.
-    qlonglong nId_Pallet = 0;
-    // -- end of orders and progress ------------------------------------------------------------------
-
-    // -- product entry: station/product_entry.h ---------------------------------------------------------
-    // The lot of the product entered (its ID_PARAMETRO_LOTE, VALIDA_QTDE_PECA and OPERACAO_LOTE): the product
-    // entry shows the order item's lot, the lot change (src/lots) sets another.
-    double parametro_lote = 0;
-    double valida_qtde_peca = 0;
-    QString operacao_lote;
-    // -- end of product entry --------------------------------------------------------------------------
 
     // -- slaughter lots (src/lots/slaughter_lots.cpp) -------------------------------------------------
     // What the station's keys ask of the slaughter-lot grid, set by the lot library when it takes the

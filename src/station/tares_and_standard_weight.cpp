@@ -8,6 +8,7 @@
 
 #include "core/guard.h"
 #include "core/silent_abort.h"
+#include "entered_product.h"
 #include "frame/message_dialog.h"
 #include "frame/num_edit.h"
 #include "product_entry.h"
@@ -122,7 +123,8 @@ Thousandths weightOf(const platform::db::Query& q, const char* coluna) {
 
 TaresAndStandardWeight::TaresAndStandardWeight(TF_ImpressaoEtiquetas& station)
     : QObject(&station)
-    , station_(station) {
+    , station_(station)
+    , product_(EnteredProduct::of(station)) {
     namePart(*this);
     buildComponents();
     connectHandlers();
@@ -223,13 +225,13 @@ void TaresAndStandardWeight::Atualiza_Tara() {
 
     std::optional<tares::PackagingTare> packaging;
     tares::CarcassTare carcass;
-    const bool detalhes = station_.Q_DetalhesProduto.isOpen() && !station_.Q_DetalhesProduto.isEmpty();
+    const bool detalhes = product_.Q_DetalhesProduto.isOpen() && !product_.Q_DetalhesProduto.isEmpty();
     if (detalhes) {
         const QVariant pecas = station_.AdrockSpinEdit1->isEnabled()
                                    ? QVariant(double(station_.AdrockSpinEdit1->value()))
                                    : QVariant();
-        queries::openTara(Q_Tara, pecas, detalhe(station_.Q_DetalhesProduto, "ID_ITEM_TABELA_PCP"),
-                          detalhe(station_.Q_DetalhesProduto, "CODIGO_PRODUTO").toString());
+        queries::openTara(Q_Tara, pecas, detalhe(product_.Q_DetalhesProduto, "ID_ITEM_TABELA_PCP"),
+                          detalhe(product_.Q_DetalhesProduto, "CODIGO_PRODUTO").toString());
         Q_TaraAfterOpen();
         if (!Q_Tara.isEmpty()) {
             packaging = tares::PackagingTare{
@@ -240,7 +242,7 @@ void TaresAndStandardWeight::Atualiza_Tara() {
                 weightOf(Q_Tara, "TARA_EMBALAGEM"),
                 weightOf(Q_Tara, "TARA_TOTAL")};
         }
-        if (detalhe(station_.Q_DetalhesProduto, "TIPO_CLASSIFICACAO").toString() == QLatin1String("CCO")) {
+        if (detalhe(product_.Q_DetalhesProduto, "TIPO_CLASSIFICACAO").toString() == QLatin1String("CCO")) {
             if (!station_.Q_Parametros.isOpen())
                 queries::openParametros(station_.Q_Parametros, station_.empresaLinha());
             const auto parametro = [this](const char* coluna) {
@@ -249,11 +251,11 @@ void TaresAndStandardWeight::Atualiza_Tara() {
             carcass.carcaca = true;
             carcass.parametroCarretilha = parametro("TARA_CARRETILHA");
             carcass.produtoCarretilha =
-                toThousandths(detalhe(station_.Q_DetalhesProduto, "TARA_CARRETILHA").toDouble());
-            carcass.utilizaGancheira = detalhe(station_.Q_DetalhesProduto, "UTILIZA_GANCHEIRA").toInt() == 1;
+                toThousandths(detalhe(product_.Q_DetalhesProduto, "TARA_CARRETILHA").toDouble());
+            carcass.utilizaGancheira = detalhe(product_.Q_DetalhesProduto, "UTILIZA_GANCHEIRA").toInt() == 1;
             carcass.parametroGancheira = parametro("TARA_GANCHEIRA");
             carcass.produtoGancheira =
-                toThousandths(detalhe(station_.Q_DetalhesProduto, "TARA_GANCHEIRA").toDouble());
+                toThousandths(detalhe(product_.Q_DetalhesProduto, "TARA_GANCHEIRA").toDouble());
         }
     }
     weights_.vUtilizaEmbalagemPlastica = packaging && packaging->utilizaEmbalagemPlastica ? 1 : 0;
@@ -457,11 +459,11 @@ void TaresAndStandardWeight::CheckBox5Click() {
 }
 
 void TaresAndStandardWeight::AtualizaPesoPadrao() {
-    if (!station_.CheckBox5->isChecked() || !station_.Q_DetalhesProduto.isOpen() ||
-        station_.Q_DetalhesProduto.isEmpty())
+    if (!station_.CheckBox5->isChecked() || !product_.Q_DetalhesProduto.isOpen() ||
+        product_.Q_DetalhesProduto.isEmpty())
         return;
     tares::ShownWeights shown;
-    if (station_.leituraEtiquetaPorcionado) {
+    if (product_.leituraEtiquetaPorcionado) {
         shown = tares::proposedStandardWeight(
             toThousandths(ProductEntry::of(station_).etiquetaPorcionado().pesoLiquido),
             toThousandths(weights_.p_tara));
@@ -470,7 +472,7 @@ void TaresAndStandardWeight::AtualizaPesoPadrao() {
     } else {
         station_.ndtPesoPadrao->show();
         const double registrado =
-            PesoLiquidoProduto(detalhe(station_.Q_DetalhesProduto, "CODIGO_PRODUTO").toString());
+            PesoLiquidoProduto(detalhe(product_.Q_DetalhesProduto, "CODIGO_PRODUTO").toString());
         shown = tares::proposedStandardWeight(toThousandths(registrado), toThousandths(weights_.p_tara));
     }
     station_.ndtPesoPadrao->SetValue(toKg(shown.gross));
@@ -514,9 +516,9 @@ bool TaresAndStandardWeight::VerificaPesoPadraoVariavel() {
     if (!station_.cbPesoPadraoVariavel->isChecked())
         return true;
     const tares::ToleranceRange range = tares::toleranceRange(
-        toThousandths(detalhe(station_.Q_DetalhesProduto, "PESO_LIQUIDO").toDouble()),
-        toThousandths(detalhe(station_.Q_DetalhesProduto, "VARIACAO_PESO_PADRAO_MINIMO").toDouble()),
-        toThousandths(detalhe(station_.Q_DetalhesProduto, "VARIACAO_PESO_PADRAO_MAXIMO").toDouble()));
+        toThousandths(detalhe(product_.Q_DetalhesProduto, "PESO_LIQUIDO").toDouble()),
+        toThousandths(detalhe(product_.Q_DetalhesProduto, "VARIACAO_PESO_PADRAO_MINIMO").toDouble()),
+        toThousandths(detalhe(product_.Q_DetalhesProduto, "VARIACAO_PESO_PADRAO_MAXIMO").toDouble()));
     if (!range.contains(toThousandths(station_.leitura.Peso_Gravar))) {
         frame::MostraMensagem(tares::toleranceRefusal(range), 20, true);
         if (station_.CheckBox5->isVisibleTo(&station_) && station_.CheckBox5->isChecked() &&
@@ -526,7 +528,7 @@ bool TaresAndStandardWeight::VerificaPesoPadraoVariavel() {
     }
     vPesoPadraoReal_ = station_.leitura.Peso_Gravar;
     station_.leitura.Peso_Gravar =
-        PesoLiquidoProduto(detalhe(station_.Q_DetalhesProduto, "CODIGO_PRODUTO").toString());
+        PesoLiquidoProduto(detalhe(product_.Q_DetalhesProduto, "CODIGO_PRODUTO").toString());
     return true;
 }
 

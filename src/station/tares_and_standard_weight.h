@@ -28,6 +28,7 @@ class TNumEdit;
 
 namespace station {
 
+class EnteredProduct;
 class TF_ImpressaoEtiquetas;
 
 class TaresAndStandardWeight : public QObject {
@@ -117,6 +118,7 @@ private:
     bool edtVarasKeyPress(QKeyEvent* event);
 
     TF_ImpressaoEtiquetas& station_;
+    EnteredProduct& product_;
 
     QLabel* lblPesoEmbalagem = nullptr; // "Embalagem", "Plástico", "Individual", "Coletiva" of Q_Tara
     QLabel* lblPesoEmbalagemPlastica = nullptr;

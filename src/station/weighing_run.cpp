@@ -7,6 +7,7 @@
 #include "core/silent_abort.h"
 #include "core/texts.h"
 #include "devices/scale_readers.h"
+#include "entered_product.h"
 #include "frame/message_dialog.h"
 #include "order_selection.h"
 #include "print_preparation.h"
@@ -47,6 +48,7 @@ double valorDoRotulo(const QLabel* rotulo) {
 WeighingRun::WeighingRun(WeighAndPrint& command, TF_ImpressaoEtiquetas& station)
     : command_(command)
     , s_(station)
+    , product_(EnteredProduct::of(station))
     , preparation_(PrintPreparation::of(station)) {}
 
 void WeighingRun::refuse(const QString& texto, int tamanho, bool invalida) {
@@ -58,9 +60,10 @@ void WeighingRun::refuse(const QString& texto, int tamanho, bool invalida) {
 }
 
 bool WeighingRun::itemCompleted() const {
-    if (!s_.id_item_tabela_pcp_new.toString().isEmpty() && !s_.id_item_tabela_pcp_old.toString().isEmpty())
+    if (!product_.id_item_tabela_pcp_new.toString().isEmpty() &&
+        !product_.id_item_tabela_pcp_old.toString().isEmpty())
         return false;
-    const auto item = queries::situacaoItem(s_.id_item_tabela_pcp_old);
+    const auto item = queries::situacaoItem(product_.id_item_tabela_pcp_old);
     return item && item->situacao == QLatin1String("C");
 }
 
@@ -94,21 +97,21 @@ bool WeighingRun::ready() {
 
 void WeighingRun::reopenOrderAndProduct() {
     OrderSelection& orders = OrderSelection::of(s_);
-    orders.abreOrdemProducao(s_.codigo_produto_new);
+    orders.abreOrdemProducao(product_.codigo_produto_new);
     if (orders.Q_OrdemProducao().isOpen() && !orders.Q_OrdemProducao().isEmpty())
-        s_.id_item_tabela_pcp_new =
+        product_.id_item_tabela_pcp_new =
             orders.Q_OrdemProducao().field(QStringLiteral("ID_ITEM_TABELA_PCP")).value();
-    ProductEntry::of(s_).abreDetalhesProduto(orders.ordemAtual(), s_.id_item_tabela_pcp_new.toString(),
-                                             s_.codigo_produto_new, s_.Origem);
+    ProductEntry::of(s_).abreDetalhesProduto(orders.ordemAtual(), product_.id_item_tabela_pcp_new.toString(),
+                                             product_.codigo_produto_new, s_.Origem);
 }
 
 bool WeighingRun::checkProductAndOrder() {
-    if (s_.Q_DetalhesProduto.valueOrNull(QStringLiteral("EXIGE_ETIQUETA_INTERNA")).toInt() == 1 &&
+    if (product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("EXIGE_ETIQUETA_INTERNA")).toInt() == 1 &&
         ProductEntry::of(s_).etiquetaInterna().isEmpty()) {
         refuse(QStringLiteral("É necessário informar as etiquetas Internas <F3> "), 18);
         return false;
     }
-    if (s_.Q_DetalhesProduto.valueOrNull(QStringLiteral("LOTE_ABATE_ETIQUETA")).toInt() == 1 &&
+    if (product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("LOTE_ABATE_ETIQUETA")).toInt() == 1 &&
         !s_.pnlLoteAbate->isHidden() && s_.hooks().confirmaLotesAbate && !s_.hooks().confirmaLotesAbate(s_)) {
         refuse(QStringLiteral("É necessário confirmar os Lotes <F3> "), 18);
         return false;
@@ -171,7 +174,7 @@ bool WeighingRun::takeWeighing() {
         refuse(QStringLiteral("Peso Líquido inválido!\rVerifique o peso para não ser negativo"), 18, false);
         return false;
     }
-    if (s_.vUtilizaPrePesagem && s_.vPreEtiquetasID == 0) {
+    if (product_.vUtilizaPrePesagem && product_.vPreEtiquetasID == 0) {
         refuse(QStringLiteral("É Necessário ler a Pré-Etiqueta!"), 18, false);
         return false;
     }
@@ -240,7 +243,7 @@ void WeighingRun::print() {
 
     const int pecas = s_.AdrockSpinEdit1->value();
     const int etiquetas =
-        s_.Q_DetalhesProduto.valueOrNull(QStringLiteral("RETORNO_MP_ETIQUETA_POR_PECA")).toInt() == 1 &&
+        product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("RETORNO_MP_ETIQUETA_POR_PECA")).toInt() == 1 &&
                 pecas > 1
             ? pecas
             : 1;
@@ -274,14 +277,14 @@ void WeighingRun::print() {
 
 void WeighingRun::afterLabel() {
     s_.runCommand(CommandKey::lotForOperation);
-    if (!s_.leituraEtiquetaPorcionado)
+    if (!product_.leituraEtiquetaPorcionado)
         return;
     s_.Edit2->setFocus();
     s_.Edit2->clear();
     ProductEntry::of(s_).definePecas(0, false);
-    s_.codigo_produto_old.clear();
-    s_.codigo_produto_new.clear();
-    s_.id_item_tabela_pcp_new = QVariant();
+    product_.codigo_produto_old.clear();
+    product_.codigo_produto_new.clear();
+    product_.id_item_tabela_pcp_new = QVariant();
     s_.Checkbox_Data->setEnabled(true);
     s_.Checkbox_Data->setChecked(false);
     for (QLabel* peso : {s_.lblPesoBruto, s_.lblTara, s_.lblPesoLiq})

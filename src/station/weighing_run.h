@@ -13,6 +13,7 @@
 namespace station {
 
 class PrintPreparation;
+class EnteredProduct;
 class TF_ImpressaoEtiquetas;
 class WeighAndPrint;
 
@@ -63,6 +64,7 @@ private:
 
     WeighAndPrint& command_;
     TF_ImpressaoEtiquetas& s_;
+    EnteredProduct& product_;
     PrintPreparation& preparation_;
 };
 

@@ -12,6 +12,7 @@
 #include "lots/pallet_queries.h"
 #include "platform/db/connection.h"
 #include "printer_sink_process.h"
+#include "station/entered_product.h"
 #include "station_fixture.h"
 
 #include <QElapsedTimer>
@@ -54,7 +55,7 @@ protected:
         return run([&] {
             station->Habilita_Desabilita_Botoes(1);
             station->Edit2->setText(produto);
-            station->codigo_produto_new = produto;
+            station::EnteredProduct::of(*station).codigo_produto_new = produto;
             OrderSelection::of(*station).LocalizaOrdemProducao(produto);
         });
     }
@@ -79,7 +80,7 @@ protected:
         e.idItemTabelaPcp = 100102;
         e.sequencialProduto = 102;
         e.codigoProduto = "1002";
-        e.idPallet = station->nId_Pallet;
+        e.idPallet = station::EnteredProduct::of(*station).nId_Pallet;
         e.Q_BuscaPallet = &pallets().Q_BuscaPallet();
         e.palletEncerrado = [s = station](qlonglong idPallet) {
             lots::PalletPanel::of(*s).palletEncerradoPelaCaixa(idPallet);
@@ -124,7 +125,7 @@ TEST_F(PalletTest, TheSausagesLineShowsTheOpenPalletAndItsFillStateInKilograms) 
             .scalar(
                 "SELECT id_pallet FROM orvex_pcp.pallet WHERE id_item_tabela_pcp = 100501 AND situacao = 'I'")
             .value());
-    EXPECT_EQ(station->nId_Pallet, aberto);
+    EXPECT_EQ(station::EnteredProduct::of(*station).nId_Pallet, aberto);
     EXPECT_EQ(pallets().lb_Pallet()->text().toLongLong(), aberto);
     const QRegularExpression kg(QStringLiteral("^100[.,]000$")), zero(QStringLiteral("^0[.,]000$"));
     EXPECT_TRUE(kg.match(pallets().lb_PalletProgramado()->text()).hasMatch())
@@ -161,7 +162,7 @@ TEST_F(PalletTest, APalletFullAtExactlyItsQuantityClosesPrintsItsLabelAndTheNext
     openStation("supervisor", "DESOSSA BOVINA");
     enterProduct("1002");
     // Pallet 2 of the demonstration holds 1 box of 4.
-    ASSERT_EQ(station->nId_Pallet, 2);
+    ASSERT_EQ(station::EnteredProduct::of(*station).nId_Pallet, 2);
     EXPECT_EQ(pallets().lb_PalletProgramado()->text(), "4");
     EXPECT_EQ(pallets().lb_PalletProduzido()->text(), "1");
     EXPECT_EQ(pallets().lb_UnidadeProduzido()->text(), "Cx");
@@ -189,9 +190,9 @@ TEST_F(PalletTest, APalletFullAtExactlyItsQuantityClosesPrintsItsLabelAndTheNext
         std::count_if(jobs.begin(), jobs.end(), [](const QByteArray& j) { return j.contains("PALLET"); }), 1);
 
     // The next pallet is open, empty, and pallet 2 may be reopened.
-    EXPECT_GT(station->nId_Pallet, 2);
-    EXPECT_EQ(situation(station->nId_Pallet), "I");
-    EXPECT_EQ(pallets().lb_Pallet()->text().toLongLong(), station->nId_Pallet);
+    EXPECT_GT(station::EnteredProduct::of(*station).nId_Pallet, 2);
+    EXPECT_EQ(situation(station::EnteredProduct::of(*station).nId_Pallet), "I");
+    EXPECT_EQ(pallets().lb_Pallet()->text().toLongLong(), station::EnteredProduct::of(*station).nId_Pallet);
     EXPECT_EQ(pallets().lb_PalletProduzido()->text(), "0");
     EXPECT_EQ(pallets().lb_PalletSaldo()->text(), "4");
     EXPECT_EQ(pallets().idPalletAnterior(), 2);
@@ -218,7 +219,7 @@ TEST_P(PalletJobs, LabelsAfterThePalletFilledGoOnTheNextPallet) {
     openStation("supervisor", "DESOSSA BOVINA");
     enterProduct("1002");
     // Pallet 2 of the demonstration holds 1 box of 4.
-    ASSERT_EQ(station->nId_Pallet, 2);
+    ASSERT_EQ(station::EnteredProduct::of(*station).nId_Pallet, 2);
     DialogAnswerer answerer;
     std::vector<std::shared_ptr<labels::TGeraEtiquetaTesteira>> jobs;
     {
@@ -237,7 +238,7 @@ TEST_P(PalletJobs, LabelsAfterThePalletFilledGoOnTheNextPallet) {
     EXPECT_TRUE(answerer.seen.isEmpty()) << joined(answerer.seen);
 
     EXPECT_EQ(situation(2), "C");
-    const long long next = station->nId_Pallet;
+    const long long next = station::EnteredProduct::of(*station).nId_Pallet;
     ASSERT_GT(next, 2);
     EXPECT_EQ(situation(next), "I");
     const auto boxesOn = [&](long long pallet) {
@@ -272,7 +273,7 @@ TEST_F(PalletTest, APalletClosedByAnotherStationsBoxIsLabelledThereAndTheNextBox
     openStation("supervisor", "DESOSSA BOVINA");
     enterProduct("1002");
     // Pallet 2 of the demonstration holds 1 box of 4.
-    ASSERT_EQ(station->nId_Pallet, 2);
+    ASSERT_EQ(station::EnteredProduct::of(*station).nId_Pallet, 2);
 
     labels::LabelJobContext outra;
     const DemoUser operador = demoUser("operador");
@@ -302,7 +303,7 @@ TEST_F(PalletTest, APalletClosedByAnotherStationsBoxIsLabelledThereAndTheNextBox
     ASSERT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();
     EXPECT_EQ(sink.jobs().size(), 1) << sink.transcript().toStdString();
     EXPECT_FALSE(sink.jobs().first().contains("PALLET")) << "pallet 2's label is the other station's";
-    const long long proximo = station->nId_Pallet;
+    const long long proximo = station::EnteredProduct::of(*station).nId_Pallet;
     ASSERT_GT(proximo, 2);
     EXPECT_EQ(situation(proximo), "I");
     EXPECT_EQ(openPallets(100102), 1);
@@ -361,7 +362,7 @@ TEST_P(PalletUndoneBox, TheBoxThatFilledItsPalletUndoneForItsLabelOpensThePallet
     printToSink();
     openStation("supervisor", "DESOSSA BOVINA");
     enterProduct("1002");
-    ASSERT_EQ(station->nId_Pallet, 2);
+    ASSERT_EQ(station::EnteredProduct::of(*station).nId_Pallet, 2);
     labelBoxOnThePallet();
     labelBoxOnThePallet();
     ASSERT_EQ(boxesOn(2), "3");
@@ -400,7 +401,7 @@ TEST_P(PalletUndoneBox, TheBoxThatFilledItsPalletUndoneForItsLabelOpensThePallet
     if (!GetParam().outroPalletAberto) {
         EXPECT_EQ(situation(2), "I");
         EXPECT_EQ(address(2), std::nullopt) << "an open pallet is not stored at the address";
-        EXPECT_EQ(station->nId_Pallet, 2);
+        EXPECT_EQ(station::EnteredProduct::of(*station).nId_Pallet, 2);
         EXPECT_EQ(pallets().lb_PalletProduzido()->text(), "3");
         QCoreApplication::processEvents();
         EXPECT_EQ(sink.jobs().size(), 2) << sink.transcript().toStdString();
@@ -414,14 +415,15 @@ TEST_P(PalletUndoneBox, TheBoxThatFilledItsPalletUndoneForItsLabelOpensThePallet
         ASSERT_TRUE(sink.waitForJobs(4)) << sink.transcript().toStdString();
         EXPECT_TRUE(sink.jobs().last().contains("PALLET 2")) << sink.transcript().toStdString();
         EXPECT_EQ(palletLabels(2), 1);
-        EXPECT_GT(station->nId_Pallet, 2);
+        EXPECT_GT(station::EnteredProduct::of(*station).nId_Pallet, 2);
     } else {
         // Closed one box short, stored where it was, and labelled.
         EXPECT_EQ(situation(2), "C");
         EXPECT_EQ(address(2), "1");
         ASSERT_TRUE(sink.waitForJobs(3)) << sink.transcript().toStdString();
         EXPECT_EQ(palletLabels(2), 1) << sink.transcript().toStdString();
-        EXPECT_GT(station->nId_Pallet, 2) << "the station takes the pallet the other station opened";
+        EXPECT_GT(station::EnteredProduct::of(*station).nId_Pallet, 2)
+            << "the station takes the pallet the other station opened";
     }
 }
 
@@ -437,7 +439,7 @@ TEST_F(PalletTest, APalletStillFullBeforeTheNextBoxIsClosedFirst) {
     printToSink();
     openStation("supervisor", "DESOSSA BOVINA");
     enterProduct("1002");
-    ASSERT_EQ(station->nId_Pallet, 2);
+    ASSERT_EQ(station::EnteredProduct::of(*station).nId_Pallet, 2);
     admin("INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
           "id_linha_producao,"
           " id_item_tabela_pcp, id_pallet, peso) SELECT nextval('orvex_pcp.sq_lote_entrada'), 'T', 102, 1, "
@@ -445,7 +447,7 @@ TEST_F(PalletTest, APalletStillFullBeforeTheNextBoxIsClosedFirst) {
           " 20 FROM generate_series(1, 3)");
     EXPECT_TRUE(pallets().encerraPalletCompleto());
     EXPECT_EQ(situation(2), "C");
-    EXPECT_NE(station->nId_Pallet, 2);
+    EXPECT_NE(station::EnteredProduct::of(*station).nId_Pallet, 2);
     EXPECT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();
 }
 
@@ -455,7 +457,7 @@ TEST_F(PalletTest, ClosingByHandAsksAndIsRefusedForAnEmptyPalletReopeningOnlyWhi
     printToSink();
     openStation("supervisor", "DESOSSA BOVINA");
     enterProduct("1002");
-    ASSERT_EQ(station->nId_Pallet, 2);
+    ASSERT_EQ(station::EnteredProduct::of(*station).nId_Pallet, 2);
 
     // F4, answered Não: nothing changes.
     EXPECT_EQ(joined(runAnswering(false, [&] { pallets().b_palletClick(); })),
@@ -467,7 +469,7 @@ TEST_F(PalletTest, ClosingByHandAsksAndIsRefusedForAnEmptyPalletReopeningOnlyWhi
     EXPECT_EQ(situation(2), "C");
     ASSERT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();
     EXPECT_TRUE(sink.jobs().first().contains("PALLET 2"));
-    const long long novo = station->nId_Pallet;
+    const long long novo = station::EnteredProduct::of(*station).nId_Pallet;
     ASSERT_GT(novo, 2);
     EXPECT_EQ(pallets().idPalletAnterior(), 2);
     EXPECT_TRUE(station->b_reabrirpallet->isVisibleTo(station));
@@ -482,7 +484,7 @@ TEST_F(PalletTest, ClosingByHandAsksAndIsRefusedForAnEmptyPalletReopeningOnlyWhi
               "prompt: Deseja reabrir o Pallet: 2 ?");
     EXPECT_EQ(situation(novo), "E");
     EXPECT_EQ(situation(2), "I");
-    EXPECT_EQ(station->nId_Pallet, 2);
+    EXPECT_EQ(station::EnteredProduct::of(*station).nId_Pallet, 2);
     EXPECT_EQ(pallets().lb_Pallet()->text(), "2");
     EXPECT_EQ(pallets().lb_PalletProduzido()->text(), "1");
     // Pallet 2 holds a box: nothing before it may be reopened.
@@ -497,12 +499,12 @@ TEST_F(PalletTest, DuringAReversalThePreviousPalletWithRoomIsReopenedInPlaceOfTh
     openStation("supervisor", "DESOSSA BOVINA");
     enterProduct("1002");
     runAnswering(true, [&] { pallets().b_palletClick(); });
-    const long long novo = station->nId_Pallet;
+    const long long novo = station::EnteredProduct::of(*station).nId_Pallet;
     ASSERT_EQ(pallets().idPalletAnterior(), 2);
 
     station->Estorno = true;
     run([&] { pallets().habilitarPallet(true); });
-    EXPECT_EQ(station->nId_Pallet, 2);
+    EXPECT_EQ(station::EnteredProduct::of(*station).nId_Pallet, 2);
     EXPECT_EQ(pallets().idPalletAnterior(), 0);
     EXPECT_EQ(situation(2), "I");
     EXPECT_EQ(situation(novo), "E");
@@ -515,7 +517,7 @@ TEST_F(PalletTest, ReopeningIsRefusedWhenAnotherStationPutABoxOnTheNewestMeanwhi
     openStation("supervisor", "DESOSSA BOVINA");
     enterProduct("1002");
     runAnswering(true, [&] { pallets().b_palletClick(); });
-    const long long novo = station->nId_Pallet;
+    const long long novo = station::EnteredProduct::of(*station).nId_Pallet;
     ASSERT_EQ(pallets().idPalletAnterior(), 2);
     // the closed pallet's label went to this test's own printer
     ASSERT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();
@@ -528,7 +530,7 @@ TEST_F(PalletTest, ReopeningIsRefusedWhenAnotherStationPutABoxOnTheNewestMeanwhi
     runAnswering(true, [&] { pallets().b_reabrirpalletClick(); });
     EXPECT_EQ(situation(novo), "I");
     EXPECT_EQ(situation(2), "C");
-    EXPECT_EQ(station->nId_Pallet, novo);
+    EXPECT_EQ(station::EnteredProduct::of(*station).nId_Pallet, novo);
     EXPECT_FALSE(station->b_reabrirpallet->isVisibleTo(station));
 }
 
@@ -538,7 +540,7 @@ TEST_F(PalletTest, ReopeningIsRefusedWhenAnotherStationPutABoxOnTheNewestMeanwhi
 TEST_F(PalletTest, APalletIsStoredOnlyByTheStationThatClosesItAtAnAddressOfItsCompany) {
     openStation("supervisor", "DESOSSA BOVINA");
     enterProduct("1002");
-    ASSERT_EQ(station->nId_Pallet, 2);
+    ASSERT_EQ(station::EnteredProduct::of(*station).nId_Pallet, 2);
     const auto endereco = [&] {
         return scratch.connectAsAdmin()
             .scalar(
@@ -560,9 +562,9 @@ TEST_F(PalletTest, APalletIsStoredOnlyByTheStationThatClosesItAtAnAddressOfItsCo
           "100102");
     // The product entered again reads its order item afresh.
     const auto enterAgain = [&] {
-        station->codigo_produto_old.clear();
+        station::EnteredProduct::of(*station).codigo_produto_old.clear();
         enterProduct("1002");
-        ASSERT_EQ(station->nId_Pallet, 2);
+        ASSERT_EQ(station::EnteredProduct::of(*station).nId_Pallet, 2);
     };
     enterAgain();
     EXPECT_ANY_THROW(pallets().ConcluirPallet(2));
@@ -637,10 +639,10 @@ TEST_P(PalletSharing, AnotherWorkstationsOpenPalletIsUsedOnlyWhenTheItemSharesOn
     openStation("supervisor", QString::fromUtf8(c.line));
     enterProduct(c.produto);
     if (c.porEstacao) {
-        EXPECT_NE(station->nId_Pallet, outra);
+        EXPECT_NE(station::EnteredProduct::of(*station).nId_Pallet, outra);
         EXPECT_EQ(openPallets(c.item, "ESTACAO-DEMO"), 1);
     } else {
-        EXPECT_EQ(station->nId_Pallet, outra);
+        EXPECT_EQ(station::EnteredProduct::of(*station).nId_Pallet, outra);
         EXPECT_EQ(openPallets(c.item), 1);
     }
 }

@@ -7,6 +7,7 @@
 #include "login/authorization_dialogs.h"
 #include "lots/lot_change_dialog.h"
 #include "lots/production_lot.h"
+#include "station/entered_product.h"
 #include "station_fixture.h"
 
 #include <QCheckBox>
@@ -147,10 +148,10 @@ TEST_P(OperationLot, IsTheFirstLotOfTheOriginAndOperationGrantedToTheUser) {
                        "sem permissão para o mesmo!"));
     EXPECT_EQ(missing, *c.numero == 0) << joined(told);
     if (*c.numero) {
-        EXPECT_EQ(station->parametro_lote, c.parametroLote);
-        EXPECT_EQ(station->validaPesoMinimoMaximo, c.validaPeso);
-        EXPECT_EQ(station->valida_qtde_peca, c.validaPecas);
-        EXPECT_EQ(station->operacao_lote, QStringLiteral("PR"));
+        EXPECT_EQ(station::EnteredProduct::of(*station).parametro_lote, c.parametroLote);
+        EXPECT_EQ(station::EnteredProduct::of(*station).validaPesoMinimoMaximo, c.validaPeso);
+        EXPECT_EQ(station::EnteredProduct::of(*station).valida_qtde_peca, c.validaPecas);
+        EXPECT_EQ(station::EnteredProduct::of(*station).operacao_lote, QStringLiteral("PR"));
         EXPECT_EQ(lotColour(), QColor(Qt::blue));
     }
 }
@@ -233,7 +234,7 @@ TEST_P(ItemLot, OfAnOrderScheduledTodayDecidesWithItsFlags) {
     const QStringList told = enterProduct(QStringLiteral("1001"));
     EXPECT_EQ(station->Label22->text().toStdString(), c.numero) << joined(told);
     EXPECT_EQ(station->reclassifica, c.reclassifica);
-    EXPECT_EQ(station->loteSobra, c.sobra);
+    EXPECT_EQ(station::EnteredProduct::of(*station).loteSobra, c.sobra);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,9 +270,9 @@ TEST_F(ProductionLotTest, AChosenLotHoldsForTheFollowingBoxesUntilTheButtonIsPre
     EXPECT_EQ(answerer.releaseShown, 0) << "the supervisor needs no release";
     EXPECT_EQ(station->Label22->text(), QStringLiteral("102")) << joined(told);
     EXPECT_EQ(station->Label16->text(), QStringLiteral("DESOSSA BOVINA - SOBRAS"));
-    EXPECT_EQ(station->parametro_lote, 2);
-    EXPECT_TRUE(station->loteSobra);
-    EXPECT_TRUE(station->loteEscolhidoPeloUsuario);
+    EXPECT_EQ(station::EnteredProduct::of(*station).parametro_lote, 2);
+    EXPECT_TRUE(station::EnteredProduct::of(*station).loteSobra);
+    EXPECT_TRUE(station::EnteredProduct::of(*station).gerandoCaixaEmLoteEspecificadoPeloUsuario);
     EXPECT_EQ(station->B_Lote->text(), QStringLiteral("<F9>&Voltar Lote"));
     EXPECT_EQ(lotColour(), QColor(Qt::red));
 
@@ -281,7 +282,7 @@ TEST_F(ProductionLotTest, AChosenLotHoldsForTheFollowingBoxesUntilTheButtonIsPre
 
     changeLot();
     EXPECT_EQ(answerer.lotDialogShown, 1) << "going back to the automatic lot asks nothing";
-    EXPECT_FALSE(station->loteEscolhidoPeloUsuario);
+    EXPECT_FALSE(station::EnteredProduct::of(*station).gerandoCaixaEmLoteEspecificadoPeloUsuario);
     EXPECT_EQ(station->B_Lote->text(), QStringLiteral("<F9>&Lote"));
     EXPECT_EQ(station->Label22->text(), QStringLiteral("101"));
     EXPECT_EQ(lotColour(), QColor(Qt::blue));
@@ -373,8 +374,8 @@ TEST_P(RefusedLot, KeepsTheDialogOpenAndTheLotInForce) {
     EXPECT_TRUE(toldContains(told, QStringLiteral("Lote inválido ou não permitido para o usuário!")))
         << joined(told);
     EXPECT_EQ(station->Label22->text(), QStringLiteral("101"));
-    EXPECT_EQ(station->parametro_lote, 1);
-    EXPECT_FALSE(station->loteEscolhidoPeloUsuario);
+    EXPECT_EQ(station::EnteredProduct::of(*station).parametro_lote, 1);
+    EXPECT_FALSE(station::EnteredProduct::of(*station).gerandoCaixaEmLoteEspecificadoPeloUsuario);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedLot,
@@ -395,7 +396,7 @@ TEST_F(ProductionLotTest, ADefinitiveChangeBecomesTheLotOfTheOrderItem) {
     const QStringList told = changeLot();
     EXPECT_EQ(itemLot(100101), "2") << joined(told);
     EXPECT_EQ(itemLot(100202), "1") << "the product's item on another order stays";
-    EXPECT_FALSE(station->loteEscolhidoPeloUsuario);
+    EXPECT_FALSE(station::EnteredProduct::of(*station).gerandoCaixaEmLoteEspecificadoPeloUsuario);
     EXPECT_EQ(station->B_Lote->text(), QStringLiteral("<Alt+F9>&Lote"));
     // The item's lot is now the automatic one.
     run([&] { lots::ProductionLot::of(*station).BuscaLote(); });
@@ -414,7 +415,7 @@ TEST_F(ProductionLotTest, ADefinitiveChangeWithoutAnOrderIsToldAndChoosesNoLot) 
         told, QStringLiteral(
                   "O Lote não pode ser definitivo porque ainda não foi localizada a Ordem de Produção!")))
         << joined(told);
-    EXPECT_FALSE(station->loteEscolhidoPeloUsuario);
+    EXPECT_FALSE(station::EnteredProduct::of(*station).gerandoCaixaEmLoteEspecificadoPeloUsuario);
     EXPECT_EQ(itemLot(100101), before);
 }
 
@@ -456,7 +457,7 @@ TEST_F(ProductionLotTest, TheLookupOffersTheUsersLotsOfTheOperationAndAppliesThe
     offered.sort();
     EXPECT_EQ(offered, QStringList({QStringLiteral("101"), QStringLiteral("102")})) << joined(told);
     EXPECT_EQ(station->Label22->text(), QStringLiteral("102"));
-    EXPECT_EQ(station->parametro_lote, 2);
+    EXPECT_EQ(station::EnteredProduct::of(*station).parametro_lote, 2);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "demo_lines.h"
 #include "frame/num_edit.h"
 #include "labels/undo_journal.h"
+#include "station/entered_product.h"
 #include "station/station_widgets.h"
 #include "station_fixture.h"
 
@@ -485,17 +486,23 @@ TEST_P(StationWeighingOptions, FollowTheProductTheUserAndTheScale) {
     const WeighingOptionsCase& c = GetParam();
     openStation(c.user, kDesossa);
     station->parametroPeriferico.protocoloBalancaPrix = c.prix ? 1 : 0;
-    station->Q_DetalhesProduto.clear();
-    station->Q_DetalhesProduto.add("SELECT CAST(:permite AS integer) AS permite_peso_padrao,");
-    station->Q_DetalhesProduto.add("       CAST(:tipo AS varchar) AS tipo_peso_padrao, 0 AS limite_peso,");
-    station->Q_DetalhesProduto.add("       0 AS lote_abate_etiqueta, CAST(NULL AS bigint) AS id_ordem_venda");
-    station->Q_DetalhesProduto.setParam(QStringLiteral("permite"), c.permitePesoPadrao);
-    station->Q_DetalhesProduto.setParam(QStringLiteral("tipo"), QString::fromLatin1(c.tipoPesoPadrao));
-    station->Q_DetalhesProduto.open();
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.clear();
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.add(
+        "SELECT CAST(:permite AS integer) AS permite_peso_padrao,");
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.add(
+        "       CAST(:tipo AS varchar) AS tipo_peso_padrao, 0 AS limite_peso,");
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.add(
+        "       0 AS lote_abate_etiqueta, CAST(NULL AS bigint) AS id_ordem_venda");
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.setParam(QStringLiteral("permite"),
+                                                                     c.permitePesoPadrao);
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.setParam(QStringLiteral("tipo"),
+                                                                     QString::fromLatin1(c.tipoPesoPadrao));
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.open();
 
     station->Edit2->setEnabled(true);
-    station->codigo_produto_old = QStringLiteral("100101");
-    station->codigo_produto_new = c.productChanged ? QStringLiteral("100102") : QStringLiteral("100101");
+    station::EnteredProduct::of(*station).codigo_produto_old = QStringLiteral("100101");
+    station::EnteredProduct::of(*station).codigo_produto_new =
+        c.productChanged ? QStringLiteral("100102") : QStringLiteral("100101");
     station->CheckBox5->show();
     station->CheckBox5->setEnabled(true);
     station->CheckBox5->setChecked(false);

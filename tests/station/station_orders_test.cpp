@@ -4,6 +4,7 @@
 
 #include "core/shared_routines.h"
 #include "server_notices.h"
+#include "station/entered_product.h"
 #include "station/production_balance_dialog.h"
 #include "station/station_order_queries.h"
 #include "station/station_widgets.h"
@@ -173,7 +174,7 @@ TEST_P(StationOrderSearch, FindsTheOrderAndListsTheOrdersToChooseFrom) {
     const QStringList told = run([&] {
         station->Habilita_Desabilita_Botoes(1); // as production mode (F1) leaves it
         station->Edit2->setText(produto);
-        station->codigo_produto_new = produto;
+        station::EnteredProduct::of(*station).codigo_produto_new = produto;
         OrderSelection::of(*station).LocalizaOrdemProducao(produto);
     });
 
@@ -309,11 +310,11 @@ TEST_P(ItemClosing, ClosesTheItemOnlyWhenItsQuantityIsReachedAndAlwaysAsksTheSer
     core::InsereClausulaIn(queries::kListaOrdens, qlonglong(1901));
     OrderSelection::of(*station).abreOrdemProducao(QStringLiteral("1001"));
     ASSERT_EQ(OrderSelection::of(*station).ordemAtual(), 1901);
-    station->Q_DetalhesProduto.clear();
-    station->Q_DetalhesProduto.add(
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.clear();
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.add(
         "SELECT 1901 id_tabela_pcp, 190101 id_item_tabela_pcp, '1001' codigo_produto,"
         " 101 sequencial_produto");
-    station->Q_DetalhesProduto.open();
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.open();
     station->Edit2->setText(QStringLiteral("1001"));
 
     const ServerNotices notices;
@@ -380,9 +381,10 @@ TEST_F(StationOrdersTest, ProgressGridKeepsTheSelectedProductWhenARefreshReorder
 
 TEST_F(StationOrdersTest, BalanceWindowShowsTheOrdersProductAndRefreshesItself) {
     openStation("supervisor", "DESOSSA BOVINA");
-    station->Q_DetalhesProduto.clear();
-    station->Q_DetalhesProduto.add("SELECT 1001 id_tabela_pcp, 101 sequencial_produto");
-    station->Q_DetalhesProduto.open();
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.clear();
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.add(
+        "SELECT 1001 id_tabela_pcp, 101 sequencial_produto");
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.open();
     station->Edit2->setText(QStringLiteral("1001"));
 
     OrderSelection::of(*station).B_SaldoProducaoClick();
@@ -451,7 +453,7 @@ TEST_P(StationPalletMode, FollowsTheOrderItemAndNeedsAUsablePalletLayout) {
     const QStringList told = run([&] {
         station->Habilita_Desabilita_Botoes(1);
         station->Edit2->setText(produto);
-        station->codigo_produto_new = produto;
+        station::EnteredProduct::of(*station).codigo_produto_new = produto;
         OrderSelection::of(*station).LocalizaOrdemProducao(produto);
     });
 
@@ -488,7 +490,7 @@ TEST_F(StationOrdersTest, ChoosingAnotherOrderReopensTheProductOnItsItem) {
     QStringList told = run([&] {
         station->Habilita_Desabilita_Botoes(1);
         station->Edit2->setText(QStringLiteral("1001"));
-        station->codigo_produto_new = QStringLiteral("1001");
+        station::EnteredProduct::of(*station).codigo_produto_new = QStringLiteral("1001");
         OrderSelection::of(*station).LocalizaOrdemProducao(QStringLiteral("1001"));
     });
     ASSERT_TRUE(told.isEmpty()) << joined(told);
@@ -503,8 +505,10 @@ TEST_F(StationOrdersTest, ChoosingAnotherOrderReopensTheProductOnItsItem) {
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     EXPECT_EQ(OrderSelection::of(*station).ordemAtual(), 1002);
     EXPECT_EQ(station->cmbPrioridadeOP->currentData().toLongLong(), 1002);
-    ASSERT_TRUE(station->Q_DetalhesProduto.isOpen() && !station->Q_DetalhesProduto.isEmpty());
-    EXPECT_EQ(station->Q_DetalhesProduto.field("ID_ITEM_TABELA_PCP").asInteger(), 100202);
+    ASSERT_TRUE(station::EnteredProduct::of(*station).Q_DetalhesProduto.isOpen() &&
+                !station::EnteredProduct::of(*station).Q_DetalhesProduto.isEmpty());
+    EXPECT_EQ(station::EnteredProduct::of(*station).Q_DetalhesProduto.field("ID_ITEM_TABELA_PCP").asInteger(),
+              100202);
     EXPECT_EQ(OrderSelection::of(*station).p_data(), station->AdrockDateTimeEdit1->date());
 }
 
@@ -515,7 +519,7 @@ TEST_F(StationOrdersTest, EveryReopeningOfTheParametersReadsTheMovementKindsAgai
     const QStringList told = run([&] {
         station->Habilita_Desabilita_Botoes(1);
         station->Edit2->setText(QStringLiteral("1001"));
-        station->codigo_produto_new = QStringLiteral("1001");
+        station::EnteredProduct::of(*station).codigo_produto_new = QStringLiteral("1001");
         OrderSelection::of(*station).LocalizaOrdemProducao(QStringLiteral("1001"));
     });
     EXPECT_TRUE(told.isEmpty()) << joined(told);
@@ -533,17 +537,17 @@ TEST_F(StationOrdersTest, AProductEnteredAgainFindsItsPalletAsItStands) {
     };
     QStringList told = enterContrafile();
     ASSERT_TRUE(told.isEmpty()) << joined(told);
-    const qlonglong pallet = station->nId_Pallet;
+    const qlonglong pallet = station::EnteredProduct::of(*station).nId_Pallet;
     ASSERT_NE(pallet, 0);
 
     // another station closed the item's pallet meanwhile
     admin("UPDATE orvex_pcp.pallet SET situacao = 'C' WHERE id_pallet = $1", {std::to_string(pallet)});
     told = enterContrafile();
     EXPECT_TRUE(told.isEmpty()) << joined(told);
-    EXPECT_NE(station->nId_Pallet, pallet);
+    EXPECT_NE(station::EnteredProduct::of(*station).nId_Pallet, pallet);
     EXPECT_EQ(scratch.connectAsAdmin()
                   .scalar("SELECT situacao FROM orvex_pcp.pallet WHERE id_pallet = " +
-                          std::to_string(station->nId_Pallet))
+                          std::to_string(station::EnteredProduct::of(*station).nId_Pallet))
                   .value_or(""),
               "I");
 }
@@ -573,15 +577,15 @@ TEST_P(StationPrintDate, TakesTheOrderItemsDatesBeforeTheProductionDay) {
     const auto dia = [&](std::optional<int> dias) {
         return dias ? QVariant(hoje.addDays(*dias)) : QVariant();
     };
-    station->Q_DetalhesProduto.clear();
-    station->Q_DetalhesProduto.add(
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.clear();
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.add(
         "SELECT CAST(:etiqueta AS timestamp) data_etiqueta,"
         " CAST(:producao AS timestamp) data_producao, CAST(:abate AS timestamp) data_abate");
-    station->Q_DetalhesProduto.setParam("etiqueta", dia(c.etiqueta));
-    station->Q_DetalhesProduto.setParam("producao", dia(c.producao));
-    station->Q_DetalhesProduto.setParam("abate", dia(c.abate));
-    station->Q_DetalhesProduto.open();
-    station->DataProducaoDataAbate = c.dataAbate;
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.setParam("etiqueta", dia(c.etiqueta));
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.setParam("producao", dia(c.producao));
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.setParam("abate", dia(c.abate));
+    station::EnteredProduct::of(*station).Q_DetalhesProduto.open();
+    station::EnteredProduct::of(*station).DataProducaoDataAbate = c.dataAbate;
 
     const QStringList told = run([&] { OrderSelection::of(*station).CalculaDataProducao(); });
 
@@ -641,8 +645,10 @@ TEST_F(StationOrdersTest, AProductClickedInTheGridIsEnteredOnlyWhileTheEntryIsOp
         emit station->ctrlProdutos->productClicked(QStringLiteral("1001"));
     });
     EXPECT_EQ(station->Edit2->text(), "1001");
-    ASSERT_TRUE(station->Q_DetalhesProduto.isOpen() && !station->Q_DetalhesProduto.isEmpty());
-    EXPECT_EQ(station->Q_DetalhesProduto.field("CODIGO_PRODUTO").asString(), "1001");
+    ASSERT_TRUE(station::EnteredProduct::of(*station).Q_DetalhesProduto.isOpen() &&
+                !station::EnteredProduct::of(*station).Q_DetalhesProduto.isEmpty());
+    EXPECT_EQ(station::EnteredProduct::of(*station).Q_DetalhesProduto.field("CODIGO_PRODUTO").asString(),
+              "1001");
 }
 
 // -- the last boxes ---------------------------------------------------------------------------------

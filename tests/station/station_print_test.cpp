@@ -8,6 +8,8 @@
 #include "frame/error_presenter.h"
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
+#include "station/entered_product.h"
+#include "station/print_preparation.h"
 #include "station/station_widgets.h"
 #include "station/tares_and_standard_weight.h"
 #include "station_fixture.h"
@@ -77,13 +79,15 @@ protected:
                 gridTop << (item ? item->text() : QString());
             }
         });
-        if (!station->v_gera_etiqueta) {
+        if (!station::PrintPreparation::of(*station).v_gera_etiqueta()) {
             ADD_FAILURE() << "no job started";
             return first;
         }
         DialogAnswerer answerer;
-        EXPECT_TRUE(waitUntil([&] { return station->v_gera_etiqueta->processoTerminado(); }, 30000));
-        station->v_gera_etiqueta->WaitFor();
+        EXPECT_TRUE(waitUntil(
+            [&] { return station::PrintPreparation::of(*station).v_gera_etiqueta()->processoTerminado(); },
+            30000));
+        station::PrintPreparation::of(*station).v_gera_etiqueta()->WaitFor();
         told << answerer.seen;
         return first;
     }
@@ -225,7 +229,7 @@ TEST_F(StationPrintTest, AFactoryCodeThatIsNoNumberStartsNoJob) {
         EXPECT_STREQ(error.what(), "'7A' is not a valid integer value");
     }
     EXPECT_EQ(first, "unchanged");
-    EXPECT_EQ(station->v_gera_etiqueta, nullptr);
+    EXPECT_EQ(station::PrintPreparation::of(*station).v_gera_etiqueta(), nullptr);
     EXPECT_EQ(newBoxes().rows(), 0);
 
     station->lblPesoLiq->setText(QStringLiteral("20.000"));
@@ -238,7 +242,7 @@ TEST_F(StationPrintTest, AFactoryCodeThatIsNoNumberStartsNoJob) {
     const QStringList shown = run([&] { pressStationKey(Qt::Key_F5); });
     core::setExceptionHandler({});
     EXPECT_EQ(shown, QStringList{QStringLiteral("error: '7A' is not a valid integer value")});
-    EXPECT_EQ(station->v_gera_etiqueta, nullptr);
+    EXPECT_EQ(station::PrintPreparation::of(*station).v_gera_etiqueta(), nullptr);
     EXPECT_EQ(newBoxes().rows(), 0);
     EXPECT_TRUE(station->pesagemAtiva) << "the command's finish ran";
 }
@@ -288,7 +292,7 @@ TEST_F(StationPrintTest, AfterTheStartTheStationIsReadyForTheNextBox) {
     weigh(20.0, 4);
     // A multiple-label run that converts a pre-label.
     station->replicar = 1;
-    station->vPreEtiquetasID = 501;
+    station::EnteredProduct::of(*station).vPreEtiquetasID = 501;
     PrintPreparation::of(*station).setPreLabelRead(QStringLiteral("0000010040000000501"), 8);
     station->Edit2->setReadOnly(true);
     station->segunda_via = true;
@@ -298,7 +302,7 @@ TEST_F(StationPrintTest, AfterTheStartTheStationIsReadyForTheNextBox) {
     const QString first = print(1);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     EXPECT_FALSE(station->Edit2->isReadOnly());
-    EXPECT_EQ(station->vPreEtiquetasID, 0);
+    EXPECT_EQ(station::EnteredProduct::of(*station).vPreEtiquetasID, 0);
     EXPECT_FALSE(station->segunda_via);
     EXPECT_TRUE(PrintPreparation::of(*station).numero_caixa().isEmpty());
     EXPECT_FALSE(PrintPreparation::of(*station).validou());
@@ -551,7 +555,7 @@ TEST_F(StationPrintTest, ABlankProductStartsNoJobAndDrawsNoNumber) {
         run([&] { PrintPreparation::of(*station).ImprimeEtiqueta(1, {}, first, false); });
     EXPECT_TRUE(seen.isEmpty()) << joined(seen);
     EXPECT_EQ(first, "unchanged");
-    EXPECT_EQ(station->v_gera_etiqueta, nullptr);
+    EXPECT_EQ(station::PrintPreparation::of(*station).v_gera_etiqueta(), nullptr);
     EXPECT_EQ(scratch.connectAsAdmin().scalar("SELECT last_value FROM orvex_pcp.sq_numero_caixa").value(),
               sequence);
     EXPECT_EQ(newBoxes().rows(), 0);

@@ -9,6 +9,7 @@
 #include "frame/lookup_dialog.h"
 #include "frame/num_edit.h"
 #include "pty.h"
+#include "station/entered_product.h"
 #include "station/product_queries.h"
 #include "station/station_widgets.h"
 #include "station_fixture.h"
@@ -192,7 +193,7 @@ TEST_F(StationProductTest, APlainCodeOfTheRunningOrderShowsItsDescriptionPiecesA
         ASSERT_FALSE(toldContains(told, kNoOrderForProduct)) << "the order search found no order";
         EXPECT_TRUE(told.isEmpty()) << joined(told);
         EXPECT_EQ(station->Edit2->text(), QString::fromUtf8(c.product));
-        EXPECT_EQ(station->codigo_produto_new, QString::fromUtf8(c.product));
+        EXPECT_EQ(station::EnteredProduct::of(*station).codigo_produto_new, QString::fromUtf8(c.product));
         // the order and its last boxes are shown
         EXPECT_EQ(station->cmbPrioridadeOP->currentData().toLongLong(), 1001);
         EXPECT_GT(station->DBCtrlGrid1->rowCount(), 0);
@@ -231,7 +232,7 @@ TEST_F(StationProductTest, APortionedBarcodeOf32EntersItsProductWeightsPiecesAnd
     ASSERT_FALSE(toldContains(told, kNoOrderForProduct)) << "the order search found no order for 1001";
     EXPECT_EQ(station->Edit2->text(), "1001");
     EXPECT_EQ(station->Label5->text(), "ACÉM BOVINO RESFRIADO");
-    EXPECT_TRUE(station->leituraEtiquetaPorcionado);
+    EXPECT_TRUE(station::EnteredProduct::of(*station).leituraEtiquetaPorcionado);
     EXPECT_DOUBLE_EQ(ProductEntry::of(*station).etiquetaPorcionado().pesoBruto, 12.5);
     EXPECT_DOUBLE_EQ(ProductEntry::of(*station).etiquetaPorcionado().pesoLiquido, 12.0);
     EXPECT_EQ(station->AdrockSpinEdit1->value(), 3);
@@ -296,7 +297,7 @@ TEST_F(StationProductTest, AProductThatRequiresInternalLabelsOpensTheirReadingAn
         const QStringList told = enter(QStringLiteral("1005"));
         ASSERT_FALSE(toldContains(told, kNoOrderForProduct)) << "the order search found no order for 1005";
         EXPECT_EQ(station->Label5->text(), "PATINHO BOVINO RESFRIADO");
-        EXPECT_TRUE(station->vProdutoExigeLeituraEtiqueta);
+        EXPECT_TRUE(station::EnteredProduct::of(*station).vProdutoExigeLeituraEtiqueta);
         EXPECT_EQ(opened, c.dialog ? 1 : 0);
         EXPECT_EQ(ProductEntry::of(*station).etiquetaInterna().size(), c.labels);
         EXPECT_EQ(station->AdrockSpinEdit1->value(), c.pieces);
@@ -456,7 +457,7 @@ TEST_F(StationProductTest, AProductChosenInTheSearchIsEntered) {
 
 TEST_F(StationProductTest, TheSearchIsNotOfferedWhenAPreLabelGaveTheProduct) {
     startProduction(kDesossa);
-    station->vPreEtiquetasID = 7;
+    station::EnteredProduct::of(*station).vPreEtiquetasID = 7;
     const QStringList told = run([&] { ProductEntry::of(*station).SpeedButton1Click(); });
     EXPECT_TRUE(toldContains(told, QStringLiteral("Produto informado pelo processo de Pré-Etiqueta")))
         << joined(told);

@@ -9,7 +9,9 @@
 #include "labels/label_worker.h"
 #include "printer_sink_process.h"
 #include "serial_scale.h"
+#include "station/entered_product.h"
 #include "station/line_and_process_switch.h"
+#include "station/print_preparation.h"
 #include "station/scale_connection.h"
 #include "station_fixture.h"
 
@@ -62,7 +64,7 @@ protected:
             ProductEntry::of(*station).Edit2Exit();
         });
         ASSERT_TRUE(entered.isEmpty()) << joined(entered);
-        ASSERT_EQ(station->id_item_tabela_pcp_new.toLongLong(), 100101);
+        ASSERT_EQ(station::EnteredProduct::of(*station).id_item_tabela_pcp_new.toLongLong(), 100101);
     }
 
     // Chooses an entry of a combo as the operator does: the choice runs the combo's switch.
@@ -229,14 +231,14 @@ TEST_F(StationSwitchTest, ALineOfAnotherCompanyClosesTheScalesAndWeighsOnTheComp
 
 TEST_F(StationSwitchTest, AProcessSwitchRebuildsTheOrdersAndTheProductIsLookedUpForTheNewProcess) {
     ASSERT_NO_FATAL_FAILURE(startWithAcem());
-    ASSERT_TRUE(station->Q_DetalhesProduto.isOpen());
+    ASSERT_TRUE(station::EnteredProduct::of(*station).Q_DetalhesProduto.isOpen());
 
     const QStringList told = choose(station->cmbProcessoDetalhe, QStringLiteral("DESOSSA TRASEIRO"));
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     EXPECT_EQ(login->processoAtual(), 2);
     EXPECT_EQ(login->linha(QStringLiteral("DESCRICAO")).toString(), kDesossa);
     EXPECT_EQ(station::LineAndProcessSwitch::rememberedLine(), kDesossa);
-    EXPECT_FALSE(station->Q_DetalhesProduto.isOpen());
+    EXPECT_FALSE(station::EnteredProduct::of(*station).Q_DetalhesProduto.isOpen());
     EXPECT_TRUE(station->B_Producao->isEnabled());
     // the order list of the product is cleared until the product is entered again
     EXPECT_TRUE(OrderSelection::of(*station).Q_OrdemProducao().isEmpty());
@@ -320,7 +322,7 @@ TEST_F(StationSwitchTest, ASwitchWhileAJobPrintsLeavesTheJobsBoxesOnTheirLineAnd
     QString first;
     const QStringList started =
         run([&] { PrintPreparation::of(*station).ImprimeEtiqueta(3, {}, first, false); });
-    ASSERT_TRUE(station->v_gera_etiqueta) << joined(started);
+    ASSERT_TRUE(station::PrintPreparation::of(*station).v_gera_etiqueta()) << joined(started);
     PgConnection watcher = scratch.connectAsAdmin();
     ASSERT_TRUE(waitUntil([&] {
         return watcher.scalar("SELECT count(*) FROM pg_locks WHERE NOT granted").value_or("0") != "0";
@@ -332,8 +334,10 @@ TEST_F(StationSwitchTest, ASwitchWhileAJobPrintsLeavesTheJobsBoxesOnTheirLineAnd
     blocker.exec("ROLLBACK");
 
     DialogAnswerer answerer;
-    ASSERT_TRUE(waitUntil([&] { return station->v_gera_etiqueta->processoTerminado(); }, 30000));
-    station->v_gera_etiqueta->WaitFor();
+    ASSERT_TRUE(waitUntil(
+        [&] { return station::PrintPreparation::of(*station).v_gera_etiqueta()->processoTerminado(); },
+        30000));
+    station::PrintPreparation::of(*station).v_gera_etiqueta()->WaitFor();
     EXPECT_TRUE(answerer.seen.isEmpty()) << joined(answerer.seen);
     const PgResult boxes = newBoxes();
     ASSERT_EQ(boxes.rows(), 3);

@@ -6,6 +6,7 @@
 #include "core/shared_routines.h"
 #include "frame/num_edit.h"
 #include "scale_frames.h"
+#include "station/entered_product.h"
 #include "station/scale_connection.h"
 #include "station/station_widgets.h"
 #include "station/tares_and_standard_weight.h"
@@ -41,7 +42,7 @@ protected:
 
     // The product's details as product entry leaves them open (the columns this Part reads).
     void openDetails(const QString& codigo, const QVariant& idItem = {}) {
-        platform::db::Query& q = station->Q_DetalhesProduto;
+        platform::db::Query& q = station::EnteredProduct::of(*station).Q_DetalhesProduto;
         q.close();
         q.clear();
         q.add("SELECT p.codigo_produto, p.tipo_classificacao, p.tara_carretilha, p.tara_gancheira,");
@@ -395,7 +396,7 @@ TEST_F(StationTaresTest, APortionedBarcodeStandardWeightIsItsNetWeightPlusTheTar
     openBoningStation({"UPDATE orvex_ven.produto SET embalagem_individual = 0, embalagem_coletiva = 0"
                        " WHERE codigo_produto = '1002'"});
     openDetails(QStringLiteral("1002"));
-    station->leituraEtiquetaPorcionado = true;
+    station::EnteredProduct::of(*station).leituraEtiquetaPorcionado = true;
     ProductEntry::of(*station).etiquetaPorcionado().pesoLiquido = 19.8;
     ProductEntry::of(*station).etiquetaPorcionado().pesoBruto = 20.5;
     station->CheckBox5->setChecked(true);

@@ -11,6 +11,8 @@
 #include "printer_sink_process.h"
 #include "serial_scale.h"
 #include "server_notices.h"
+#include "station/entered_product.h"
+#include "station/print_preparation.h"
 #include "station/station_widgets.h"
 #include "station_fixture.h"
 
@@ -74,20 +76,24 @@ protected:
     bool jobsEnded() {
         DialogAnswerer answerer;
         const bool ended = waitUntil(
-            [&] { return !station->v_gera_etiqueta || station->v_gera_etiqueta->processoTerminado(); },
+            [&] {
+                return !station::PrintPreparation::of(*station).v_gera_etiqueta() ||
+                       station::PrintPreparation::of(*station).v_gera_etiqueta()->processoTerminado();
+            },
             kJobWaitMs);
-        if (station->v_gera_etiqueta)
-            station->v_gera_etiqueta->WaitFor();
+        if (station::PrintPreparation::of(*station).v_gera_etiqueta())
+            station::PrintPreparation::of(*station).v_gera_etiqueta()->WaitFor();
         told << answerer.seen;
         return ended;
     }
 
     // Streams the weight until a label job has been started for it.
     bool weighUntilJob(double kg) {
-        const auto before = station->v_gera_etiqueta;
+        const auto before = station::PrintPreparation::of(*station).v_gera_etiqueta();
         DialogAnswerer answerer;
-        const bool started =
-            scale.streamUntil(genericFrame(kg), [&] { return station->v_gera_etiqueta != before; });
+        const bool started = scale.streamUntil(genericFrame(kg), [&] {
+            return station::PrintPreparation::of(*station).v_gera_etiqueta() != before;
+        });
         told << answerer.seen;
         return started;
     }
@@ -136,9 +142,9 @@ TEST_F(WeighAndPrintTest, AStableWeightRecordsOneBoxAndPrintsItsLabelUntilTheSca
     EXPECT_EQ(station->DBCtrlGrid1->item(0, 0)->text().toStdString(), number);
 
     // the box stays on the scale: no second box however many frames come
-    const auto job = station->v_gera_etiqueta;
+    const auto job = station::PrintPreparation::of(*station).v_gera_etiqueta();
     scale.stream(genericFrame(20.345), 20);
-    EXPECT_EQ(station->v_gera_etiqueta, job);
+    EXPECT_EQ(station::PrintPreparation::of(*station).v_gera_etiqueta(), job);
 
     // unloaded, the next box is weighed and printed
     ASSERT_TRUE(
@@ -157,7 +163,7 @@ TEST_F(WeighAndPrintTest, AnUnstableWeightIsNeverConfirmedNeitherByItselfNorByF5
                                   [&] { return station->lblPesoBruto->text() == "20.345"; }));
     scale.stream(genericFrame(20.345, false), 10);
     pressConfirm();
-    EXPECT_FALSE(station->v_gera_etiqueta);
+    EXPECT_FALSE(station::PrintPreparation::of(*station).v_gera_etiqueta());
     EXPECT_EQ(newBoxes().rows(), 0);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
 }
@@ -169,7 +175,7 @@ TEST_F(WeighAndPrintTest, AWeightOutsideTheLotsLimitsIsRefusedAndNothingIsWritte
     ASSERT_NO_FATAL_FAILURE(startWithAcem(false));
     ASSERT_TRUE(scale.streamUntil(genericFrame(20.345), [&] { return station->BitBtn3->isEnabled(); }));
     pressConfirm();
-    ASSERT_TRUE(station->v_gera_etiqueta) << joined(told);
+    ASSERT_TRUE(station::PrintPreparation::of(*station).v_gera_etiqueta()) << joined(told);
     ASSERT_TRUE(jobsEnded());
     EXPECT_TRUE(told.join(' ').contains(QStringLiteral("Deve estar entre 15.000 Kg e 18.000 Kg")))
         << joined(told);
@@ -225,7 +231,7 @@ TEST_F(WeighAndPrintTest, TheOrderTheOperatorChoseReceivesTheBoxItsPalletAndItsP
     EXPECT_EQ(station->cxDataAbateRep->date(), QDate::currentDate().addDays(-1));
     // the date the order item brought is no edit of the operator's: the scale goes on weighing
     EXPECT_TRUE(station->pesagemAtiva);
-    const qlonglong pallet = station->nId_Pallet;
+    const qlonglong pallet = station::EnteredProduct::of(*station).nId_Pallet;
     ASSERT_NE(pallet, 0);
 
     // two boxes: the second completes the item
@@ -291,12 +297,14 @@ TEST_F(WeighAndPrintTest, ARequestDrivenScaleIsAskedForTheWeightAndItsAnswerPrin
     pressConfirm();
     EXPECT_EQ(scale.receive(2000), QByteArray(1, '\x05'));
     EXPECT_TRUE(station->BitBtn3->isEnabled());
-    EXPECT_FALSE(station->v_gera_etiqueta);
+    EXPECT_FALSE(station::PrintPreparation::of(*station).v_gera_etiqueta());
 
     // the answer prints the box
     scale.send(genericFrame(20.345));
     DialogAnswerer answerer;
-    ASSERT_TRUE(waitUntil([&] { return station->v_gera_etiqueta != nullptr; })) << joined(answerer.seen);
+    ASSERT_TRUE(waitUntil([&] {
+        return station::PrintPreparation::of(*station).v_gera_etiqueta() != nullptr;
+    })) << joined(answerer.seen);
     ASSERT_TRUE(jobsEnded());
     EXPECT_EQ(newBoxes().rows(), 1) << joined(told);
     EXPECT_TRUE(sink.waitForJobs(1));
@@ -307,11 +315,12 @@ TEST_F(WeighAndPrintTest, ARequestDrivenScaleIsAskedForTheWeightAndItsAnswerPrin
     EXPECT_TRUE(station->BitBtn3->isEnabled());
 
     // ... unless another product is being typed meanwhile: its entry arms the weighing its own way
-    const auto first = station->v_gera_etiqueta;
+    const auto first = station::PrintPreparation::of(*station).v_gera_etiqueta();
     pressConfirm();
     EXPECT_EQ(scale.receive(2000), QByteArray(1, '\x05'));
     scale.send(genericFrame(20.345));
-    ASSERT_TRUE(waitUntil([&] { return station->v_gera_etiqueta != first; })) << joined(answerer.seen);
+    ASSERT_TRUE(waitUntil([&] { return station::PrintPreparation::of(*station).v_gera_etiqueta() != first; }))
+        << joined(answerer.seen);
     ASSERT_FALSE(station->pesagemAtiva);
     station->lblPesoBruto->setText(QStringLiteral("0.000"));
     station->Edit2->setText(QStringLiteral("10"));
@@ -332,10 +341,10 @@ TEST_F(WeighAndPrintTest, WithThePrinterDownTheBoxIsUndoneAndNothingCountsAsPrin
     ASSERT_NO_FATAL_FAILURE(startWithAcem(false));
     ASSERT_TRUE(scale.streamUntil(genericFrame(20.345), [&] { return station->BitBtn3->isEnabled(); }));
     pressConfirm();
-    ASSERT_TRUE(station->v_gera_etiqueta) << joined(told);
+    ASSERT_TRUE(station::PrintPreparation::of(*station).v_gera_etiqueta()) << joined(told);
     ASSERT_TRUE(jobsEnded());
     EXPECT_FALSE(told.isEmpty()) << "the operator is told the label did not print";
-    EXPECT_FALSE(station->v_gera_etiqueta->contexto().etiquetaImpressa);
+    EXPECT_FALSE(station::PrintPreparation::of(*station).v_gera_etiqueta()->contexto().etiquetaImpressa);
     EXPECT_EQ(newBoxes().rows(), 0) << joined(told);
 }
 
@@ -353,7 +362,7 @@ TEST_F(WeighAndPrintTest, WithAPrinterThatNeverReadsTheLabelTheBoxIsUndone) {
     ASSERT_NO_FATAL_FAILURE(startWithAcem(false));
     ASSERT_TRUE(scale.streamUntil(genericFrame(20.345), [&] { return station->BitBtn3->isEnabled(); }));
     pressConfirm();
-    ASSERT_TRUE(station->v_gera_etiqueta) << joined(told);
+    ASSERT_TRUE(station::PrintPreparation::of(*station).v_gera_etiqueta()) << joined(told);
     ASSERT_TRUE(jobsEnded());
     // The message's second line is why.
     EXPECT_EQ(joined(told),
@@ -361,7 +370,7 @@ TEST_F(WeighAndPrintTest, WithAPrinterThatNeverReadsTheLabelTheBoxIsUndone) {
                                             "impressora !\nImpressora não respondeu ao status !")
                                  .arg(silent.address()))
                   .toStdString());
-    EXPECT_FALSE(station->v_gera_etiqueta->contexto().etiquetaImpressa);
+    EXPECT_FALSE(station::PrintPreparation::of(*station).v_gera_etiqueta()->contexto().etiquetaImpressa);
     EXPECT_EQ(newBoxes().rows(), 0) << joined(told);
     QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat).remove(QStringLiteral("printer"));
 }
@@ -376,7 +385,7 @@ TEST_F(WeighAndPrintTest, TheJobsConnectionLostWhileRecordingLeavesNoHalfBox) {
     blocker.exec("BEGIN");
     blocker.exec("SELECT 1 FROM orvex_pcp.item_tabela_pcp WHERE id_item_tabela_pcp = 100101 FOR UPDATE");
     pressConfirm();
-    ASSERT_TRUE(station->v_gera_etiqueta) << joined(told);
+    ASSERT_TRUE(station::PrintPreparation::of(*station).v_gera_etiqueta()) << joined(told);
     PgConnection watcher = scratch.connectAsAdmin();
     ASSERT_TRUE(waitUntil([&] {
         return watcher.scalar("SELECT count(*) FROM pg_locks WHERE NOT granted").value_or("0") != "0";
