@@ -90,8 +90,6 @@ SlaughterLotGrid::SlaughterLotGrid(station::TF_ImpressaoEtiquetas& station)
                          [this](int linha) { linhaClicada(linha); });
     core::guardedConnect(qApp, &QApplication::focusChanged, this,
                          [this](QWidget* antes, QWidget* agora) { focoMudou(antes, agora); });
-    station.postaLoteAbate = [this] { return posta(); };
-    station.moveLoteAbate = [this](int direcao) { move(direcao); };
     ultimoFoco_ = station.focusWidget();
 }
 

@@ -8,7 +8,7 @@
 // One per station screen, a child of it, created the first time the station needs it (the order's lots
 // are loaded, or a command runs). Typing into an editor starts editing the current row (a new one on an
 // empty grid); the station's F3, Up and Down post, cancel and move rows through the screen's
-// postaLoteAbate and moveLoteAbate, which this grid sets.
+// hooks postaLoteAbate and moveLoteAbate, which the lot library points at this grid.
 
 #include "labels/label_job.h"
 #include "lots/slaughter_lot_set.h"

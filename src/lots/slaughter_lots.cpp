@@ -33,6 +33,15 @@ void installSlaughterLotCommands() {
         }
         return lista;
     };
+    // The keys act on a grid the station has opened; before that they only move the focus.
+    hooks.postaLoteAbate = [](TF_ImpressaoEtiquetas& station) {
+        SlaughterLotGrid* grade = SlaughterLotGrid::find(station);
+        return !grade || grade->posta();
+    };
+    hooks.moveLoteAbate = [](TF_ImpressaoEtiquetas& station, int direcao) {
+        if (SlaughterLotGrid* grade = SlaughterLotGrid::find(station))
+            grade->move(direcao);
+    };
     hooks.resumoLote = [](TF_ImpressaoEtiquetas& station, const QVariant& idLoteEntrada) {
         SlaughterLotSummary::of(station).abre(idLoteEntrada);
     };

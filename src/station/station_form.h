@@ -96,6 +96,12 @@ struct StationHooks {
     std::function<bool(TF_ImpressaoEtiquetas&)> encerraPalletCompleto;
     // A box of the station's label job closed the pallet: its label is printed and the next one taken.
     std::function<void(TF_ImpressaoEtiquetas&, qlonglong idPallet)> palletEncerradoPelaCaixa;
+    // What the station's keys ask of the slaughter-lot grid; unset, the keys only move the focus.
+    // postaLoteAbate posts the row being edited and answers false when the row was refused (it stays in
+    // edit); moveLoteAbate(-1 or +1) is Up or Down: the row is posted (cancelled when its pieces are empty)
+    // and the grid moves, past the last row onto a new one.
+    std::function<bool(TF_ImpressaoEtiquetas&)> postaLoteAbate;
+    std::function<void(TF_ImpressaoEtiquetas&, int direcao)> moveLoteAbate;
     // The open pallet of the item, which the label job reopens after each label (null: no pallet panel).
     std::function<platform::db::Query*(TF_ImpressaoEtiquetas&)> consultaPallet;
 };
@@ -314,16 +320,6 @@ signals:
 
 public:
     // The scale (serial, TCP or weight file) is the ScaleConnection's (scale_connection.h).
-
-    // -- slaughter lots (src/lots/slaughter_lots.cpp) -------------------------------------------------
-    // What the station's keys ask of the slaughter-lot grid, set by the lot library when it takes the
-    // grid over; unset, the keys only move the focus. postaLoteAbate posts the row being edited and
-    // answers false when the row was refused (it stays in edit); moveLoteAbate(-1 or +1) is Up or Down:
-    // the row is posted (cancelled when its pieces are empty) and the grid moves, past the last row onto
-    // a new one.
-    std::function<bool()> postaLoteAbate;
-    std::function<void(int)> moveLoteAbate;
-    // -- end of slaughter lots ------------------------------------------------------------------------
 
     // -- print preparation: station/print_preparation.h ----------------------------------------------
     // -- weigh and print: station/weigh_and_print.h, which BitBtn31Click runs ------------------------
