@@ -44,6 +44,7 @@
 #include "platform/db/query.h"
 #include "station/print_preparation.h"
 #include "station/product_entry.h"
+#include "station/scale_connection.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -233,7 +234,8 @@ Box load(station::TF_ImpressaoEtiquetas* station, BoxScale& scale, int box) {
 // Unloads the scale until the station is armed for the next box.
 void unload(station::TF_ImpressaoEtiquetas* station, BoxScale& scale) {
     scale.unload();
-    require(bench::waitUntil([&] { return station->leitura.Nova_Pesagem; }, kStepWaitMs),
+    require(bench::waitUntil([&] { return station::ScaleConnection::of(*station).leitura().Nova_Pesagem; },
+                             kStepWaitMs),
             "the unloaded scale did not arm the station again");
 }
 

@@ -61,7 +61,7 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
             s.AbrePortaLeitorEstacao();
     }
     // The next weight read starts a new weighing.
-    s.leitura.Nova_Pesagem = true;
+    station::ScaleConnection::of(s).leitura().Nova_Pesagem = true;
     s.pesagemAtiva = true;
     // On a production line the entry and the weighing commands are enabled.
     if (isProductionOrigin(s.tipoProcesso())) {

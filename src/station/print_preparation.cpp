@@ -14,6 +14,7 @@
 #include "piece_traceability.h"
 #include "print_queries.h"
 #include "product_entry.h"
+#include "scale_connection.h"
 #include "station_form.h"
 #include "station_part.h"
 #include "station_prompts.h"
@@ -198,7 +199,7 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
     // Weights. The box's tare is the total tare without the carcass trolley, the hook rack and the plastic
     // packaging, with the packaging added back to the gross weight shown; each part rounded to grams
     // first, so the sum is exact.
-    const double pesoGravar = station_.leitura.Peso_Gravar;
+    const double pesoGravar = ScaleConnection::of(station_).leitura().Peso_Gravar;
     const TaresAndStandardWeight::Weights& pesos = taras.weights();
     const double tara = tares::toKg(
         tares::toThousandths(pesos.p_tara) - tares::toThousandths(pesos.p_pesoCarretilha) -
@@ -469,7 +470,7 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
     }
     station_.segunda_via = false;
     numero_caixa_.clear();
-    station_.leitura.habilita_botao = 0;
+    ScaleConnection::of(station_).leitura().habilita_botao = 0;
     station_.LedConfirma->setOn(false);
     if (station_.replicar == 1) {
         if (!clausula_in_.isEmpty())

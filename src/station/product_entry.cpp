@@ -225,9 +225,9 @@ void ProductEntry::Edit2Change() {
     if (station_.parametroPeriferico.trocarProdBalancaZerada == 1) {
         station_.BitBtn3->setEnabled(false);
         station_.LedConfirma->setOn(false);
-        station_.leitura.Nova_Pesagem = false;
+        scale().leitura().Nova_Pesagem = false;
     }
-    ScaleConnection::of(station_).clearBuffers();
+    scale().clearBuffers();
     if (station_.ProdutoPorCodigoBarras() && TimerLeitorUSB_ && !TimerLeitorUSB_->isActive())
         TimerLeitorUSB_->start();
 }
@@ -293,7 +293,7 @@ void ProductEntry::TimerLeitorUSBTimer() {
 }
 
 void ProductEntry::DataPacketLeitorPacket(const QByteArray& packet) {
-    ScaleConnection::of(station_).switchScale(false);
+    scale().switchScale(false);
     station_.Edit2->clear();
     station_.Label5->clear();
     {
@@ -340,7 +340,7 @@ void ProductEntry::LocalizaProdutoEAN(const QString& codigo) {
         codigoEAN13LidoOld = codigo;
     } else {
         station_.Edit2->clear();
-        ScaleConnection::of(station_).switchScale(false);
+        scale().switchScale(false);
         showStationNotice(
             &station_, QStringLiteral("Produto não localizado. Verifique o código GTIN-13 informado."), 15);
         clearLabel(&station_, "Label17");
@@ -491,7 +491,7 @@ void ProductEntry::AdrockSpinEdit1Enter() {
 
 void ProductEntry::AdrockSpinEdit1Change() {
     station_.pesagemAtiva = false;
-    ScaleConnection::of(station_).clearBuffers();
+    scale().clearBuffers();
     if (product_.Q_DetalhesProduto.isOpen()) {
         product_.Q_DetalhesProduto.close();
         product_.Q_DetalhesProduto.open();
@@ -532,7 +532,7 @@ void ProductEntry::AdrockSpinEdit1Exit() {
             station_.lblPesoLiq->setText(weightText(liquido));
         }
         if (station_.CheckBox2->isChecked() && !station_.parametrizado)
-            ScaleConnection::of(station_).switchScale(true);
+            scale().switchScale(true);
     } else if (product_.parametro_lote != 0 &&
                core::BuscaValorCampo(QStringLiteral("ORVEX_PCP.PARAMETRO_LOTE"),
                                      QStringLiteral("VALIDA_QTDE_PECA"), QStringLiteral("ID_PARAMETRO_LOTE"),
@@ -658,6 +658,10 @@ void ProductEntry::VerificaPrateleira() {
     controla_prateleira_ = true;
     pq::openPrateleiraProduto(Q_PrateleiraProduto, sequencial);
     tipo_prateleira_ = Q_PrateleiraProduto.isEmpty() ? QStringLiteral("A") : QStringLiteral("P");
+}
+
+ScaleConnection& ProductEntry::scale() const {
+    return ScaleConnection::of(station_);
 }
 
 } // namespace station

@@ -28,6 +28,7 @@ namespace station {
 class OrderSelection;
 class ProductConfirmation;
 class EnteredProduct;
+class ScaleConnection;
 class TF_ImpressaoEtiquetas;
 
 class ProductEntry : public QObject {
@@ -126,6 +127,8 @@ signals:
     void confirmationStarted();
 
 private:
+    // The station's scale connection (its readings, switch and buffers).
+    ScaleConnection& scale() const;
     friend class ProductConfirmation;
 
     // Label5 with the description, its font by the length.

@@ -251,7 +251,7 @@ void ScaleConnection::scaleLost() {
     station_.objBalanca.limpaBuffer();
     station_.StatusBalanca->setOn(false);
     if (!station_.CheckBox5->isChecked() && station_.parametroPeriferico.protocoloBalancaPrix != 1) {
-        devices::ScaleReadingState& leitura = station_.leitura;
+        devices::ScaleReadingState& leitura = leitura_;
         leitura.nPeso1 = 1;
         leitura.nPeso2 = 2;
         leitura.nPeso3 = 3;
@@ -361,7 +361,7 @@ void ScaleConnection::dispatchFrame(const QString& frame) {
     const devices::BrandReader reader = devices::brandReaderForModel(model());
     if (reader == devices::BrandReader::None)
         return;
-    applyReading(devices::readBrand(reader, frame, parametros, readingContext(), station_.leitura));
+    applyReading(devices::readBrand(reader, frame, parametros, readingContext(), leitura_));
 }
 
 void ScaleConnection::LeituraGenerica(const QString& frame) {
@@ -373,8 +373,8 @@ void ScaleConnection::LeituraGenerica(const QString& frame) {
             QThread::msleep(ulong(parametros.TempoEspera));
         devices::TBalanca& decoder = station_.objBalanca;
         decoder.processarString(frame);
-        applyReading(devices::readGenericWeight(decoder.Peso(), decoder.PesoEstavel(), readingContext(),
-                                                station_.leitura));
+        applyReading(
+            devices::readGenericWeight(decoder.Peso(), decoder.PesoEstavel(), readingContext(), leitura_));
     } catch (const core::SilentAbort&) {
         throw;
     } catch (const std::exception& error) {
@@ -440,7 +440,7 @@ void ScaleConnection::switchScale(bool on) {
 void ScaleConnection::Liga() {
     Timer2->start();
     Gravou = false;
-    applyReading(devices::switchOnWeightFile(station_.leitura));
+    applyReading(devices::switchOnWeightFile(leitura_));
     const QString arquivo = station_.arquivoBalanca();
     if (!arquivo.isEmpty() && QFile::exists(arquivo))
         QFile::remove(arquivo);
@@ -454,7 +454,7 @@ void ScaleConnection::Timer2Timer() {
     const QString arquivo = station_.arquivoBalanca();
     if (arquivo.isEmpty() || station_.Edit2->text().isEmpty() || !QFile::exists(arquivo))
         return;
-    devices::ScaleReadingState& leitura = station_.leitura;
+    devices::ScaleReadingState& leitura = leitura_;
     QFile file(arquivo);
     std::optional<double> peso;
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {

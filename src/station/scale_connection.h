@@ -8,10 +8,10 @@
 // One per station screen, a child of it, created with the screen. The screen keeps the components (the
 // selector cmbBalanca, its caption lblBalanca, the lamp StatusBalanca, the switch b_Liga, the weights and
 // the confirm button) and the state the whole station shares: the selected scale's peripheral record
-// parametroPeriferico, the decoder objBalanca, the port list FListaDeBalanca, pesagemAtiva and the
-// weighing loop's fields (leitura), which the weigh-and-print command, the print preparation and the tares
-// read too. What a frame means is decided below, without widgets: devices/scale_readers.h,
-// devices/scale_decoder.h; whether frames arrive, devices/scale_health.h.
+// parametroPeriferico, the decoder objBalanca, the port list FListaDeBalanca and pesagemAtiva. The weighing
+// loop's fields (leitura) are the connection's; the weigh-and-print command, the print preparation, the
+// product entry and the tares read and reset them. What a frame means is decided below, without widgets:
+// devices/scale_readers.h, devices/scale_decoder.h; whether frames arrive, devices/scale_health.h.
 
 #include "devices/scale_readers.h"
 #include "platform/db/query.h"
@@ -103,6 +103,10 @@ public:
     QTcpSocket* ssClientBalanca() const { return ssClientBalanca_; }
     const devices::ScaleHealth& health() const { return *health_; }
 
+    // The weighing loop (Nova_Pesagem, ligou, the rings, Peso_Gravar, habilita_botao): the readers fill
+    // it.
+    devices::ScaleReadingState& leitura() { return leitura_; }
+
 signals:
     // A reader put a weight on the screen.
     void weightShown();
@@ -130,6 +134,7 @@ private:
     void applyReading(const devices::ScaleReading& reading);
 
     TF_ImpressaoEtiquetas& station_;
+    devices::ScaleReadingState leitura_;
     QTimer* Timer1; // the status lamp, 500 ms
     QTimer* Timer2; // the weight file, 500 ms
     QSerialPort* ComPortBalanca_ = nullptr;

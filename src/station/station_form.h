@@ -246,10 +246,6 @@ public:
     devices::TBalanca objBalanca;
     QList<QObject*> FListaDeBalanca; // one serial port or socket per distinct scale port
 
-    // the weighing loop (Nova_Pesagem, ligou, the rings, Peso_Gravar, habilita_botao): the scale's readers
-    // fill it, the weigh-and-print command, the print preparation and the tares read it
-    devices::ScaleReadingState leitura;
-
     // product entry, pre-labels, lots (their commands come with their subsystems)
     int idioma = 0;
     bool controlaPecas = false;

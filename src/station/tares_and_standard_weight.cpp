@@ -428,7 +428,7 @@ void TaresAndStandardWeight::CheckBox5Click() {
     if (station_.CheckBox5->isChecked()) {
         station_.ndtPesoPadrao->show();
         station_.BitBtn3->setEnabled(false);
-        ScaleConnection::of(station_).switchScale(false);
+        scale().switchScale(false);
         station_.b_Liga->setEnabled(false);
         station_.LedConfirma->setOn(false);
         station_.CheckBox2->setEnabled(false);
@@ -446,14 +446,14 @@ void TaresAndStandardWeight::CheckBox5Click() {
     station_.ndtPesoPadrao->clear();
     station_.lblPesoBruto->setText(tares::formatWeight(0));
     station_.lblPesoLiq->setText(tares::formatWeight(0));
-    ScaleConnection::of(station_).switchScale(true);
+    scale().switchScale(true);
     station_.b_Liga->setEnabled(true);
     station_.CheckBox2->setEnabled(!prix);
     station_.BitBtn3->setEnabled(false);
     station_.LedConfirma->setOn(false);
     if (station_.arquivoBalanca().isEmpty()) {
         station_.pesagemAtiva = true;
-        ScaleConnection::of(station_).clearBuffers();
+        scale().clearBuffers();
     }
     station_.CheckBox2->setChecked(!prix && station_.automaticWeighingByProcessType());
 }
@@ -500,7 +500,7 @@ void TaresAndStandardWeight::ndtPesoPadraoExit() {
     station_.BitBtn3->setEnabled(confirmable);
     if (!standard || value <= 0)
         return;
-    station_.leitura.Peso_Gravar = toKg(shown.net);
+    scale().leitura().Peso_Gravar = toKg(shown.net);
     station_.lblPesoBruto->setText(tares::formatWeight(shown.gross));
     station_.lblPesoLiq->setText(tares::formatWeight(shown.net));
 }
@@ -519,17 +519,21 @@ bool TaresAndStandardWeight::VerificaPesoPadraoVariavel() {
         toThousandths(detalhe(product_.Q_DetalhesProduto, "PESO_LIQUIDO").toDouble()),
         toThousandths(detalhe(product_.Q_DetalhesProduto, "VARIACAO_PESO_PADRAO_MINIMO").toDouble()),
         toThousandths(detalhe(product_.Q_DetalhesProduto, "VARIACAO_PESO_PADRAO_MAXIMO").toDouble()));
-    if (!range.contains(toThousandths(station_.leitura.Peso_Gravar))) {
+    if (!range.contains(toThousandths(scale().leitura().Peso_Gravar))) {
         frame::MostraMensagem(tares::toleranceRefusal(range), 20, true);
         if (station_.CheckBox5->isVisibleTo(&station_) && station_.CheckBox5->isChecked() &&
             station_.CheckBox5->isEnabled() && canFocus(station_.ndtPesoPadrao, &station_))
             station_.ndtPesoPadrao->setFocus();
         return false;
     }
-    vPesoPadraoReal_ = station_.leitura.Peso_Gravar;
-    station_.leitura.Peso_Gravar =
+    vPesoPadraoReal_ = scale().leitura().Peso_Gravar;
+    scale().leitura().Peso_Gravar =
         PesoLiquidoProduto(detalhe(product_.Q_DetalhesProduto, "CODIGO_PRODUTO").toString());
     return true;
+}
+
+ScaleConnection& TaresAndStandardWeight::scale() const {
+    return ScaleConnection::of(station_);
 }
 
 } // namespace station

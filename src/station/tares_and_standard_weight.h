@@ -29,6 +29,7 @@ class TNumEdit;
 namespace station {
 
 class EnteredProduct;
+class ScaleConnection;
 class TF_ImpressaoEtiquetas;
 
 class TaresAndStandardWeight : public QObject {
@@ -104,6 +105,8 @@ public:
     frame::TNumEdit* edtVaras() const { return edtVaras_; }
 
 private:
+    // The station's scale connection (its readings, switch and buffers).
+    ScaleConnection& scale() const;
     void buildComponents();
     void connectHandlers();
     // The product's registered net weight; 0 when there is none or it cannot be read.

@@ -31,7 +31,7 @@ void WeighAndPrint::run(QObject* sender) {
     ScaleConnection& balanca = ScaleConnection::of(station_);
     if (balancaPorPedido && !balanca.isFramer(sender) && !station_.CheckBox5->isChecked()) {
         // the weight is asked for; the scale's answer runs the command again
-        station_.leitura.Nova_Pesagem = true;
+        ScaleConnection::of(station_).leitura().Nova_Pesagem = true;
         balanca.requestWeight();
         afterWeighing();
         return;

@@ -169,8 +169,8 @@ void WeighingRun::checkPrintDate() {
 bool WeighingRun::takeWeighing() {
     OrderSelection::of(s_).setP_data(s_.AdrockDateTimeEdit1->date());
     command_.p_quantidade_ = s_.AdrockSpinEdit1->value();
-    s_.leitura.Peso_Gravar = valorDoRotulo(s_.lblPesoLiq);
-    if (s_.leitura.Peso_Gravar < 0) {
+    scale().leitura().Peso_Gravar = valorDoRotulo(s_.lblPesoLiq);
+    if (scale().leitura().Peso_Gravar < 0) {
         refuse(QStringLiteral("Peso Líquido inválido!\rVerifique o peso para não ser negativo"), 18, false);
         return false;
     }
@@ -187,10 +187,10 @@ bool WeighingRun::takeWeighing() {
 void WeighingRun::confirmWeighing() {
     ProductEntry::of(s_).AdrockSpinEdit1Exit();
     if (s_.parametrizado) {
-        s_.leitura.nPeso1 = 0;
-        s_.leitura.nPeso2 = 0;
-        s_.leitura.nPeso3 = 0;
-        s_.leitura.Nova_Pesagem = false;
+        scale().leitura().nPeso1 = 0;
+        scale().leitura().nPeso2 = 0;
+        scale().leitura().nPeso3 = 0;
+        scale().leitura().Nova_Pesagem = false;
     }
     if (s_.tipoProcesso() == QLatin1String("T")) {
         s_.BitBtn3->setEnabled(true);
@@ -201,7 +201,7 @@ void WeighingRun::confirmWeighing() {
 void WeighingRun::printCopies() {
     s_.b_Liga->setEnabled(false);
     s_.LedConfirma->setOn(false);
-    ScaleConnection::of(s_).Desliga();
+    scale().Desliga();
     const bool pesagemAtiva = s_.pesagemAtiva;
     s_.pesagemAtiva = false;
     command_.replication_ = {.peso_bruto_repl = valorDoRotulo(s_.lblPesoBruto),
@@ -225,11 +225,11 @@ void WeighingRun::printCopies() {
     depois();
     if (!s_.CheckBox2->isChecked() && s_.parametrizado && !s_.arquivoBalanca().isEmpty()) {
         s_.b_Liga->setEnabled(true);
-        ScaleConnection::of(s_).switchScale(false);
-        ScaleConnection::of(s_).switchScale(true);
+        scale().switchScale(false);
+        scale().switchScale(true);
     }
     if (s_.CheckBox5->isChecked() && s_.parametrizado) {
-        ScaleConnection::of(s_).switchScale(true);
+        scale().switchScale(true);
         TaresAndStandardWeight::of(s_).ndtPesoPadraoExit();
     }
 }
@@ -253,19 +253,19 @@ void WeighingRun::print() {
     const bool automatica = s_.CheckBox2->isChecked();
     const bool pesoPadrao = s_.CheckBox5->isChecked();
     if (!automatica && !pesoPadrao) {
-        ScaleConnection::of(s_).switchScale(false);
-        ScaleConnection::of(s_).switchScale(true);
+        scale().switchScale(false);
+        scale().switchScale(true);
     }
-    if (ScaleConnection::of(s_).model().trimmed().toUpper() == QLatin1String("LIDER") &&
-        s_.arquivoBalanca().isEmpty() && !pesoPadrao) {
+    if (scale().model().trimmed().toUpper() == QLatin1String("LIDER") && s_.arquivoBalanca().isEmpty() &&
+        !pesoPadrao) {
         if (!automatica)
-            ScaleConnection::of(s_).clearBuffers();
+            scale().clearBuffers();
         s_.BitBtn3->setEnabled(false);
         s_.LedConfirma->setOn(false);
     }
     if (pesoPadrao && s_.parametrizado) {
         // the standard weight stays ready for the next box
-        ScaleConnection::of(s_).switchScale(true);
+        scale().switchScale(true);
         s_.ConfirmaPesagemAutomatica();
         s_.LedConfirma->setOn(true);
         s_.BitBtn3->setEnabled(true);
@@ -291,6 +291,10 @@ void WeighingRun::afterLabel() {
         peso->setText(QStringLiteral("0.000"));
     OrderSelection::of(s_).BuscaResumoProducao(OrderSelection::of(s_).ordemAtual());
     s_.cbDataFixa->setChecked(false);
+}
+
+ScaleConnection& WeighingRun::scale() const {
+    return ScaleConnection::of(s_);
 }
 
 } // namespace station

@@ -14,6 +14,7 @@ namespace station {
 
 class PrintPreparation;
 class EnteredProduct;
+class ScaleConnection;
 class TF_ImpressaoEtiquetas;
 class WeighAndPrint;
 
@@ -30,6 +31,8 @@ public:
     Outcome run();
 
 private:
+    // The station's scale connection (its readings, switch and buffers).
+    ScaleConnection& scale() const;
     // The confirm button while the slaughter lots wait for their confirmation is disabled; false when
     // there is nothing to weigh (the button disabled or no product entered).
     bool ready();

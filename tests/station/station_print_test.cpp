@@ -10,6 +10,7 @@
 #include "printer_sink_process.h"
 #include "station/entered_product.h"
 #include "station/print_preparation.h"
+#include "station/scale_connection.h"
 #include "station/station_widgets.h"
 #include "station/tares_and_standard_weight.h"
 #include "station_fixture.h"
@@ -61,7 +62,7 @@ protected:
 
     // A weighing as the weigh-and-print command leaves it.
     void weigh(double net, int pieces) {
-        station->leitura.Peso_Gravar = net;
+        station::ScaleConnection::of(*station).leitura().Peso_Gravar = net;
         WeighAndPrint::of(*station).setP_quantidade(pieces);
         station->AdrockSpinEdit1->setValue(pieces);
     }

@@ -130,7 +130,7 @@ TEST_F(StationScaleTest, ASerialScaleStreamsUpToAnEnabledConfirmButton) {
     ASSERT_TRUE(streamUntil(genericFrame(12.345), [&] { return confirmReady() && scaleLampOn(); }));
     EXPECT_EQ(station->lblPesoBruto->text(), "12.345");
     EXPECT_EQ(station->lblPesoLiq->text(), "12.345");
-    EXPECT_DOUBLE_EQ(station->leitura.Peso_Gravar, 12.345);
+    EXPECT_DOUBLE_EQ(station::ScaleConnection::of(*station).leitura().Peso_Gravar, 12.345);
 }
 
 TEST_F(StationScaleTest, ATcpScaleStreamsUpToAnEnabledConfirmButton) {

@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StationSwitchTest, ASwitchWhileAJobPrintsLeavesTheJobsBoxesOnTheirLineAndOrder) {
     ASSERT_NO_FATAL_FAILURE(startWithAcem());
-    station->leitura.Peso_Gravar = 20.0;
+    station::ScaleConnection::of(*station).leitura().Peso_Gravar = 20.0;
     WeighAndPrint::of(*station).setP_quantidade(4);
     station->AdrockSpinEdit1->setValue(4);
 

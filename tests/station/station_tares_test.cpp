@@ -113,7 +113,7 @@ TEST_P(StationTareCombinations, ShowTheTareAndTheWeightsOfAReading) {
     EXPECT_EQ(gross(), c.gross);
     EXPECT_EQ(net(), c.net);
     // What the print command takes back from the labels is what the reader recorded.
-    EXPECT_DOUBLE_EQ(station->leitura.Peso_Gravar, net().toDouble());
+    EXPECT_DOUBLE_EQ(station::ScaleConnection::of(*station).leitura().Peso_Gravar, net().toDouble());
     EXPECT_DOUBLE_EQ(tares().weights().p_tara, tara().toDouble());
 }
 
@@ -376,7 +376,7 @@ TEST_F(StationTaresTest, AutomaticStandardWeightIsProposedTypedAndGivenBack) {
         EXPECT_EQ(gross(), t.gross) << t.typed;
         EXPECT_EQ(net(), t.net) << t.typed;
     }
-    EXPECT_DOUBLE_EQ(station->leitura.Peso_Gravar, 18.05);
+    EXPECT_DOUBLE_EQ(station::ScaleConnection::of(*station).leitura().Peso_Gravar, 18.05);
 
     // Unticked: the scale is back.
     station->CheckBox5->click();
@@ -412,7 +412,7 @@ TEST_F(StationTaresTest, APortionedBarcodeStandardWeightIsItsNetWeightPlusTheTar
     EXPECT_EQ(gross(), "20.400");
     EXPECT_EQ(net(), "19.800");
     EXPECT_TRUE(station->BitBtn3->isEnabled());
-    EXPECT_DOUBLE_EQ(station->leitura.Peso_Gravar, 19.8);
+    EXPECT_DOUBLE_EQ(station::ScaleConnection::of(*station).leitura().Peso_Gravar, 19.8);
 }
 
 struct ToleranceCase {
@@ -436,20 +436,20 @@ TEST_P(StationVariableStandardWeight, ChecksTheNetWeightReadAndRecordsTheRegiste
     ASSERT_TRUE(station->cbPesoPadraoVariavel->isChecked());
     ASSERT_EQ(tara(), "0.400");
     read(GetParam().reading + 0.4);
-    ASSERT_NEAR(station->leitura.Peso_Gravar, GetParam().reading, 1e-9);
+    ASSERT_NEAR(station::ScaleConnection::of(*station).leitura().Peso_Gravar, GetParam().reading, 1e-9);
 
     bool accepted = false;
     told = run([&] { accepted = tares().VerificaPesoPadraoVariavel(); });
     EXPECT_EQ(accepted, GetParam().accepted);
     if (GetParam().accepted) {
         EXPECT_TRUE(told.isEmpty()) << joined(told);
-        EXPECT_DOUBLE_EQ(station->leitura.Peso_Gravar, 20.0);
+        EXPECT_DOUBLE_EQ(station::ScaleConnection::of(*station).leitura().Peso_Gravar, 20.0);
         EXPECT_NEAR(tares().vPesoPadraoReal(), GetParam().reading, 1e-9);
     } else {
         ASSERT_EQ(told.size(), 1) << joined(told);
         EXPECT_TRUE(told.first().contains("Peso Líquido Inválido")) << joined(told);
         EXPECT_TRUE(told.first().contains("Deve estar entre 19.500 Kg e 21.000 Kg !")) << joined(told);
-        EXPECT_NEAR(station->leitura.Peso_Gravar, GetParam().reading, 1e-9);
+        EXPECT_NEAR(station::ScaleConnection::of(*station).leitura().Peso_Gravar, GetParam().reading, 1e-9);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "server_notices.h"
 #include "station/entered_product.h"
 #include "station/print_preparation.h"
+#include "station/scale_connection.h"
 #include "station/station_widgets.h"
 #include "station_fixture.h"
 
@@ -64,7 +65,9 @@ protected:
         ASSERT_TRUE(entered.isEmpty()) << joined(entered);
         station->CheckBox2->setChecked(automatic);
         // the scale is seen empty before the first box
-        ASSERT_TRUE(scale.streamUntil(genericFrame(0, false), [&] { return station->leitura.Nova_Pesagem; }))
+        ASSERT_TRUE(
+            scale.streamUntil(genericFrame(0, false),
+                              [&] { return station::ScaleConnection::of(*station).leitura().Nova_Pesagem; }))
             << station->lblPesoBruto->text().toStdString() << " " << station->pesagemAtiva;
         lastBox =
             std::stoll(scratch.connectAsAdmin()
