@@ -11,6 +11,7 @@
 #include "core/shared_routines.h"
 #include "entered_product.h"
 #include "frame/num_edit.h"
+#include "line_setup.h"
 #include "login/login_form.h"
 #include "order_selection.h"
 #include "scale_connection.h"
@@ -101,7 +102,7 @@ void LineAndProcessSwitch::returnToIdleState() {
     station_.B_SaldoProducao->setEnabled(false);
 
     // The print date back to today, production mode, the entry disabled.
-    station_.entradaOciosa();
+    LineSetup::of(station_).enterIdleState();
     if (station_.linha(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() == 0) {
         const QSignalBlocker quiet(station_.AdrockSpinEdit1);
         station_.AdrockSpinEdit1->setValue(1);
@@ -186,7 +187,7 @@ void LineAndProcessSwitch::DBLookupComboBox2CloseUp() {
     }
 
     // The origin; only the sausage line renames the production button.
-    if (station_.aplicaOrigem() && tipo == QLatin1String("E"))
+    if (LineSetup::of(station_).applyOrigin() && tipo == QLatin1String("E"))
         station_.B_Producao->setText(QStringLiteral("F1-Embutidos"));
 
     // The company's movement type; the weighing waits for production to start.
@@ -200,14 +201,14 @@ void LineAndProcessSwitch::DBLookupComboBox2CloseUp() {
         qryBalanca.field(QStringLiteral("CODIGO_EMPRESA")).value().toLongLong() == station_.empresaLinha();
     if (!balancasDaEmpresa) {
         closeCompanyScales();
-        station_.carregaBalancas();
+        LineSetup::of(station_).loadScales();
     } else if (!station_.B_Producao->isEnabled()) {
         station_.B_Producao->setEnabled(true);
     }
 
     // The user's standard weight and the factory code printed on labels.
-    station_.ajustaPesoPadraoDoUsuario();
-    station_.carregaEmpresaEtiqueta();
+    LineSetup::of(station_).applyUserStandardWeight();
+    LineSetup::of(station_).loadLabelCompany();
 
     // Reversal rights, the slaughter-lot panel, the label field, the products of the process, the
     // pre-label button.

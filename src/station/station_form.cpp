@@ -13,6 +13,7 @@
 #include "frame/station_prompt.h"
 #include "labels/undo_journal.h"
 #include "line_and_process_switch.h"
+#include "line_setup.h"
 #include "login/login_form.h"
 #include "order_selection.h"
 #include "platform/db/database.h"
@@ -229,7 +230,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
     produto.leituraEtiquetaPorcionado = false;
 
     // Idle mode: the print date, the user, production mode with its flags cleared, the entry disabled.
-    entradaOciosa();
+    LineSetup::of(*this).enterIdleState();
     Checkbox_Data->setEnabled(false);
     cbDataFixa->setEnabled(false);
 
@@ -249,7 +250,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
     vHabilitado_UE = Q_Parametros.field(QStringLiteral("HABILITADO_UE")).asInteger() == 1;
 
     // The workstation's scales.
-    carregaBalancas();
+    LineSetup::of(*this).loadScales();
 
     // Outside boning and sausage lines the confirmation waits for a weighing.
     const QString tipo = tipoProcesso();
@@ -264,17 +265,17 @@ void TF_ImpressaoEtiquetas::FormShow() {
         ScaleConnection::of(*this).showAwaitingWeighing();
 
     // The origin and the buttons by the line's process type.
-    if (aplicaOrigem())
+    if (LineSetup::of(*this).applyOrigin())
         B_Producao->setText(QStringLiteral("<F1> Pr&odução"));
 
     // The company's production movement type.
     tipo_movimento = Q_Parametros.field(QStringLiteral("PRODUCAO")).value();
 
     // "Peso Padrão" as the user's right allows.
-    ajustaPesoPadraoDoUsuario();
+    LineSetup::of(*this).applyUserStandardWeight();
 
     // The company printed on labels.
-    carregaEmpresaEtiqueta();
+    LineSetup::of(*this).loadLabelCompany();
 
     // The reversal buttons by the user's right.
     AplicaDireitosEstorno();
@@ -341,102 +342,6 @@ void TF_ImpressaoEtiquetas::FormShow() {
             ? orders.Q_OrdemProducao().field(QStringLiteral("ID_TABELA_PCP")).asInteger()
             : 0);
     FormResize();
-}
-
-void TF_ImpressaoEtiquetas::entradaOciosa() {
-    WeighAndPrint::of(*this).cancelRequestDrivenWait();
-    AdrockDateTimeEdit1->blockSignals(true);
-    AdrockDateTimeEdit1->setDate(core::DataHoraServidor().date());
-    AdrockDateTimeEdit1->blockSignals(false);
-    Label5->clear();
-    Label14->setText(core::UsuarioAtual());
-
-    Operacao = QStringLiteral("PR");
-    pesoLido = false;
-    PrintPreparation::of(*this).setNumero_caixa(QString());
-    reimpressao = false;
-    reprocessa = false;
-    reclassifica = false;
-    producao = false;
-    Estorno = false;
-    layout_padrao = 1;
-
-    Edit2->setEnabled(false);
-    paintEdit(Edit2, EditColour::buttonFace);
-    SpeedButton1->setEnabled(false);
-    AdrockSpinEdit1->setEnabled(false);
-    paintEdit(AdrockSpinEdit1, EditColour::buttonFace);
-}
-
-void TF_ImpressaoEtiquetas::carregaBalancas() {
-    ScaleConnection& balanca = ScaleConnection::of(*this);
-    balanca.openScaleList();
-    if (balanca.qryBalanca().isEmpty()) {
-        frame::warningBox(
-            this, QStringLiteral("ATENÇÃO! Não existem balanças parametrizadas. Por favor verifique."));
-        B_Producao->setEnabled(false);
-    } else {
-        B_Producao->setEnabled(true);
-    }
-    cmbBalanca->setCurrentIndex(cmbBalanca->count() > 0 ? 0 : -1);
-    balanca.AjustaSeletorBalanca();
-
-    parametroPeriferico = devices::CarregaParametrosPeriferico(
-        int(empresaLinha()), core::NomeEstacao(),
-        balanca.selectedScale(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
-    balanca.applyFrameDelimiters();
-
-    if (parametroPeriferico.TerminalSemPortaSerial) {
-        b_Liga->hide();
-        parametrizado = false;
-    } else {
-        AbrePortaLeitorEstacao();
-        b_Liga->setVisible(!arquivoBalanca().isEmpty());
-        parametrizado = true;
-        balanca.CriaListaPortasBalanca();
-    }
-}
-
-bool TF_ImpressaoEtiquetas::aplicaOrigem() {
-    static const QList<std::pair<QString, std::pair<QString, QString>>> origins = {
-        {QStringLiteral("D"), {QStringLiteral("P"), QStringLiteral("Desossa")}},
-        {QStringLiteral("E"), {QStringLiteral("E"), QStringLiteral("Embutidos")}},
-        {QStringLiteral("M"), {QStringLiteral("M"), QStringLiteral("Miúdos")}},
-        {QStringLiteral("I"), {QStringLiteral("I"), QStringLiteral("Industrializados")}},
-        {QStringLiteral("T"), {QStringLiteral("T"), QStringLiteral("Tendal")}},
-    };
-    const QString tipo = tipoProcesso();
-    for (const auto& [type, origin] : origins) {
-        if (tipo != type)
-            continue;
-        Origem = origin.first;
-        Label15->setText(origin.second);
-        B_SegundaVia->setEnabled(true);
-        B_UltimaEtiqueta->setEnabled(true);
-        AplicaDireitosEstorno();
-        return true;
-    }
-    return false;
-}
-
-void TF_ImpressaoEtiquetas::ajustaPesoPadraoDoUsuario() {
-    CheckBox5->setEnabled(false);
-    ndtPesoPadrao->hide();
-    if (const std::optional<int> padrao = queries::utilizaPesoPadrao(core::UsuarioAtual()))
-        CheckBox5->setVisible(*padrao == 1);
-}
-
-void TF_ImpressaoEtiquetas::carregaEmpresaEtiqueta() {
-    vEmpresaEtiqueta = linha(QStringLiteral("CODIGO_FABRICA")).toString();
-    queries::openParametroNumeroEtiqueta(Q_ParametroNumeroEtiqueta, empresaLinha());
-    // A company without box numbering parameters prints no factory code.
-    if (vEmpresaEtiqueta.isEmpty() && !Q_ParametroNumeroEtiqueta.isEmpty() &&
-        Q_ParametroNumeroEtiqueta.field(QStringLiteral("IMPRIME_EMPRESA")).asInteger() == 1) {
-        frame::errorBox(
-            this,
-            QStringLiteral("É necessário preencher o Código de Fábrica no Cadastro de Linhas de Produção!"));
-        core::abortSilently();
-    }
 }
 
 void TF_ImpressaoEtiquetas::closeEvent(QCloseEvent* event) {

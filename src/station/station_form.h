@@ -323,21 +323,8 @@ public:
     // -- tares and standard weight: station/tares_and_standard_weight.h -------------------------------
     // The screen keeps GroupBox2, CheckBox5, cbPesoPadraoVariavel, ndtPesoPadrao, B_Tara and lblTara.
 
-    // -- line and process switching: station/line_and_process_switch.h ------------------------------
-    // Shared by the start-up (FormShow) and the line and process switch.
-    // The print date, the user, production mode with its flags cleared, the entry disabled.
-    void entradaOciosa();
-    // The workstation's scales for the line's company: the selector, the peripheral record, the reader
-    // port and the scale port list. No scale: the warning and production cannot start.
-    void carregaBalancas();
-    // Origem, Label15 and the buttons by the line's process type; false when the type is none of D, E,
-    // M, I, T (nothing set).
-    bool aplicaOrigem();
-    // "Peso Padrão" disabled and hidden, shown when the user uses the standard weight.
-    void ajustaPesoPadraoDoUsuario();
-    // The factory code printed on labels; a company that prints it on a line without one ends the
-    // operation with its message.
-    void carregaEmpresaEtiqueta();
+    // -- line and process switching: station/line_and_process_switch.h, with station/line_setup.h, which
+    // the start-up shares.
 
     // login hand-over
     QVariant linha(const QString& coluna) const;
