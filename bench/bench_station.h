@@ -107,7 +107,7 @@ public:
         waitUntil([&] { return login_->isVisible(); });
         login_->DBLookupComboBox2->setCurrentIndex(login_->DBLookupComboBox2->findText(line));
         login_->DBLookupComboBox2Exit();
-        login_->v_origem = login_->linha(QStringLiteral("TIPO_PROCESSO")).toString();
+        login_->v_origem = login_->lineValue(QStringLiteral("TIPO_PROCESSO")).toString();
         login_->Q_DireitosUsuarioEstornoBeforeOpen();
         login_->Q_DireitosUsuarioEstorno.open();
         login_->current_user = user;

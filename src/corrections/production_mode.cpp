@@ -49,7 +49,7 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
     balanca.detachFramer();
     // The peripheral parameters of the selected scale.
     s.parametroPeriferico = devices::CarregaParametrosPeriferico(
-        int(s.empresaLinha()), core::NomeEstacao(),
+        int(s.lineCompany()), core::NomeEstacao(),
         balanca.selectedScale(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
     // A workstation with serial ports: the selected scale opened (with its generic decoder) and barcode
     // reader 1 too.
@@ -64,12 +64,12 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
     station::ScaleConnection::of(s).leitura().Nova_Pesagem = true;
     s.pesagemAtiva = true;
     // On a production line the entry and the weighing commands are enabled.
-    if (isProductionOrigin(s.tipoProcesso())) {
+    if (isProductionOrigin(s.processType())) {
         s.Edit2->setEnabled(true);
         paintEdit(s.Edit2, s.ProdutoPorCodigoBarras() ? EditColour::buttonFace : EditColour::white);
         s.SpeedButton1->setEnabled(true);
-        const bool pecas =
-            s.linha(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() == 1 && !s.produtoExigeLeituraEtiqueta();
+        const bool pecas = s.lineValue(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() == 1 &&
+                           !s.productRequiresInternalLabels();
         s.AdrockSpinEdit1->setEnabled(pecas);
         paintEdit(s.AdrockSpinEdit1, pecas ? EditColour::white : EditColour::buttonFace);
         s.BitBtn3->setEnabled(true);

@@ -169,13 +169,13 @@ TF_ImpressaoEtiquetasLogin::TF_ImpressaoEtiquetasLogin(QWidget* parent)
     Q_DireitosUsuarioEstorno.add("   AND p.codigo_empresa = :codigo_empresa");
 }
 
-QVariant TF_ImpressaoEtiquetasLogin::linha(const QString& coluna) const {
+QVariant TF_ImpressaoEtiquetasLogin::lineValue(const QString& coluna) const {
     if (!Q_Linha.isOpen() || Q_Linha.eof())
         return {};
     return Q_Linha.value(coluna);
 }
 
-qlonglong TF_ImpressaoEtiquetasLogin::processoAtual() const {
+qlonglong TF_ImpressaoEtiquetasLogin::currentProcess() const {
     if (!Q_Processo.isOpen() || Q_Processo.eof())
         return 0;
     return Q_Processo.field(QStringLiteral("ID_PROCESSO")).asInteger();
@@ -208,15 +208,15 @@ void TF_ImpressaoEtiquetasLogin::FormShow() {
     UsandoLocalProducao = UsaProducaoPorLocal();
 
     Q_LinhaPadrao.setParam(QStringLiteral("codigo_empresa"),
-                           linha(QStringLiteral("CODIGO_EMPRESA")).toLongLong());
+                           lineValue(QStringLiteral("CODIGO_EMPRESA")).toLongLong());
     Q_LinhaPadrao.open();
     selectLineById(Q_LinhaPadrao.isEmpty() ? 0 : Q_LinhaPadrao.field("id_linha_producao").asInteger());
 
-    v_origem = linha(QStringLiteral("TIPO_PROCESSO")).toString();
+    v_origem = lineValue(QStringLiteral("TIPO_PROCESSO")).toString();
     ComboBox1->setCurrentIndex(0);
 
     parametroPeriferico = devices::CarregaParametrosPerifericoPadrao(
-        static_cast<int>(linha(QStringLiteral("CODIGO_EMPRESA")).toLongLong()), core::NomeEstacao());
+        static_cast<int>(lineValue(QStringLiteral("CODIGO_EMPRESA")).toLongLong()), core::NomeEstacao());
     ComboBox1->setEditText(parametroPeriferico.portaImpressora1);
 
     arquivo_balanca = core::BuscaConfiguracao(QStringLiteral("arquivo_balanca")).toString();
@@ -253,7 +253,7 @@ void TF_ImpressaoEtiquetasLogin::Q_LinhaAfterScroll() {
 }
 
 void TF_ImpressaoEtiquetasLogin::DBLookupComboBox2CloseUp() {
-    v_origem = linha(QStringLiteral("TIPO_PROCESSO")).toString();
+    v_origem = lineValue(QStringLiteral("TIPO_PROCESSO")).toString();
     UsandoLocalProducao = UsaProducaoPorLocal();
 }
 
@@ -263,8 +263,8 @@ void TF_ImpressaoEtiquetasLogin::DBLookupComboBox2Exit() {
 }
 
 void TF_ImpressaoEtiquetasLogin::reopenProcesses() {
-    const qlonglong line = linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong();
-    const qlonglong chosen = line == processesLine_ ? processoAtual() : 0;
+    const qlonglong line = lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong();
+    const qlonglong chosen = line == processesLine_ ? currentProcess() : 0;
     Q_Processo.setParam(QStringLiteral("ID_LINHA_PRODUCAO"), line);
     Q_Processo.open();
     processesLine_ = line;
@@ -294,7 +294,7 @@ void TF_ImpressaoEtiquetasLogin::AjustaProcessos() {
     QWidget* pnlEtiqueta = stationPart("pnlEtiqueta");
     QWidget* Panel3 = stationPart("Panel3");
 
-    if (linha(QStringLiteral("POSSUI_ETAPAS_PRODUCAO")).toLongLong() != 1) {
+    if (lineValue(QStringLiteral("POSSUI_ETAPAS_PRODUCAO")).toLongLong() != 1) {
         lblProcessos->hide();
         cmbProcessos->hide();
         processesLine_ = 0;
@@ -320,14 +320,14 @@ void TF_ImpressaoEtiquetasLogin::AjustaProcessos() {
             if (B_SaldoProducao)
                 B_SaldoProducao->hide();
             if (auto* detalhe = station->findChild<QComboBox*>(QStringLiteral("cmbProcessoDetalhe")))
-                detalhe->setCurrentIndex(detalhe->findData(processoAtual()));
+                detalhe->setCurrentIndex(detalhe->findData(currentProcess()));
             station->resize(1023, station->height());
         }
     }
     if (station) {
         if (pnlEtiqueta)
-            pnlEtiqueta->setVisible(linha(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")).toLongLong() ==
-                                    1);
+            pnlEtiqueta->setVisible(
+                lineValue(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")).toLongLong() == 1);
         // The top panel is as high as its rows with every panel shown, less the panels hidden: its
         // layout's height once the panels above are shown or hidden.
         if (QLayout* rows = Panel3 ? Panel3->layout() : nullptr) {
@@ -343,7 +343,8 @@ bool TF_ImpressaoEtiquetasLogin::UsaProducaoPorLocal() {
         q.add("SELECT /*PRG# 4901*/ nvl(p.producao_por_local,0)producao_por_local");
         q.add("  FROM orvex_pcp.parametros p");
         q.add(" WHERE p.codigo_empresa = :codigo_empresa");
-        q.setParam(QStringLiteral("codigo_empresa"), linha(QStringLiteral("CODIGO_EMPRESA")).toLongLong());
+        q.setParam(QStringLiteral("codigo_empresa"),
+                   lineValue(QStringLiteral("CODIGO_EMPRESA")).toLongLong());
         q.open();
         return !q.isEmpty() && q.field("producao_por_local").asInteger() == 1;
     } catch (const std::exception&) {
@@ -362,7 +363,8 @@ bool TF_ImpressaoEtiquetasLogin::BuscaLocalProducao() {
         q.add("   AND p.codigo_empresa = :codigo_empresa");
         q.add("   AND UPPER(lu.usuario) = UPPER(USER)");
         q.add(" ORDER BY id_local_producao");
-        q.setParam(QStringLiteral("codigo_empresa"), linha(QStringLiteral("CODIGO_EMPRESA")).toLongLong());
+        q.setParam(QStringLiteral("codigo_empresa"),
+                   lineValue(QStringLiteral("CODIGO_EMPRESA")).toLongLong());
         q.open();
         if (!q.isEmpty()) {
             ID_Local_Producao = static_cast<int>(q.field("id_local_producao").asInteger());
@@ -377,7 +379,7 @@ bool TF_ImpressaoEtiquetasLogin::BuscaLocalProducao() {
 
 void TF_ImpressaoEtiquetasLogin::Q_DireitosUsuarioEstornoBeforeOpen() {
     Q_DireitosUsuarioEstorno.setParam(QStringLiteral("codigo_empresa"),
-                                      linha(QStringLiteral("CODIGO_EMPRESA")).toLongLong());
+                                      lineValue(QStringLiteral("CODIGO_EMPRESA")).toLongLong());
 }
 
 void TF_ImpressaoEtiquetasLogin::ValidaLinhasUsuario() {
@@ -397,14 +399,15 @@ void TF_ImpressaoEtiquetasLogin::ValidaOrdemAtiva() {
     q.add("   AND T.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO ");
     q.add("   AND T.DATA_ENCERRAMENTO IS NULL ");
     q.add("   AND H.DATA_FIM IS NULL          ");
-    q.setParam(QStringLiteral("ID_LINHA_PRODUCAO"), linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
+    q.setParam(QStringLiteral("ID_LINHA_PRODUCAO"),
+               lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
     q.open();
     if (q.isEmpty()) {
         frame::MostraMensagem(
             QStringLiteral(
                 "Não é possível iniciar a pesagem! \rNão existe Ordem de Produção ativa  para a linha ") +
-                linha(QStringLiteral("ID_LINHA_PRODUCAO")).toString() + QStringLiteral(" - ") +
-                linha(QStringLiteral("DESCRICAO")).toString() + QStringLiteral(" !"),
+                lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toString() + QStringLiteral(" - ") +
+                lineValue(QStringLiteral("DESCRICAO")).toString() + QStringLiteral(" !"),
             27, true);
         core::abortSilently();
     }
@@ -424,7 +427,7 @@ void TF_ImpressaoEtiquetasLogin::ValidaLocalProducao() {
 }
 
 void TF_ImpressaoEtiquetasLogin::B_OkClick() {
-    v_origem = linha(QStringLiteral("TIPO_PROCESSO")).toString();
+    v_origem = lineValue(QStringLiteral("TIPO_PROCESSO")).toString();
     UsandoLocalProducao = UsaProducaoPorLocal();
 
     // The chosen printer port is stored on every attempt, before the password is checked.

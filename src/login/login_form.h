@@ -73,9 +73,9 @@ public:
     void AjustaProcessos();
 
     // A field of the current line; null when there is no line.
-    QVariant linha(const QString& coluna) const;
+    QVariant lineValue(const QString& coluna) const;
     // The chosen process (ID_PROCESSO of Q_Processo's current row); 0 when none.
-    qlonglong processoAtual() const;
+    qlonglong currentProcess() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

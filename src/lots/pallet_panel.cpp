@@ -162,7 +162,7 @@ QVariant PalletPanel::almoxarifadoNovoPallet() const {
         if (doProcesso.toLongLong() > 0)
             return doProcesso;
     }
-    const QVariant daLinha = station_.linha(QStringLiteral("CODIGO_ALMOXARIFADO_PRODUCAO"));
+    const QVariant daLinha = station_.lineValue(QStringLiteral("CODIGO_ALMOXARIFADO_PRODUCAO"));
     if (!daLinha.isNull())
         return daLinha;
     return ordemProducao(station_).valueOrNull(QStringLiteral("CODIGO_ALMOXARIFADO"));
@@ -279,7 +279,7 @@ bool PalletPanel::ConcluirPallet(qlonglong idPallet) {
 void PalletPanel::ImprimeEtiquetaPallet(qlonglong idPallet) {
     if (!station::OrderSelection::of(station_).Q_LayoutPallet().isOpen())
         station::queries::openLayoutPallet(station::OrderSelection::of(station_).Q_LayoutPallet(),
-                                           station_.empresaLinha());
+                                           station_.lineCompany());
     QVariant layout = ordemProducao(station_).valueOrNull(QStringLiteral("ID_LAYOUT_ETIQUETA_PALLET"));
     if (layout.isNull())
         layout = station::OrderSelection::of(station_).Q_LayoutPallet().valueOrNull(
@@ -303,10 +303,10 @@ void PalletPanel::ImprimeEtiquetaPallet(qlonglong idPallet) {
     etiqueta.sqlFixaImpressao.clear();
     etiqueta.portaImpressora =
         station_.login() ? station_.login()->ComboBox1->currentText().trimmed() : QString();
-    etiqueta.idLinhaProducao = station_.linha(QStringLiteral("ID_LINHA_PRODUCAO")).toDouble();
+    etiqueta.idLinhaProducao = station_.lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toDouble();
     etiqueta.idLayoutImpressao = layout.toDouble();
     etiqueta.idPallet = idPallet;
-    etiqueta.codigoEmpresa = station_.empresaLinha();
+    etiqueta.codigoEmpresa = station_.lineCompany();
     etiqueta.numeroCaixa = QStringLiteral("ISENTO");
     etiqueta.nomeTerminal = station_.nomeTerminal;
     labels::TGeraEtiquetaTesteira::CriarEtq(etiqueta, false);

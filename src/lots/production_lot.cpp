@@ -92,7 +92,7 @@ void ProductionLot::BuscaLote() {
                                            QStringLiteral("ID_TABELA_PCP"), QString(), ordem);
     const bool doItem = !programacao.isNull() && hasDetails(product_.Q_DetalhesProduto) &&
                         !station_.Edit2->text().trimmed().isEmpty();
-    QVariantHash params{{QStringLiteral("codigo_empresa"), station_.empresaLinha()},
+    QVariantHash params{{QStringLiteral("codigo_empresa"), station_.lineCompany()},
                         {QStringLiteral("origem"), station_.Origem},
                         {QStringLiteral("username"), core::UsuarioAtual()}};
     if (doItem) {
@@ -128,7 +128,7 @@ void ProductionLot::CarregaParametroLote() {
     const qlonglong numeroLote = numero.toLongLong(&valido);
     platform::db::Query lote;
     if (valido)
-        station::queries::openLotParameters(lote, station_.empresaLinha(), numeroLote);
+        station::queries::openLotParameters(lote, station_.lineCompany(), numeroLote);
     if (!valido || lote.isEmpty()) {
         station::showStationLongNotice(&station_, QStringLiteral("Lote inválido!"), 15, true);
         return;
@@ -218,7 +218,7 @@ void ProductionLot::AlteraLote() {
         }
     }
     // The weighing goes on (a weight file drives it itself).
-    if (station_.arquivoBalanca().isEmpty())
+    if (station_.weightFile().isEmpty())
         station_.pesagemAtiva = true;
     // A lot the user chose shows the button that goes back to the order's lot.
     if (product_.gerandoCaixaEmLoteEspecificadoPeloUsuario) {

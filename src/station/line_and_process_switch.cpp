@@ -103,13 +103,13 @@ void LineAndProcessSwitch::returnToIdleState() {
 
     // The print date back to today, production mode, the entry disabled.
     LineSetup::of(station_).enterIdleState();
-    if (station_.linha(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() == 0) {
+    if (station_.lineValue(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() == 0) {
         const QSignalBlocker quiet(station_.AdrockSpinEdit1);
         station_.AdrockSpinEdit1->setValue(1);
     }
 
     station_.pesagemAtiva = false;
-    station_.verificaTara = false;
+    station_.tareCheck = false;
 }
 
 void LineAndProcessSwitch::rebuildOrderList() {
@@ -131,7 +131,7 @@ void LineAndProcessSwitch::rebuildOrderList() {
 void LineAndProcessSwitch::closeCompanyScales() {
     // The list is built again for the new company: its scales' INDICE number that company's ports.
     ScaleConnection::of(station_).closeConnections();
-    station_.fechaPortaLeitor();
+    station_.closeReaderPort();
 }
 
 void LineAndProcessSwitch::DBLookupComboBox2CloseUp() {
@@ -145,19 +145,19 @@ void LineAndProcessSwitch::DBLookupComboBox2CloseUp() {
     // The stop control follows the line.
     if (!station_.pnlParar->isHidden() && TF_ImpressaoEtiquetas::hooks().atualizaLinhaProducao)
         TF_ImpressaoEtiquetas::hooks().atualizaLinhaProducao(
-            station_, station_.linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
+            station_, station_.lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
 
     // The company's parameters; a company without a movement type ends the switch here.
-    queries::openParametros(station_.Q_Parametros, station_.empresaLinha());
+    queries::openParametros(station_.Q_Parametros, station_.lineCompany());
 
     // The orders, when the line is not the one chosen last; then this line is the one remembered.
-    const QString descricao = station_.linha(QStringLiteral("DESCRICAO")).toString();
+    const QString descricao = station_.lineValue(QStringLiteral("DESCRICAO")).toString();
     if (descricao != lineRemembered())
         rebuildOrderList();
     lineRemembered() = descricao;
 
     // The login's origin, automatic weighing by the process type, the idle state.
-    const QString tipo = station_.linha(QStringLiteral("TIPO_PROCESSO")).toString();
+    const QString tipo = station_.lineValue(QStringLiteral("TIPO_PROCESSO")).toString();
     station_.login()->v_origem = tipo;
     applyAutomaticWeighingRule();
     returnToIdleState();
@@ -198,7 +198,7 @@ void LineAndProcessSwitch::DBLookupComboBox2CloseUp() {
     const platform::db::Query& qryBalanca = ScaleConnection::of(station_).qryBalanca();
     const bool balancasDaEmpresa =
         qryBalanca.isOpen() && !qryBalanca.isEmpty() &&
-        qryBalanca.field(QStringLiteral("CODIGO_EMPRESA")).value().toLongLong() == station_.empresaLinha();
+        qryBalanca.field(QStringLiteral("CODIGO_EMPRESA")).value().toLongLong() == station_.lineCompany();
     if (!balancasDaEmpresa) {
         closeCompanyScales();
         LineSetup::of(station_).loadScales();
@@ -231,8 +231,8 @@ void LineAndProcessSwitch::cmbProcessoDetalheCloseUp() {
 
     // The orders rebuilt and the line remembered; the login's origin.
     rebuildOrderList();
-    lineRemembered() = station_.linha(QStringLiteral("DESCRICAO")).toString();
-    station_.login()->v_origem = station_.linha(QStringLiteral("TIPO_PROCESSO")).toString();
+    lineRemembered() = station_.lineValue(QStringLiteral("DESCRICAO")).toString();
+    station_.login()->v_origem = station_.lineValue(QStringLiteral("TIPO_PROCESSO")).toString();
 
     // Automatic weighing by the process type, the idle state.
     applyAutomaticWeighingRule();

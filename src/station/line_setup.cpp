@@ -45,7 +45,7 @@ void LineSetup::enterIdleState() {
     station_.Label14->setText(core::UsuarioAtual());
 
     station_.Operacao = QStringLiteral("PR");
-    station_.pesoLido = false;
+    station_.weightRead = false;
     PrintPreparation::of(station_).setNumero_caixa(QString());
     station_.reimpressao = false;
     station_.reprocessa = false;
@@ -75,7 +75,7 @@ void LineSetup::loadScales() {
     balanca.AjustaSeletorBalanca();
 
     station_.parametroPeriferico = devices::CarregaParametrosPeriferico(
-        int(station_.empresaLinha()), core::NomeEstacao(),
+        int(station_.lineCompany()), core::NomeEstacao(),
         balanca.selectedScale(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
     balanca.applyFrameDelimiters();
 
@@ -84,7 +84,7 @@ void LineSetup::loadScales() {
         station_.parametrizado = false;
     } else {
         station_.AbrePortaLeitorEstacao();
-        station_.b_Liga->setVisible(!station_.arquivoBalanca().isEmpty());
+        station_.b_Liga->setVisible(!station_.weightFile().isEmpty());
         station_.parametrizado = true;
         balanca.CriaListaPortasBalanca();
     }
@@ -98,7 +98,7 @@ bool LineSetup::applyOrigin() {
         {QStringLiteral("I"), {QStringLiteral("I"), QStringLiteral("Industrializados")}},
         {QStringLiteral("T"), {QStringLiteral("T"), QStringLiteral("Tendal")}},
     };
-    const QString tipo = station_.tipoProcesso();
+    const QString tipo = station_.processType();
     for (const auto& [type, origin] : origins) {
         if (tipo != type)
             continue;
@@ -120,8 +120,8 @@ void LineSetup::applyUserStandardWeight() {
 }
 
 void LineSetup::loadLabelCompany() {
-    station_.vEmpresaEtiqueta = station_.linha(QStringLiteral("CODIGO_FABRICA")).toString();
-    queries::openParametroNumeroEtiqueta(station_.Q_ParametroNumeroEtiqueta, station_.empresaLinha());
+    station_.vEmpresaEtiqueta = station_.lineValue(QStringLiteral("CODIGO_FABRICA")).toString();
+    queries::openParametroNumeroEtiqueta(station_.Q_ParametroNumeroEtiqueta, station_.lineCompany());
     // A company without box numbering parameters prints no factory code.
     if (station_.vEmpresaEtiqueta.isEmpty() && !station_.Q_ParametroNumeroEtiqueta.isEmpty() &&
         station_.Q_ParametroNumeroEtiqueta.field(QStringLiteral("IMPRIME_EMPRESA")).asInteger() == 1) {

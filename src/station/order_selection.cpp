@@ -141,21 +141,21 @@ void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
     const qlonglong ordemAnterior = ordemAtual();
     const QString produtoAnterior = product_.codigo_produto_old;
     vIdTabelaPcP_ = -1;
-    const qlonglong idLinha = station_.linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong();
-    const qlonglong processo = station_.pnlProcesso->isHidden() ? 0 : station_.processoLogin();
+    const qlonglong idLinha = station_.lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong();
+    const qlonglong processo = station_.pnlProcesso->isHidden() ? 0 : station_.loginProcess();
 
     // scheduled and default orders, else the line's orders by priority
     Q_Prioridade_OP.close();
     Q_OrdemProducaoDefault.close();
-    queries::openParametros(station_.Q_Parametros, station_.empresaLinha());
+    queries::openParametros(station_.Q_Parametros, station_.lineCompany());
     const QDate dataBase = queries::productionDateBase(
         station_.Q_Parametros.valueOrNull(QStringLiteral("HORA_INICIO_DIA")).toString(),
         station_.Q_Parametros.valueOrNull(QStringLiteral("HORA_TRANSACAO")).toString(),
         core::DataHoraServidor().date());
     const QString produtoPadrao =
         !station_.Edit2->text().isEmpty() && !codigoProduto.isEmpty() ? codigoProduto : QStringLiteral("0");
-    queries::openOrdemProducaoDefault(Q_OrdemProducaoDefault, station_.empresaLinha(), produtoPadrao,
-                                      dataBase, idLinha, processo);
+    queries::openOrdemProducaoDefault(Q_OrdemProducaoDefault, station_.lineCompany(), produtoPadrao, dataBase,
+                                      idLinha, processo);
     const auto tomaOrdem = [this](const platform::db::Query& q) {
         station_.generica = int(q.valueOrNull(QStringLiteral("GENERICA")).toLongLong());
         vIdTabelaPcP_ = idOrdem(q.valueOrNull(QStringLiteral("ID_TABELA_PCP")));
@@ -163,7 +163,7 @@ void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
     };
     platform::db::Query* origem = &Q_Prioridade_OP;
     if (!Q_OrdemProducaoDefault.valueOrNull(QStringLiteral("ID_TABELA_PCP")).isNull() &&
-        station_.tipoProcesso() != QLatin1String("I")) {
+        station_.processType() != QLatin1String("I")) {
         tomaOrdem(Q_OrdemProducaoDefault);
         origem = &Q_OrdemProducaoDefault;
     } else {
@@ -250,8 +250,8 @@ void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
     // the combo on the current order, selectable when the line allows it
     if (temLinha(Q_OrdemProducao_) && !Q_OrdemProducao_.eof())
         station_.cmbPrioridadeOP->setCurrentIndex(Q_OrdemProducao_.recNo());
-    station_.cmbPrioridadeOP->setEnabled(station_.linha(QStringLiteral("PERMITE_SELECIONAR_OP")).toInt() ==
-                                         1);
+    station_.cmbPrioridadeOP->setEnabled(
+        station_.lineValue(QStringLiteral("PERMITE_SELECIONAR_OP")).toInt() == 1);
 
     // the slaughter-lot panel and the order's slaughter lots
     station_.AjustaPainelLoteAbate();
@@ -277,8 +277,8 @@ void OrderSelection::LocalizaProximaOrdem() {
     const std::optional<QString> produtoEan = queries::produtoDoCodigoBarra(digitado);
     const QString produto = produtoEan.value_or(digitado);
     queries::openPrioridadeOP(Q_Prioridade_OP,
-                              station_.linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong(), produto,
-                              station_.pnlProcesso->isHidden() ? 0 : station_.processoLogin());
+                              station_.lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong(), produto,
+                              station_.pnlProcesso->isHidden() ? 0 : station_.loginProcess());
     const QString aviso = QStringLiteral("Produto encerrado e não existente em outra Ordem de Produção!");
     if (temLinha(Q_Prioridade_OP)) {
         station_.generica = int(Q_Prioridade_OP.valueOrNull(QStringLiteral("GENERICA")).toLongLong());
@@ -335,9 +335,9 @@ void OrderSelection::VerificaQuantidadeProduzida() {
 // -- the production date ---------------------------------------------------------------------------
 
 void OrderSelection::CalculaDataProducao() {
-    const bool tendal = station_.tipoProcesso() == QLatin1String("T");
+    const bool tendal = station_.processType() == QLatin1String("T");
     // the print-date controls
-    if (!tendal && station_.linha(QStringLiteral("PERMITE_ALT_DT_IMPRES_SD_PRD")).toInt() == 0) {
+    if (!tendal && station_.lineValue(QStringLiteral("PERMITE_ALT_DT_IMPRES_SD_PRD")).toInt() == 0) {
         for (QCheckBox* box : {station_.Checkbox_Data, station_.cbDataFixa}) {
             box->setChecked(false);
             box->setEnabled(false);
@@ -355,7 +355,7 @@ void OrderSelection::CalculaDataProducao() {
 
     // the day production is filed under
     const qlonglong empresa =
-        station_.empresaLinha() != 0 ? station_.empresaLinha() : qlonglong(core::EmpresaAtual());
+        station_.lineCompany() != 0 ? station_.lineCompany() : qlonglong(core::EmpresaAtual());
     queries::openParametros(station_.Q_Parametros, empresa);
     data_producao_ = queries::productionDateBase(
         station_.Q_Parametros.valueOrNull(QStringLiteral("HORA_INICIO_DIA")).toString(),
@@ -442,7 +442,7 @@ void OrderSelection::Q_OrdemProducaoAfterOpen() {
             habilitaPallet(true);
             return;
         }
-        queries::openLayoutPallet(Q_LayoutPallet_, station_.empresaLinha());
+        queries::openLayoutPallet(Q_LayoutPallet_, station_.lineCompany());
         if (!Q_LayoutPallet_.valueOrNull(QStringLiteral("LAYOUT_PALLET_HOMOGENEO")).isNull() &&
             Q_LayoutPallet_.valueOrNull(QStringLiteral("ATIVO_HOMOGENEO")).toInt() != 0) {
             habilitaPallet(true);
@@ -478,7 +478,7 @@ void OrderSelection::CarregaLotesAbateOP(qlonglong idTabelaPcp) {
 void OrderSelection::BuscaResumoProducao(qlonglong idTabelaPcp) {
     const bool porProcesso = !station_.pnlProcesso->isHidden();
     queries::openResumo(Q_Resumo_, idTabelaPcp, station_.nomeTerminal, porProcesso ? 1 : 0,
-                        porProcesso ? station_.processoLogin() : 0);
+                        porProcesso ? station_.loginProcess() : 0);
 }
 
 // Whoever reopened the summary (this screen or the label job after each label), the grid follows it.
@@ -525,7 +525,7 @@ void OrderSelection::atualizarGridProdutosProcessos() {
     queries::openSaldoProducao(
         Q_SaldoProducao_, station_.nomeTerminal,
         static_cast<queries::TOrdemProdutosProcesso>(qMax(0, station_.cmbClassificar->currentIndex())),
-        qMax(0, station_.cmbItens->currentIndex()), station_.processoLogin(), ordemAtual());
+        qMax(0, station_.cmbItens->currentIndex()), station_.loginProcess(), ordemAtual());
 }
 
 // Whoever reopened the products of the process (this screen, or the label job after each label), the

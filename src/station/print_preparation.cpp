@@ -116,8 +116,8 @@ bool PrintPreparation::ImprimirEtiqueta(const QString& codigoProduto) {
         return false;
     if (station_.pnlProcesso->isHidden())
         return true;
-    queries::openProcessoLinha(Q_Processo, station_.processoLogin(),
-                               station_.linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
+    queries::openProcessoLinha(Q_Processo, station_.loginProcess(),
+                               station_.lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
     if (Q_Processo.isEmpty())
         return true;
     return Q_Processo.valueOrNull(QStringLiteral("IMPRIMIR_ETIQUETA")).toInt() == 1;
@@ -166,8 +166,8 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
     const auto detalhe = [this](const char* coluna) {
         return product_.Q_DetalhesProduto.valueOrNull(QLatin1String(coluna));
     };
-    const QString origemLinha = station_.tipoProcesso();
-    const QVariant empresaDaLinha = station_.linha(QStringLiteral("CODIGO_EMPRESA"));
+    const QString origemLinha = station_.processType();
+    const QVariant empresaDaLinha = station_.lineValue(QStringLiteral("CODIGO_EMPRESA"));
     const qlonglong empresa =
         empresaDaLinha.isNull() ? qlonglong(core::EmpresaAtual()) : empresaDaLinha.toLongLong();
 
@@ -261,7 +261,7 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
 
     etiqueta.imprimeCodigoFabricaCodBar =
         station_.Q_ParametroNumeroEtiqueta.valueOrNull(QStringLiteral("IMPRIME_EMPRESA")).toInt() == 1;
-    etiqueta.codigoFabricaCodBar = station_.linha(QStringLiteral("CODIGO_FABRICA")).toString();
+    etiqueta.codigoFabricaCodBar = station_.lineValue(QStringLiteral("CODIGO_FABRICA")).toString();
     etiqueta.codigoCliente = QVariant();
     etiqueta.codigoProdutoSimilar = QVariant();
     etiqueta.sequencialProdutoSimilar = QVariant();
@@ -298,7 +298,7 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
     etiqueta.tipoEmbalagem = 1;
     etiqueta.tipoMovimento = station_.tipo_movimento.toDouble();
     etiqueta.validaTara = true;
-    etiqueta.idLinhaProducao = station_.linha(QStringLiteral("ID_LINHA_PRODUCAO")).toDouble();
+    etiqueta.idLinhaProducao = station_.lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toDouble();
 
     // Movement of the box: production, reprocessing or reclassification.
     etiqueta.producao = 1;
@@ -396,8 +396,8 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
 
     // The process of the login.
     if (!station_.pnlProcesso->isHidden()) {
-        queries::openProcessoLinha(Q_Processo, station_.processoLogin(),
-                                   station_.linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
+        queries::openProcessoLinha(Q_Processo, station_.loginProcess(),
+                                   station_.lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong());
         etiqueta.agruparProcesso = Q_Processo.valueOrNull(QStringLiteral("AGRUPAR")).toString();
         etiqueta.idProcesso = Q_Processo.valueOrNull(QStringLiteral("ID_PROCESSO")).toDouble();
         etiqueta.utilizaProcessoProducao =
@@ -428,7 +428,7 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
     }
 
     // The reception the order's raw material came from.
-    if (station_.linha(QStringLiteral("OBRIGA_ORDEM_RECEBIMENTO_OP")).toInt() == 1) {
+    if (station_.lineValue(QStringLiteral("OBRIGA_ORDEM_RECEBIMENTO_OP")).toInt() == 1) {
         if (const auto recepcao = queries::recepcaoOrigem(etiqueta.idTabelaPcp)) {
             etiqueta.idRecepcaoOrigem = recepcao->idRecepcaoProduto;
             etiqueta.idRastreioOrigem = nuloQuandoZero(recepcao->idRecepcaoItemRastreado);

@@ -195,7 +195,7 @@ bool ProductConfirmation::isNewProduct() const {
 }
 
 bool ProductConfirmation::loadNewProduct() {
-    origemLinha_ = s_.tipoProcesso();
+    origemLinha_ = s_.processType();
     prepareContainersAndScale();
     takePortionedLabel();
     if (!checkRegistration() || !openDetailsOnOrderItem())
@@ -214,7 +214,7 @@ void ProductConfirmation::prepareContainersAndScale() {
     TaresAndStandardWeight::of(s_).SugereRecipienteAnterior();
     TaresAndStandardWeight::of(s_).CalculaTaraRecipiente();
     e_.qtdePecaLoteOld_ = 0;
-    if (s_.CheckBox2->isChecked() && s_.parametrizado && !s_.arquivoBalanca().isEmpty())
+    if (s_.CheckBox2->isChecked() && s_.parametrizado && !s_.weightFile().isEmpty())
         ScaleConnection::of(s_).switchScale(true);
     s_.B_SaldoProducao->setEnabled(origemLinha_ != QLatin1String("T"));
 }
@@ -288,7 +288,7 @@ void ProductConfirmation::showProductDetails() {
     static const QStringList comEmbalagem{QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("M"),
                                           QStringLiteral("I")};
     if (comEmbalagem.contains(origemLinha_) && column("ID_EMBALAGEM").isNull()) {
-        if (s_.parametrizado && !s_.arquivoBalanca().isEmpty())
+        if (s_.parametrizado && !s_.weightFile().isEmpty())
             ScaleConnection::of(s_).switchScale(false);
         showStationNotice(&s_, QStringLiteral("Este produto não possui embalagem! Favor rever o cadastro!"),
                           13);
@@ -310,7 +310,7 @@ void ProductConfirmation::showProductDetails() {
         s_.Edit2->setFocus();
     } else {
         e_.mostraDescricao(column("DESCRICAO").asString());
-        const bool pedePecas = s_.linha(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() != 0;
+        const bool pedePecas = s_.lineValue(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() != 0;
         int pecas = 1;
         if (column("EXIGE_ETIQUETA_INTERNA").asInteger() != 1 && pedePecas)
             pecas = int(column("QUANTIDADE_EMBALAGEM").asInteger());
@@ -322,7 +322,7 @@ void ProductConfirmation::showProductDetails() {
 }
 
 bool ProductConfirmation::offerAnotherOrder() {
-    if (s_.parametrizado && !s_.arquivoBalanca().isEmpty())
+    if (s_.parametrizado && !s_.weightFile().isEmpty())
         ScaleConnection::of(s_).switchScale(false);
     s_.Label5->clear();
     e_.definePecas(0, s_.AdrockSpinEdit1->isReadOnly());
@@ -350,8 +350,9 @@ void ProductConfirmation::afterProductLookedAt() {
     if (hasDetails(product_.Q_DetalhesProduto) && column("OPERACAO").asString() == QLatin1String("P")) {
         try {
             if (const auto destino = pq::destinoAbate(column("ID_ORDEM_VENDA").value())) {
-                e_.utilizaControlePC_ = destino->utilizaControlePeca &&
-                                        s_.linha(QStringLiteral("DESATIVAR_CONTROLE_PC_PRODUZ")).toInt() == 0;
+                e_.utilizaControlePC_ =
+                    destino->utilizaControlePeca &&
+                    s_.lineValue(QStringLiteral("DESATIVAR_CONTROLE_PC_PRODUZ")).toInt() == 0;
                 product_.DataProducaoDataAbate = destino->dataProducaoDataAbate;
             }
         } catch (const std::exception&) {
@@ -366,7 +367,7 @@ void ProductConfirmation::afterProductLookedAt() {
         if (s_.CheckBox2->isChecked())
             s_.BitBtn31Click();
     }
-    if (s_.arquivoBalanca().isEmpty())
+    if (s_.weightFile().isEmpty())
         s_.pesagemAtiva = true;
 }
 

@@ -213,7 +213,7 @@ void ProductEntry::Edit2Enter() {
     const QString texto = station_.Edit2->text().trimmed();
     product_.codigo_produto_old = texto.isEmpty() ? QStringLiteral("0") : texto;
     codigo_produto_old_pecas = product_.codigo_produto_old;
-    if (hasDetails(product_.Q_DetalhesProduto) && station_.tipoProcesso() != QLatin1String("T"))
+    if (hasDetails(product_.Q_DetalhesProduto) && station_.processType() != QLatin1String("T"))
         orders().LocalizaOrdemProducao(
             product_.Q_DetalhesProduto.field(QStringLiteral("CODIGO_PRODUTO")).asString());
 }
@@ -328,7 +328,7 @@ void ProductEntry::LocalizaProdutoEAN(const QString& codigo) {
         return;
     // A code of the wrong length or check digit cannot be any product's GTIN-13: no need to ask.
     const std::optional<QString> produto =
-        isValidGtin13(codigo) ? pq::produtoDoEan13(station_.empresaLinha(), codigo) : std::nullopt;
+        isValidGtin13(codigo) ? pq::produtoDoEan13(station_.lineCompany(), codigo) : std::nullopt;
     if (produto) {
         if (station_.Edit2->text().isEmpty())
             codigoEAN13LidoOld.clear();
@@ -364,8 +364,8 @@ void ProductEntry::SpeedButton1Click() {
     frame::TF_PesquisaGlobal5 pesquisa(&station_);
     pesquisa.setObjectName(QStringLiteral("F_PesquisaGlobal5"));
     const QString texto = pq::textoPesquisaProduto(
-        station_.empresaLinha(), station_.linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong(),
-        !station_.pnlProcesso->isHidden(), station_.processoLogin());
+        station_.lineCompany(), station_.lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong(),
+        !station_.pnlProcesso->isHidden(), station_.loginProcess());
     const QVariant escolhido = pesquisa.Open(texto, 1, 2, 1, frame::pgWordSearch);
     if (escolhido.isNull())
         return;
@@ -433,7 +433,7 @@ void ProductEntry::definePecas(int pecas, bool somenteLeitura) {
 }
 
 void ProductEntry::propoePecas() {
-    if (station_.tipoProcesso() == QLatin1String("T") || !hasDetails(product_.Q_DetalhesProduto))
+    if (station_.processType() == QLatin1String("T") || !hasDetails(product_.Q_DetalhesProduto))
         return;
     const auto coluna = [this](const char* nome) {
         return product_.Q_DetalhesProduto.field(QString::fromLatin1(nome));
@@ -444,7 +444,7 @@ void ProductEntry::propoePecas() {
         definePecas(etiquetaPorcionado_.quantidadePeca, true);
     } else if (coluna("LOTE_ABATE_ETIQUETA").asInteger() == 1 && !station_.pnlLoteAbate->isHidden()) {
         definePecas(0, true);
-    } else if (station_.linha(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() != 0) {
+    } else if (station_.lineValue(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() != 0) {
         const qlonglong minimo = coluna("QTD_MINIMA_PECAS").asInteger();
         const qlonglong maximo = coluna("QTD_MAXIMA_PECAS").asInteger();
         const bool usaEmbalagem = minimo <= 0 || maximo <= 0 || minimo != maximo;
@@ -455,7 +455,7 @@ void ProductEntry::propoePecas() {
 }
 
 void ProductEntry::mostraLoteDoItem() {
-    if (station_.tipoProcesso() == QLatin1String("T") || product_.gerandoCaixaEmLoteEspecificadoPeloUsuario)
+    if (station_.processType() == QLatin1String("T") || product_.gerandoCaixaEmLoteEspecificadoPeloUsuario)
         return;
     const platform::db::Field idLote = product_.Q_DetalhesProduto.field(QStringLiteral("ID_PARAMETRO_LOTE"));
     if (idLote.isNull())
@@ -467,7 +467,7 @@ void ProductEntry::mostraLoteDoItem() {
     const QVariant descricao = core::BuscaValorCampo(
         QStringLiteral("ORVEX_PCP.PARAMETRO_LOTE"), QStringLiteral("DESCRICAO"),
         QStringLiteral("NUMERO_LOTE"),
-        QStringLiteral(" codigo_empresa = ") + QString::number(station_.empresaLinha()), numero);
+        QStringLiteral(" codigo_empresa = ") + QString::number(station_.lineCompany()), numero);
     if (descricao.isNull()) {
         frame::MostraMensagem(
             QStringLiteral("Parametro Lote Inválido!\rVerifique se a Descrição esta informada no Lote: ") +
@@ -555,7 +555,7 @@ void ProductEntry::AdrockSpinEdit1Exit() {
         }
         return;
     }
-    if (station_.arquivoBalanca().isEmpty())
+    if (station_.weightFile().isEmpty())
         station_.pesagemAtiva = true;
 }
 
@@ -580,7 +580,7 @@ bool ProductEntry::LeEtiquetasInternas(bool abrirAgora) {
         }
     } cleanUp{*this};
     station_.pesagemAtiva = false;
-    station_.fechaPortaLeitor();
+    station_.closeReaderPort();
     const bool confirmado = abreConferencia(station_, pendente ? codigoProtudoEtiquetaInterna_ : QString());
     if (confirmado) {
         {
@@ -609,8 +609,8 @@ void ProductEntry::AtualizaDireitoDataImpressao() {
     const bool dataNaOrdem =
         detalhes && !product_.Q_DetalhesProduto.field(QStringLiteral("DATA_ETIQUETA")).isNull();
     bool habilita = false;
-    if (station_.tipoProcesso() != QLatin1String("T") &&
-        station_.linha(QStringLiteral("PERMITE_ALT_DT_IMPRES_SD_PRD")).toInt() == 0) {
+    if (station_.processType() != QLatin1String("T") &&
+        station_.lineValue(QStringLiteral("PERMITE_ALT_DT_IMPRES_SD_PRD")).toInt() == 0) {
         habilita = false;
     } else {
         habilita = !dataNaOrdem && permite_alterar_data_impressa && !product_.DataProducaoDataAbate &&
@@ -639,7 +639,7 @@ void ProductEntry::AtualizaDireitoDataImpressao() {
 
 void ProductEntry::VerificaPrateleira() {
     controla_prateleira_ = false;
-    const QString origem = station_.tipoProcesso();
+    const QString origem = station_.processType();
     const auto parametro = [this](const char* coluna) {
         return station_.Q_Parametros.isOpen() && !station_.Q_Parametros.isEmpty() &&
                station_.Q_Parametros.field(QString::fromLatin1(coluna)).asInteger() == 1;

@@ -89,7 +89,7 @@ ScaleConnection::ScaleConnection(TF_ImpressaoEtiquetas& station)
 // -- the scales of the workstation ------------------------------------------------------------------
 
 void ScaleConnection::openScaleList() {
-    queries::openBalancas(qryBalanca_, station_.empresaLinha(), core::NomeEstacao());
+    queries::openBalancas(qryBalanca_, station_.lineCompany(), core::NomeEstacao());
     fillSelector();
 }
 
@@ -121,10 +121,10 @@ void ScaleConnection::CriaListaPortasBalanca() {
     portListBuilt_ = true;
     devices::TParametrizacaoPeriferico& parametros = station_.parametroPeriferico;
     QList<QObject*>& lista = station_.FListaDeBalanca;
-    queries::openListaBalanca(Q_ListaBalanca, station_.empresaLinha(), core::NomeEstacao());
+    queries::openListaBalanca(Q_ListaBalanca, station_.lineCompany(), core::NomeEstacao());
     for (Q_ListaBalanca.first(); !Q_ListaBalanca.eof(); Q_ListaBalanca.next()) {
         parametros = devices::CarregaParametrosPeriferico(
-            int(station_.empresaLinha()), core::NomeEstacao(),
+            int(station_.lineCompany()), core::NomeEstacao(),
             int(Q_ListaBalanca.field(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).asInteger()));
         if (parametros.balancaComunicacao == QLatin1String("S")) {
             auto* port = new QSerialPort(this);
@@ -295,7 +295,7 @@ void ScaleConnection::cmbBalancaClick() {
     detachFramer();
     devices::TParametrizacaoPeriferico& parametros = station_.parametroPeriferico;
     parametros = devices::CarregaParametrosPeriferico(
-        int(station_.empresaLinha()), core::NomeEstacao(),
+        int(station_.lineCompany()), core::NomeEstacao(),
         selectedScale(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
     if (parametros.TerminalSemPortaSerial)
         return;
@@ -323,7 +323,7 @@ void ScaleConnection::showAwaitingWeighing() {
 // -- frames ----------------------------------------------------------------------------------------
 
 bool ScaleConnection::readingsIgnored() const {
-    return station_.CheckBox5->isChecked() || !station_.arquivoBalanca().isEmpty();
+    return station_.CheckBox5->isChecked() || !station_.weightFile().isEmpty();
 }
 
 void ScaleConnection::ComDataPacketBalancaPacket(const QByteArray& packet) {
@@ -441,7 +441,7 @@ void ScaleConnection::Liga() {
     Timer2->start();
     Gravou = false;
     applyReading(devices::switchOnWeightFile(leitura_));
-    const QString arquivo = station_.arquivoBalanca();
+    const QString arquivo = station_.weightFile();
     if (!arquivo.isEmpty() && QFile::exists(arquivo))
         QFile::remove(arquivo);
 }
@@ -451,7 +451,7 @@ void ScaleConnection::Desliga() {
 }
 
 void ScaleConnection::Timer2Timer() {
-    const QString arquivo = station_.arquivoBalanca();
+    const QString arquivo = station_.weightFile();
     if (arquivo.isEmpty() || station_.Edit2->text().isEmpty() || !QFile::exists(arquivo))
         return;
     devices::ScaleReadingState& leitura = leitura_;
@@ -461,7 +461,7 @@ void ScaleConnection::Timer2Timer() {
         const QString primeiraLinha =
             QString::fromLatin1(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
         file.close();
-        peso = devices::weightFileValue(model(), primeiraLinha, station_.tipoProcesso() == QLatin1String("T"),
+        peso = devices::weightFileValue(model(), primeiraLinha, station_.processType() == QLatin1String("T"),
                                         leitura.nPeso);
     }
     // Read or not, the reading is used up.
@@ -469,7 +469,7 @@ void ScaleConnection::Timer2Timer() {
     if (!peso)
         return;
     leitura.nPeso = *peso;
-    if (!station_.verificaTara)
+    if (!station_.tareCheck)
         TaresAndStandardWeight::of(station_).Atualiza_Tara();
     const double taraMostrada = station_.lblTara->text().toDouble();
     applyReading(devices::readWeightFile(readingContext(), taraMostrada, leitura));

@@ -74,9 +74,9 @@ TF_ImpressaoEtiquetas::TF_ImpressaoEtiquetas(QWidget* owner)
     TimerEtiquetaLida->setInterval(4000);
     ComPortLeitor = new QSerialPort(this);
     ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
-    saudeLeitor = new devices::ScaleHealth(this);
-    saudeLeitor->setObjectName(QStringLiteral("saudeLeitor"));
-    saudeLeitor->setStreaming(false); // a reader only speaks when a code is read
+    readerHealth = new devices::ScaleHealth(this);
+    readerHealth->setObjectName(QStringLiteral("readerHealth"));
+    readerHealth->setStreaming(false); // a reader only speaks when a code is read
     DataPacketLeitor = new platform::serial::PacketFramer(this);
     DataPacketLeitor->setObjectName(QStringLiteral("DataPacketLeitor"));
 
@@ -167,27 +167,27 @@ void TF_ImpressaoEtiquetas::runCommand(CommandKey key) {
 }
 // -- the login's hand-over -----------------------------------------------------------------------
 
-QVariant TF_ImpressaoEtiquetas::linha(const QString& coluna) const {
-    return login_->linha(coluna);
+QVariant TF_ImpressaoEtiquetas::lineValue(const QString& coluna) const {
+    return login_->lineValue(coluna);
 }
 
-qlonglong TF_ImpressaoEtiquetas::empresaLinha() const {
-    return linha(QStringLiteral("CODIGO_EMPRESA")).toLongLong();
+qlonglong TF_ImpressaoEtiquetas::lineCompany() const {
+    return lineValue(QStringLiteral("CODIGO_EMPRESA")).toLongLong();
 }
 
-QString TF_ImpressaoEtiquetas::tipoProcesso() const {
+QString TF_ImpressaoEtiquetas::processType() const {
     return login_->v_origem;
 }
 
-qlonglong TF_ImpressaoEtiquetas::processoLogin() const {
-    return login_->processoAtual();
+qlonglong TF_ImpressaoEtiquetas::loginProcess() const {
+    return login_->currentProcess();
 }
 
-QString TF_ImpressaoEtiquetas::arquivoBalanca() const {
+QString TF_ImpressaoEtiquetas::weightFile() const {
     return login_->arquivo_balanca;
 }
 
-QString TF_ImpressaoEtiquetas::direitoEstorno() const {
+QString TF_ImpressaoEtiquetas::reversalRight() const {
     const platform::db::Query& rights = login_->Q_DireitosUsuarioEstorno;
     if (!rights.isOpen() || rights.isEmpty())
         return {};
@@ -213,16 +213,16 @@ void TF_ImpressaoEtiquetas::FormShow() {
     // The session's fields start over.
     EnteredProduct& produto = EnteredProduct::of(*this);
     produto.vUtilizaPrePesagem = false;
-    quantidadePecasUltimoLote = 0;
+    lastLotPieces = 0;
     TaresAndStandardWeight::of(*this).clearSessionTare();
-    ultimoEan13.clear();
+    lastGtin13.clear();
     idioma = 0;
     generica = 1;
     CheckBox1->setChecked(false);
-    controlaPecas = false;
+    pieceControl = false;
     produto.DataProducaoDataAbate = false;
     gbRastreabilidadePc->hide();
-    verificaTara = false;
+    tareCheck = false;
     pesagemAtiva = false;
     replicar = 0;
     Label22->clear();
@@ -242,18 +242,18 @@ void TF_ImpressaoEtiquetas::FormShow() {
 
     // The login's line shown; what the scale sent before the screen opened is dropped.
     DBLookupComboBox2->setCurrentIndex(
-        DBLookupComboBox2->findData(linha(QStringLiteral("ID_LINHA_PRODUCAO"))));
+        DBLookupComboBox2->findData(lineValue(QStringLiteral("ID_LINHA_PRODUCAO"))));
     ScaleConnection::of(*this).clearPort();
 
     // The company's production parameters.
-    queries::openParametros(Q_Parametros, empresaLinha());
+    queries::openParametros(Q_Parametros, lineCompany());
     vHabilitado_UE = Q_Parametros.field(QStringLiteral("HABILITADO_UE")).asInteger() == 1;
 
     // The workstation's scales.
     LineSetup::of(*this).loadScales();
 
     // Outside boning and sausage lines the confirmation waits for a weighing.
-    const QString tipo = tipoProcesso();
+    const QString tipo = processType();
     if (!replicar && tipo != QLatin1String("D") && tipo != QLatin1String("E")) {
         BitBtn3->setEnabled(false);
         LedConfirma->setOn(false);
@@ -335,7 +335,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
     }
 
     // No automatic pre-label reading yet; the last boxes of the order shown.
-    leituraAutomaticaPreEtiqueta = false;
+    automaticPreLabelReading = false;
     OrderSelection& orders = OrderSelection::of(*this);
     orders.BuscaResumoProducao(
         orders.Q_OrdemProducao().isOpen() && !orders.Q_OrdemProducao().isEmpty()
@@ -351,7 +351,7 @@ void TF_ImpressaoEtiquetas::closeEvent(QCloseEvent* event) {
 
 void TF_ImpressaoEtiquetas::FormClose() {
     pesagemAtiva = false;
-    fechaPortaLeitor();
+    closeReaderPort();
 }
 
 void TF_ImpressaoEtiquetas::FormDestroy() {
@@ -417,23 +417,23 @@ void TF_ImpressaoEtiquetas::Q_ParametrosAfterOpen() {
 // -- enabling the entry ------------------------------------------------------------------------------
 
 void TF_ImpressaoEtiquetas::AplicaDireitosEstorno() {
-    const QString direito = direitoEstorno();
+    const QString direito = reversalRight();
     B_Estorno->setEnabled(direito == QLatin1String("T"));
     b_EstornaUltimaEtiqueta->setEnabled(direito == QLatin1String("T") || direito == QLatin1String("U"));
 }
 
-bool TF_ImpressaoEtiquetas::produtoExigeLeituraEtiqueta() const {
+bool TF_ImpressaoEtiquetas::productRequiresInternalLabels() const {
     return EnteredProduct::of(*this).vProdutoExigeLeituraEtiqueta;
 }
 
 void TF_ImpressaoEtiquetas::Habilita_Desabilita_Botoes(int habilita) {
-    const QString tipo = tipoProcesso();
+    const QString tipo = processType();
     if (habilita == 1) {
         AdrockDateTimeEdit1->setEnabled(Checkbox_Data->isChecked());
         Edit2->setEnabled(true);
         SpeedButton1->setEnabled(true);
         const bool pecas =
-            linha(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() == 1 && !produtoExigeLeituraEtiqueta();
+            lineValue(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() == 1 && !productRequiresInternalLabels();
         AdrockSpinEdit1->setEnabled(pecas);
         paintEdit(AdrockSpinEdit1, pecas ? EditColour::white : EditColour::buttonFace);
         BitBtn3->setEnabled(true);
@@ -469,8 +469,8 @@ void TF_ImpressaoEtiquetas::Habilita_Desabilita_Botoes(int habilita) {
 
 bool TF_ImpressaoEtiquetas::ProdutoPorCodigoBarras() {
     const bool porCodigo =
-        linha(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")).toInt() == 0 &&
-        linha(QStringLiteral("IDENTIFICA_PRODUTO_PRODUZIR")).toString() == QLatin1String("B");
+        lineValue(QStringLiteral("LOCALIZA_OP_SAID_PROD_CODBARRA")).toInt() == 0 &&
+        lineValue(QStringLiteral("IDENTIFICA_PRODUTO_PRODUZIR")).toString() == QLatin1String("B");
     const bool prePesagem = EnteredProduct::of(*this).vUtilizaPrePesagem;
     if (porCodigo)
         Edit2->setReadOnly(parametroPeriferico.TipoLeitor == QLatin1String("S") || prePesagem);
@@ -488,7 +488,7 @@ bool TF_ImpressaoEtiquetas::PesoPadraoAutomaticoSobra() const {
 }
 
 bool TF_ImpressaoEtiquetas::automaticWeighingByProcessType() const {
-    const QString tipo = tipoProcesso();
+    const QString tipo = processType();
     const auto flag = [this](const char* column) {
         return Q_Parametros.isOpen() && Q_Parametros.field(QString::fromLatin1(column)).asInteger() == 1;
     };
@@ -546,7 +546,7 @@ void TF_ImpressaoEtiquetas::AjustaOpcoesPesagem(bool daEntradaProduto) {
         CheckBox2->setEnabled(!prix);
         if (prix)
             marca(CheckBox2, false);
-        else if (tipoProcesso() != QLatin1String("I") || daEntradaProduto)
+        else if (processType() != QLatin1String("I") || daEntradaProduto)
             marca(CheckBox2, automaticWeighingByProcessType());
         CheckBox1->setEnabled(false);
         marca(cbPesoPadraoVariavel, true);
@@ -575,13 +575,13 @@ void TF_ImpressaoEtiquetas::AjustaPainelLoteAbate() {
     const platform::db::Query& produto = EnteredProduct::of(*this).Q_DetalhesProduto;
     const bool detalhes = produto.isOpen() && !produto.isEmpty();
     bool pedeLotes = detalhes && produto.field(QStringLiteral("LOTE_ABATE_ETIQUETA")).asInteger() == 1;
-    if (pedeLotes && linha(QStringLiteral("LOTE_ABATE_ETIQUETA_OP_DESTINO")).toInt() == 1)
+    if (pedeLotes && lineValue(QStringLiteral("LOTE_ABATE_ETIQUETA_OP_DESTINO")).toInt() == 1)
         pedeLotes = LoteAbateNaTesteira(produto.field(QStringLiteral("ID_ORDEM_VENDA")).value());
     AdrockSpinEdit1->setReadOnly(true);
     if (detalhes && pedeLotes) {
         pnlLoteAbate->show();
         pnlResumoLote->show();
-        ajustaAltura(alturaComLotesAbate);
+        fitHeight(heightWithSlaughterLots);
         paintEdit(AdrockSpinEdit1, EditColour::buttonFace);
         OrderSelection::of(*this).Q_ResumoAfterScroll();
         move(x(), 0);
@@ -589,14 +589,14 @@ void TF_ImpressaoEtiquetas::AjustaPainelLoteAbate() {
     }
     pnlLoteAbate->hide();
     pnlResumoLote->hide();
-    ajustaAltura(alturaComLotesAbate - pnlLoteAbate->sizeHint().height());
+    fitHeight(heightWithSlaughterLots - pnlLoteAbate->sizeHint().height());
     const bool somenteLeitura =
-        linha(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() != 1 || produtoExigeLeituraEtiqueta();
+        lineValue(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() != 1 || productRequiresInternalLabels();
     AdrockSpinEdit1->setReadOnly(somenteLeitura);
     paintEdit(AdrockSpinEdit1, somenteLeitura ? EditColour::buttonFace : EditColour::window);
 }
 
-void TF_ImpressaoEtiquetas::ajustaAltura(int altura) {
+void TF_ImpressaoEtiquetas::fitHeight(int altura) {
     // A maximised station keeps the whole screen. Never shorter than its content needs: the fonts here
     // are larger than the heights were drawn for, and a squeezed layout overlaps the tares.
     if (!isMaximized() && !isFullScreen())
@@ -641,7 +641,7 @@ void TF_ImpressaoEtiquetas::AdrockDateTimeEdit1PropertiesChange() {
 }
 
 void TF_ImpressaoEtiquetas::AdrockDateTimeEdit1Exit() {
-    if (arquivoBalanca().isEmpty()) {
+    if (weightFile().isEmpty()) {
         pesagemAtiva = true;
         ScaleConnection::of(*this).clearBuffers();
     }

@@ -207,7 +207,7 @@ public:
     // showed the panel: the panel goes even when the job's own hiding never comes (its screen calls
     // were dropped while it paused on the panel).
     QTimer* TimerEtiquetaLida;
-    devices::ScaleHealth* saudeLeitor; // whether barcode reader 1's port is open, and its reopening
+    devices::ScaleHealth* readerHealth; // whether barcode reader 1's port is open, and its reopening
     // barcode reader 1
     QSerialPort* ComPortLeitor;
     platform::serial::PacketFramer* DataPacketLeitor;
@@ -246,14 +246,16 @@ public:
     devices::TBalanca objBalanca;
     QList<QObject*> FListaDeBalanca; // one serial port or socket per distinct scale port
 
-    // product entry, pre-labels, lots (their commands come with their subsystems)
+    // the session's fields, which the start-up and the line and process switches reset: the label
+    // language, piece control, the tare check, the pre-label read by itself, the last lot's pieces, the
+    // last GTIN-13 entered and the weight-read flag
     int idioma = 0;
-    bool controlaPecas = false;
-    bool verificaTara = false;
-    bool leituraAutomaticaPreEtiqueta = false;
-    int quantidadePecasUltimoLote = 0;
-    QString ultimoEan13;
-    bool pesoLido = false;
+    bool pieceControl = false;
+    bool tareCheck = false;
+    bool automaticPreLabelReading = false;
+    int lastLotPieces = 0;
+    QString lastGtin13;
+    bool weightRead = false;
 
     // -- handlers and methods ------------------------------------------------------------------------
     void FormCreate() override;
@@ -282,15 +284,15 @@ public:
     void AplicaDireitosEstorno();
     void AjustaPainelLoteAbate();
     // The station's height with the slaughter-lot panel shown.
-    static constexpr int alturaComLotesAbate = 757;
-    void ajustaAltura(int altura);
+    static constexpr int heightWithSlaughterLots = 757;
+    void fitHeight(int altura);
     bool LoteAbateNaTesteira(const QVariant& idOrdemVenda);
     // Barcode reader 1, when the workstation has a serial one. A reader that is missing or goes away
     // is opened again by itself, quietly, every second, until the station closes it on purpose
-    // (fechaPortaLeitor).
+    // (closeReaderPort).
     void AbrePortaLeitorEstacao();
-    void fechaPortaLeitor();
-    bool produtoExigeLeituraEtiqueta() const;
+    void closeReaderPort();
+    bool productRequiresInternalLabels() const;
     // Automatic weighing by the line's process type, from the company's parameters: for a process type
     // without a flag, CheckBox2 as it is.
     bool automaticWeighingByProcessType() const;
@@ -326,13 +328,15 @@ public:
     // -- line and process switching: station/line_and_process_switch.h, with station/line_setup.h, which
     // the start-up shares.
 
-    // login hand-over
-    QVariant linha(const QString& coluna) const;
-    qlonglong empresaLinha() const;
-    QString tipoProcesso() const;
-    qlonglong processoLogin() const;
-    QString arquivoBalanca() const;
-    QString direitoEstorno() const;
+    // What the login hands over, for the station's whole life: a column of the chosen line, the line's
+    // company, its process type (D, E, M, I or T), the chosen process, the weight file another program
+    // writes (empty: none) and the user's reversal right (TIPO_PERMISSAO_ESTORNO, empty when none).
+    QVariant lineValue(const QString& coluna) const;
+    qlonglong lineCompany() const;
+    QString processType() const;
+    qlonglong loginProcess() const;
+    QString weightFile() const;
+    QString reversalRight() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

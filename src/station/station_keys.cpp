@@ -169,7 +169,7 @@ void TF_ImpressaoEtiquetas::ConfirmaPesagemAutomatica() {
     const bool automatica = CheckBox2->isChecked();
     if (automatica)
         ScaleConnection::of(*this).switchScale(false);
-    if (tipoProcesso() != QLatin1String("T") && generica == 0)
+    if (processType() != QLatin1String("T") && generica == 0)
         OrderSelection::of(*this).VerificaQuantidadeProduzida();
     if (automatica) {
         BitBtn31Click();

@@ -11,19 +11,19 @@ namespace station {
 void TF_ImpressaoEtiquetas::AbrePortaLeitorEstacao() {
     if (parametroPeriferico.TipoLeitor != QLatin1String("S"))
         return;
-    saudeLeitor->stop();
+    readerHealth->stop();
     AbrePortaLeitor(ComPortLeitor, DataPacketLeitor, parametroPeriferico);
     // Told once above when it failed; from here on it is retried quietly.
-    saudeLeitor->watch(ComPortLeitor, [this] {
+    readerHealth->watch(ComPortLeitor, [this] {
         return devices::openReaderPort(ComPortLeitor, DataPacketLeitor, parametroPeriferico).outcome ==
                devices::PortOpenResult::opened;
     });
 }
 
-void TF_ImpressaoEtiquetas::fechaPortaLeitor() {
+void TF_ImpressaoEtiquetas::closeReaderPort() {
     if (parametroPeriferico.TipoLeitor != QLatin1String("S"))
         return;
-    saudeLeitor->stop();
+    readerHealth->stop();
     devices::FechaPorta(ComPortLeitor);
 }
 

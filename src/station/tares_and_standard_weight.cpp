@@ -244,7 +244,7 @@ void TaresAndStandardWeight::Atualiza_Tara() {
         }
         if (detalhe(product_.Q_DetalhesProduto, "TIPO_CLASSIFICACAO").toString() == QLatin1String("CCO")) {
             if (!station_.Q_Parametros.isOpen())
-                queries::openParametros(station_.Q_Parametros, station_.empresaLinha());
+                queries::openParametros(station_.Q_Parametros, station_.lineCompany());
             const auto parametro = [this](const char* coluna) {
                 return station_.Q_Parametros.isEmpty() ? 0 : weightOf(station_.Q_Parametros, coluna);
             };
@@ -331,7 +331,7 @@ void TaresAndStandardWeight::SugereRecipienteAnterior() {
     if (pnlTaraRecipienteIndustrial_->isHidden() || !Q_RecipienteIndustrial.isOpen())
         return;
     const std::optional<queries::RecipienteAnterior> anterior = queries::ultimoRecipienteDoDia(
-        station_.linha(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong(), containerProduct);
+        station_.lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong(), containerProduct);
     if (!anterior || anterior->idRecipienteIndustrial.isNull()) {
         cmbRecipienteIndustrial_->setCurrentIndex(
             Q_RecipienteIndustrial.eof() ? -1 : Q_RecipienteIndustrial.recNo());
@@ -434,7 +434,7 @@ void TaresAndStandardWeight::CheckBox5Click() {
         station_.CheckBox2->setEnabled(false);
         station_.CheckBox2->setChecked(false);
         AtualizaPesoPadrao();
-        if (station_.arquivoBalanca().isEmpty())
+        if (station_.weightFile().isEmpty())
             station_.pesagemAtiva = false;
         if (canFocus(station_.ndtPesoPadrao, &station_))
             station_.ndtPesoPadrao->setFocus();
@@ -451,7 +451,7 @@ void TaresAndStandardWeight::CheckBox5Click() {
     station_.CheckBox2->setEnabled(!prix);
     station_.BitBtn3->setEnabled(false);
     station_.LedConfirma->setOn(false);
-    if (station_.arquivoBalanca().isEmpty()) {
+    if (station_.weightFile().isEmpty()) {
         station_.pesagemAtiva = true;
         scale().clearBuffers();
     }

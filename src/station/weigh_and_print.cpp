@@ -76,7 +76,7 @@ void WeighAndPrint::afterWeighing() {
         parametros.field(QStringLiteral("CONFIRMAR_PRODUTO_SAIDA_PROD")).asInteger() == 1)
         station_.Edit2->clear();
     vContinuar_ = true;
-    if (station_.leituraAutomaticaPreEtiqueta)
+    if (station_.automaticPreLabelReading)
         station_.runCommand(CommandKey::readPreLabel);
 }
 

@@ -137,7 +137,7 @@ void WeighingRun::acceptWeighing() {
 }
 
 void WeighingRun::checkPrintDate() {
-    const int limite = queries::diasLimiteProducao(s_.empresaLinha());
+    const int limite = queries::diasLimiteProducao(s_.lineCompany());
     const auto focaData = [this] {
         if (s_.AdrockDateTimeEdit1->isEnabled())
             s_.AdrockDateTimeEdit1->setFocus();
@@ -192,7 +192,7 @@ void WeighingRun::confirmWeighing() {
         scale().leitura().nPeso3 = 0;
         scale().leitura().Nova_Pesagem = false;
     }
-    if (s_.tipoProcesso() == QLatin1String("T")) {
+    if (s_.processType() == QLatin1String("T")) {
         s_.BitBtn3->setEnabled(true);
         s_.LedConfirma->setOn(true);
     }
@@ -223,7 +223,7 @@ void WeighingRun::printCopies() {
         throw;
     }
     depois();
-    if (!s_.CheckBox2->isChecked() && s_.parametrizado && !s_.arquivoBalanca().isEmpty()) {
+    if (!s_.CheckBox2->isChecked() && s_.parametrizado && !s_.weightFile().isEmpty()) {
         s_.b_Liga->setEnabled(true);
         scale().switchScale(false);
         scale().switchScale(true);
@@ -256,7 +256,7 @@ void WeighingRun::print() {
         scale().switchScale(false);
         scale().switchScale(true);
     }
-    if (scale().model().trimmed().toUpper() == QLatin1String("LIDER") && s_.arquivoBalanca().isEmpty() &&
+    if (scale().model().trimmed().toUpper() == QLatin1String("LIDER") && s_.weightFile().isEmpty() &&
         !pesoPadrao) {
         if (!automatica)
             scale().clearBuffers();

@@ -66,7 +66,7 @@ protected:
         for (int i = 0; i < combo->count() && combo->currentText() != description; ++i)
             pressKey(combo, Qt::Key_Down);
         ASSERT_EQ(combo->currentText(), description);
-        ASSERT_EQ(form.linha("DESCRICAO").toString(), description);
+        ASSERT_EQ(form.lineValue("DESCRICAO").toString(), description);
     }
 
     // Types the password into the password edit and presses a key there, as the operator does; returns
@@ -117,7 +117,7 @@ TEST_F(LoginTest, EachUserSeesTheLinesOfItsRights) {
         EXPECT_EQ(form.Edit1->text().toStdString(), c.user);
         EXPECT_TRUE(form.Edit1->isReadOnly());
         EXPECT_EQ(form.DBLookupComboBox2->currentIndex() >= 0, true) << "a default line is chosen";
-        EXPECT_EQ(form.v_origem, form.linha("TIPO_PROCESSO").toString());
+        EXPECT_EQ(form.v_origem, form.lineValue("TIPO_PROCESSO").toString());
         EXPECT_TRUE(form.parametroPeriferico.Parametrizado) << "the workstation's peripherals are loaded";
         EXPECT_EQ(form.ComboBox1->currentText(), form.parametroPeriferico.portaImpressora1);
         library::DataModule_Library->Database1.close();
@@ -131,7 +131,7 @@ TEST_F(LoginTest, ProcessesAreOfferedOnlyOnLinesWithStages) {
     chooseLineByKeys(form, "DESOSSA BOVINA");
     EXPECT_FALSE(form.cmbProcessos->isHidden());
     EXPECT_GT(form.cmbProcessos->count(), 0);
-    EXPECT_EQ(form.processoAtual(), form.cmbProcessos->currentData().toLongLong());
+    EXPECT_EQ(form.currentProcess(), form.cmbProcessos->currentData().toLongLong());
     chooseLineByKeys(form, "EMBUTIDOS");
     EXPECT_TRUE(form.cmbProcessos->isHidden());
     EXPECT_TRUE(form.lblProcessos->isHidden());
@@ -248,7 +248,7 @@ TEST_F(LoginTest, ALineWithoutAnActiveOrderKeepsTheStationClosed) {
     form.show();
     for (const char* line : {"MIÚDOS BOVINOS", "TENDAL - CARCAÇAS"}) {
         chooseLineByKeys(form, QString::fromUtf8(line));
-        const QString id = form.linha("ID_LINHA_PRODUCAO").toString();
+        const QString id = form.lineValue("ID_LINHA_PRODUCAO").toString();
         const QStringList seen = pressOk(form, QString::fromStdString(demoUser("operador").password));
         EXPECT_EQ(seen,
                   QStringList{"message: Não é possível iniciar a pesagem! \nNão existe Ordem de Produção "
@@ -365,13 +365,13 @@ TEST_F(LoginTest, TheChosenProcessSurvivesFocusChangesUntilTheLineChanges) {
     ASSERT_TRUE(giveFocus(form.cmbProcessos, Qt::TabFocusReason));
     pressKey(form.cmbProcessos, Qt::Key_Down);
     const qlonglong chosen = form.cmbProcessos->itemData(1).toLongLong();
-    ASSERT_EQ(form.processoAtual(), chosen);
+    ASSERT_EQ(form.currentProcess(), chosen);
 
     QComboBox* lines = form.DBLookupComboBox2;
     ASSERT_TRUE(giveFocus(lines, Qt::BacktabFocusReason));
     pressKey(lines, Qt::Key_Tab);
     EXPECT_FALSE(lines->hasFocus());
-    EXPECT_EQ(form.processoAtual(), chosen) << "after leaving the line combo";
+    EXPECT_EQ(form.currentProcess(), chosen) << "after leaving the line combo";
     EXPECT_EQ(form.cmbProcessos->currentData().toLongLong(), chosen);
 
     ASSERT_TRUE(giveFocus(lines));
@@ -379,13 +379,13 @@ TEST_F(LoginTest, TheChosenProcessSurvivesFocusChangesUntilTheLineChanges) {
     ASSERT_TRUE(waitUntil([&] { return lines->view()->isVisible(); }));
     lines->hidePopup();
     ASSERT_TRUE(waitUntil([&] { return !lines->view()->isVisible(); }));
-    EXPECT_EQ(form.processoAtual(), chosen) << "after the line's list opened and closed";
+    EXPECT_EQ(form.currentProcess(), chosen) << "after the line's list opened and closed";
 
     qlonglong underTheStation = -1;
     ASSERT_TRUE(giveFocus(lines));
     form.Edit2->setText(QString::fromStdString(demoUser("supervisor").password));
     {
-        DialogAnswerer answerer([&](QWidget*) { underTheStation = form.processoAtual(); });
+        DialogAnswerer answerer([&](QWidget*) { underTheStation = form.currentProcess(); });
         pressKey(lines, Qt::Key_Return);
         EXPECT_EQ(answerer.seen, QStringList{"station: Saída da Produção"});
     }
@@ -403,7 +403,7 @@ TEST_F(LoginTest, ANewLineStartsAtItsFirstProcess) {
     chooseLineByKeys(form, "EMBUTIDOS");
     chooseLineByKeys(form, "DESOSSA BOVINA");
     EXPECT_EQ(form.cmbProcessos->currentIndex(), 0);
-    EXPECT_EQ(form.processoAtual(), form.cmbProcessos->itemData(0).toLongLong());
+    EXPECT_EQ(form.currentProcess(), form.cmbProcessos->itemData(0).toLongLong());
 }
 
 // The reversal rights are read for the company of the chosen line: the supervisor reads box labels

@@ -67,7 +67,7 @@ TEST_F(BarcodeReaderTest, OnTheBarcodeLineAReadIsAGtin) {
 
 TEST_F(BarcodeReaderTest, AReaderUnpluggedIsOpenedAgainByItselfWhenItComesBack) {
     ASSERT_NO_FATAL_FAILURE(startProduction(QStringLiteral("DESOSSA BOVINA")));
-    station->saudeLeitor->setRetryInterval(100);
+    station->readerHealth->setRetryInterval(100);
     reader.unplug();
     ASSERT_TRUE(waitUntil([&] { return !station->ComPortLeitor->isOpen(); }));
     {
@@ -81,7 +81,7 @@ TEST_F(BarcodeReaderTest, AReaderUnpluggedIsOpenedAgainByItselfWhenItComesBack) 
     EXPECT_EQ(station->Label5->text(), "ACÉM BOVINO RESFRIADO") << joined(told);
 
     // closed by the station on purpose, it stays closed
-    station->fechaPortaLeitor();
+    station->closeReaderPort();
     waitUntil([] { return false; }, 300);
     EXPECT_FALSE(station->ComPortLeitor->isOpen());
 }

@@ -111,11 +111,11 @@ protected:
             pressKey(combo, Qt::Key_Home);
             for (int i = 0; i < combo->count() && combo->currentText() != line; ++i)
                 pressKey(combo, Qt::Key_Down);
-            EXPECT_EQ(login->linha(QStringLiteral("DESCRICAO")).toString(), line)
+            EXPECT_EQ(login->lineValue(QStringLiteral("DESCRICAO")).toString(), line)
                 << "no line " << line.toStdString();
             login->DBLookupComboBox2Exit();
         }
-        login->v_origem = login->linha("TIPO_PROCESSO").toString();
+        login->v_origem = login->lineValue("TIPO_PROCESSO").toString();
         login->Q_DireitosUsuarioEstornoBeforeOpen();
         login->Q_DireitosUsuarioEstorno.open();
         login->current_user = QString::fromStdString(user);

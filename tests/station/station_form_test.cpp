@@ -370,7 +370,7 @@ class StationReversalRights : public StationFixture, public testing::WithParamIn
 TEST_P(StationReversalRights, EnableTheReversalButtonsAtStartUpAndAfterF1) {
     const ReversalCase& c = GetParam();
     openStation(c.user, kDesossa);
-    ASSERT_EQ(station->direitoEstorno(), c.right);
+    ASSERT_EQ(station->reversalRight(), c.right);
     EXPECT_EQ(station->B_Estorno->isEnabled(), c.reverseAny);
     EXPECT_EQ(station->b_EstornaUltimaEtiqueta->isEnabled(), c.reverseLast);
 

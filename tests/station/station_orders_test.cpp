@@ -659,7 +659,7 @@ TEST_F(StationOrdersTest, LastBoxesShowTheWorkstationsNewestBoxFirstWithGroupedW
           "id_linha_producao,"
           " id_tabela_pcp, id_item_tabela_pcp, id_processo, nome_terminal, peso, producao)"
           " VALUES (990003, '000000999007', 101, 1, 1001, 100101, $1, 'ESTACAO-DEMO', 1234.5, 1)",
-          {std::to_string(station->processoLogin())});
+          {std::to_string(station->loginProcess())});
 
     OrderSelection::of(*station).BuscaResumoProducao(1001);
 

@@ -121,7 +121,7 @@ TEST_F(StationSwitchTest, ALineOfTheSameCompanyKeepsTheScaleOpenAndLeavesTheStat
     // the sausage line: its origin and its name on the production button
     QStringList told = chooseLine(kEmbutidos);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
-    EXPECT_EQ(login->linha(QStringLiteral("DESCRICAO")).toString(), kEmbutidos);
+    EXPECT_EQ(login->lineValue(QStringLiteral("DESCRICAO")).toString(), kEmbutidos);
     EXPECT_EQ(login->v_origem, "E");
     EXPECT_EQ(station->Origem, "E");
     EXPECT_EQ(station->Label15->text(), "Embutidos");
@@ -208,7 +208,7 @@ TEST_F(StationSwitchTest, ALineOfAnotherCompanyClosesTheScalesAndWeighsOnTheComp
 
     const QStringList told = chooseLine(kFilial);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
-    EXPECT_EQ(station->empresaLinha(), 2);
+    EXPECT_EQ(station->lineCompany(), 2);
     // the company's ports were closed and let go; its own list waits for production to start
     EXPECT_TRUE(port.isNull());
     EXPECT_EQ(scalePort(), nullptr);
@@ -235,8 +235,8 @@ TEST_F(StationSwitchTest, AProcessSwitchRebuildsTheOrdersAndTheProductIsLookedUp
 
     const QStringList told = choose(station->cmbProcessoDetalhe, QStringLiteral("DESOSSA TRASEIRO"));
     EXPECT_TRUE(told.isEmpty()) << joined(told);
-    EXPECT_EQ(login->processoAtual(), 2);
-    EXPECT_EQ(login->linha(QStringLiteral("DESCRICAO")).toString(), kDesossa);
+    EXPECT_EQ(login->currentProcess(), 2);
+    EXPECT_EQ(login->lineValue(QStringLiteral("DESCRICAO")).toString(), kDesossa);
     EXPECT_EQ(station::LineAndProcessSwitch::rememberedLine(), kDesossa);
     EXPECT_FALSE(station::EnteredProduct::of(*station).Q_DetalhesProduto.isOpen());
     EXPECT_TRUE(station->B_Producao->isEnabled());
@@ -257,7 +257,7 @@ TEST_F(StationSwitchTest, AProcessSwitchRebuildsTheOrdersAndTheProductIsLookedUp
 
     // back on the forequarter process the product finds its order item and lot again
     EXPECT_TRUE(choose(station->cmbProcessoDetalhe, QStringLiteral("DESOSSA DIANTEIRO")).isEmpty());
-    EXPECT_EQ(login->processoAtual(), 1);
+    EXPECT_EQ(login->currentProcess(), 1);
     expectIdle();
     run([&] { pressStationKey(Qt::Key_F1); });
     ASSERT_NO_FATAL_FAILURE(enterAcem());

@@ -63,7 +63,7 @@ protected:
         station::ScaleConnection& balanca = station::ScaleConnection::of(*station);
         // The selected scale's parameters, as F1 loads them (the workstation's default generic scale).
         station->parametroPeriferico = devices::CarregaParametrosPeriferico(
-            int(station->empresaLinha()), core::NomeEstacao(),
+            int(station->lineCompany()), core::NomeEstacao(),
             balanca.selectedScale(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM")).toInt());
         station->pesagemAtiva = true;
         balanca.ConfiguraDecodificadorBalanca();
