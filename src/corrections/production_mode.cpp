@@ -74,7 +74,7 @@ void B_ProducaoClick(station::TF_ImpressaoEtiquetas& s) {
         paintEdit(s.AdrockSpinEdit1, pecas ? EditColour::white : EditColour::buttonFace);
         s.BitBtn3->setEnabled(true);
         s.B_SegundaVia->setEnabled(true);
-        s.AplicaDireitosEstorno();
+        s.applyReversalRights();
         s.B_UltimaEtiqueta->setEnabled(true);
     }
     // The product field takes the focus; the production button waits for another mode.

@@ -388,12 +388,12 @@ void PalletPanel::Q_BuscaPalletAfterOpen() {
     habilitarPallet(true);
 }
 
-void PalletPanel::palletEncerradoPelaCaixa(qlonglong idPallet) {
+void PalletPanel::palletClosedByBox(qlonglong idPallet) {
     ImprimeEtiquetaPallet(idPallet);
     habilitarPallet(true);
 }
 
-bool PalletPanel::encerraPalletCompleto() {
+bool PalletPanel::closeFullPallet() {
     if (!lb_Pallet_ || station_.PnlPallet->isHidden() || !Q_BuscaPallet_.isOpen())
         return false;
     const int encerradosAntes = palletsEncerradosNaAbertura;
@@ -413,14 +413,14 @@ void installPalletCommands() {
     c.habilitarPallet = [](TF_ImpressaoEtiquetas& s, bool mostrar) {
         PalletPanel::of(s).habilitarPallet(mostrar);
     };
-    c.encerraPalletCompleto = [](TF_ImpressaoEtiquetas& s) {
+    c.closeFullPallet = [](TF_ImpressaoEtiquetas& s) {
         PalletPanel* panel = PalletPanel::find(s);
-        return panel && panel->encerraPalletCompleto();
+        return panel && panel->closeFullPallet();
     };
-    c.palletEncerradoPelaCaixa = [](TF_ImpressaoEtiquetas& s, qlonglong idPallet) {
-        PalletPanel::of(s).palletEncerradoPelaCaixa(idPallet);
+    c.palletClosedByBox = [](TF_ImpressaoEtiquetas& s, qlonglong idPallet) {
+        PalletPanel::of(s).palletClosedByBox(idPallet);
     };
-    c.consultaPallet = [](TF_ImpressaoEtiquetas& s) -> platform::db::Query* {
+    c.palletQuery = [](TF_ImpressaoEtiquetas& s) -> platform::db::Query* {
         PalletPanel* panel = PalletPanel::find(s);
         return panel ? &panel->Q_BuscaPallet() : nullptr;
     };

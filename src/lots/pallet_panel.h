@@ -48,11 +48,11 @@ public:
     void b_reabrirpalletClick();
     // For the weigh-and-print command, before it weighs a box of a pallet item: a pallet whose balance
     // is at or below 0 is closed (and labelled, and the next opened) first. True when it closed one.
-    bool encerraPalletCompleto();
+    bool closeFullPallet();
     // For the label job's pallet refresh: a box of this station closed the pallet in its own
     // transaction (it filled it, or found it full), already stored at the item's address. Prints the
     // pallet's label, once, and takes the next pallet (habilitarPallet with true).
-    void palletEncerradoPelaCaixa(qlonglong idPallet);
+    void palletClosedByBox(qlonglong idPallet);
 
     // The open pallet of the item and its fill state; the label job reopens it after each label.
     platform::db::Query& Q_BuscaPallet() { return Q_BuscaPallet_; }

@@ -84,7 +84,7 @@ void ProductionLot::BuscaLote() {
     paintText(station_.Label16, kAutomaticLot);
     paintText(station_.B_Lote, kAutomaticLotButton);
 
-    const qlonglong ordem = station::OrderSelection::of(station_).ordemAtual();
+    const qlonglong ordem = station::OrderSelection::of(station_).currentOrder();
     const QVariant programacao =
         ordem == 0 ? QVariant()
                    : core::BuscaValorCampo(QStringLiteral("ORVEX_PCP.TABELA_PCP"),
@@ -143,7 +143,7 @@ void ProductionLot::CarregaParametroLote() {
     if (product_.operacao_lote == QLatin1String("RC"))
         station_.reclassifica = true;
     // The rights the station grants by process type follow the lot that is now in force.
-    station_.AplicaDireitosEstorno();
+    station_.applyReversalRights();
 }
 
 void ProductionLot::AlteraLote() {
@@ -196,7 +196,7 @@ void ProductionLot::AlteraLote() {
                 if (station_.Edit2->isEnabled() && station_.Edit2->isVisible())
                     station_.Edit2->setFocus();
                 if (dialogo.cbAlterarDefinitivo->isChecked()) {
-                    const qlonglong ordem = station::OrderSelection::of(station_).ordemAtual();
+                    const qlonglong ordem = station::OrderSelection::of(station_).currentOrder();
                     if (ordem != 0) {
                         const QVariant produto =
                             hasDetails(product_.Q_DetalhesProduto)

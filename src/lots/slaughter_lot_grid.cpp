@@ -95,7 +95,7 @@ SlaughterLotGrid::SlaughterLotGrid(station::TF_ImpressaoEtiquetas& station)
 
 // -- opening and entering -----------------------------------------------------------------------------
 
-void SlaughterLotGrid::lotesAbateOrdem(qlonglong idTabelaPcp) {
+void SlaughterLotGrid::loadOrderSlaughterLots(qlonglong idTabelaPcp) {
     if (idTabelaPcp != 0)
         openLotesAbateOrdem(Q_LoteAbateOrdemProducao, idTabelaPcp, 0);
     if (lotes_.state() != SlaughterLotSet::State::closed) {
@@ -147,7 +147,7 @@ void SlaughterLotGrid::PreencheLotesAbate() {
                                                .asString()
                                          : station_.Edit2->text().trimmed();
         openUltimoLoteInformado(Q_UltimoLoteInformado, produto,
-                                station::OrderSelection::of(station_).ordemAtual());
+                                station::OrderSelection::of(station_).currentOrder());
         for (Q_UltimoLoteInformado.first(); !Q_UltimoLoteInformado.eof(); Q_UltimoLoteInformado.next()) {
             lotes_.append();
             if (!postaValores(Q_UltimoLoteInformado.field(QStringLiteral("SEQUENCIA")).asString(),
@@ -203,7 +203,7 @@ bool SlaughterLotGrid::postaValores(const QString& sequencia, const QString& pec
 
 bool SlaughterLotGrid::ValidaLoteOP(SlaughterLotRow& linha, const QString& pecas) {
     if (!pecas.isEmpty() && pecas != QLatin1String("0")) {
-        openLotesAbateOrdem(Q_LoteAbateOrdemProducao, station::OrderSelection::of(station_).ordemAtual(),
+        openLotesAbateOrdem(Q_LoteAbateOrdemProducao, station::OrderSelection::of(station_).currentOrder(),
                             *linha.sequencia);
         if (Q_LoteAbateOrdemProducao.isEmpty()) {
             recusa(QStringLiteral("Lote de Abate ") + QString::number(*linha.sequencia) +
@@ -439,7 +439,7 @@ void SlaughterLotGrid::mostra() {
     mostrando_ = false;
 }
 
-std::vector<labels::TLoteAbate> lotesAbateDaCaixa(const station::TF_ImpressaoEtiquetas& station) {
+std::vector<labels::TLoteAbate> boxSlaughterLots(const station::TF_ImpressaoEtiquetas& station) {
     const SlaughterLotGrid* grade = SlaughterLotGrid::find(station);
     return grade ? grade->paraEtiqueta() : std::vector<labels::TLoteAbate>{};
 }

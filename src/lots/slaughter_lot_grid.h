@@ -39,7 +39,7 @@ public:
     const SlaughterLotSet& Q_LoteAbate() const { return lotes_; }
 
     // An order was chosen: the lots of the order, and the grid reopened empty.
-    void lotesAbateOrdem(qlonglong idTabelaPcp);
+    void loadOrderSlaughterLots(qlonglong idTabelaPcp);
     // The focus entered the grid: pre-fill, weight panel locked, weighing inactive, "Confirma (F5)" on.
     void GroupBox3Enter();
     // Drops a current row without a lot; an empty grid takes the lots of the newest box of the same
@@ -105,6 +105,6 @@ private:
 
 // The slaughter lots of the box about to be printed on the station, for its label job: empty when the
 // station has no grid.
-std::vector<labels::TLoteAbate> lotesAbateDaCaixa(const station::TF_ImpressaoEtiquetas& station);
+std::vector<labels::TLoteAbate> boxSlaughterLots(const station::TF_ImpressaoEtiquetas& station);
 
 } // namespace lots

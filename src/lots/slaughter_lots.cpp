@@ -11,13 +11,13 @@ void installSlaughterLotCommands() {
         station::CommandKey::confirmSlaughterLots,
         [](TF_ImpressaoEtiquetas& station) { SlaughterLotGrid::of(station).b_confirmaLoteClick(); });
     station::StationHooks& hooks = TF_ImpressaoEtiquetas::hooks();
-    hooks.lotesAbateOrdem = [](TF_ImpressaoEtiquetas& station, qlonglong idTabelaPcp) {
-        SlaughterLotGrid::of(station).lotesAbateOrdem(idTabelaPcp);
+    hooks.loadOrderSlaughterLots = [](TF_ImpressaoEtiquetas& station, qlonglong idTabelaPcp) {
+        SlaughterLotGrid::of(station).loadOrderSlaughterLots(idTabelaPcp);
     };
-    hooks.confirmaLotesAbate = [](TF_ImpressaoEtiquetas& station) {
+    hooks.confirmBoxSlaughterLots = [](TF_ImpressaoEtiquetas& station) {
         return SlaughterLotGrid::of(station).confirmaParaImpressao();
     };
-    hooks.lotesAbateDaCaixa = [](TF_ImpressaoEtiquetas& station) {
+    hooks.boxSlaughterLots = [](TF_ImpressaoEtiquetas& station) {
         std::vector<labels::TLoteAbate> lista;
         const SlaughterLotGrid* grade = SlaughterLotGrid::find(station);
         if (!grade)
@@ -42,7 +42,7 @@ void installSlaughterLotCommands() {
         if (SlaughterLotGrid* grade = SlaughterLotGrid::find(station))
             grade->move(direcao);
     };
-    hooks.resumoLote = [](TF_ImpressaoEtiquetas& station, const QVariant& idLoteEntrada) {
+    hooks.showLotSummary = [](TF_ImpressaoEtiquetas& station, const QVariant& idLoteEntrada) {
         SlaughterLotSummary::of(station).abre(idLoteEntrada);
     };
 }

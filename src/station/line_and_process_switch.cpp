@@ -119,7 +119,7 @@ void LineAndProcessSwitch::rebuildOrderList() {
     }
     station_.cmbPrioridadeOP->setEnabled(false);
     core::LimpaClausulaIn(queries::kListaOrdens);
-    OrderSelection::of(station_).abreOrdemProducao(EnteredProduct::of(station_).codigo_produto_new);
+    OrderSelection::of(station_).openOrders(EnteredProduct::of(station_).codigo_produto_new);
     if (OrderSelection::of(station_).Q_OrdemProducao().isOpen() &&
         !OrderSelection::of(station_).Q_OrdemProducao().isEmpty())
         EnteredProduct::of(station_).id_item_tabela_pcp_new = OrderSelection::of(station_)
@@ -212,7 +212,7 @@ void LineAndProcessSwitch::DBLookupComboBox2CloseUp() {
 
     // Reversal rights, the slaughter-lot panel, the label field, the products of the process, the
     // pre-label button.
-    station_.AplicaDireitosEstorno();
+    station_.applyReversalRights();
     station_.AjustaPainelLoteAbate();
     station_.edtEtiqueta->setEnabled(false);
     paintEdit(station_.edtEtiqueta, EditColour::buttonFace);

@@ -106,7 +106,7 @@ bool LineSetup::applyOrigin() {
         station_.Label15->setText(origin.second);
         station_.B_SegundaVia->setEnabled(true);
         station_.B_UltimaEtiqueta->setEnabled(true);
-        station_.AplicaDireitosEstorno();
+        station_.applyReversalRights();
         return true;
     }
     return false;

@@ -94,13 +94,13 @@ void OrderSelection::handOver(Emit&& emitSignal) {
 
 // -- the order search ----------------------------------------------------------------------------
 
-qlonglong OrderSelection::ordemAtual() const {
+qlonglong OrderSelection::currentOrder() const {
     return Q_OrdemProducao_.valueOrNull(QStringLiteral("ID_TABELA_PCP")).toLongLong();
 }
 
 // Every reopening stays on the order the operator chose (its item first, else the order), so that the
 // box is recorded where the combo shows; a choice no longer listed falls back to the first row.
-void OrderSelection::abreOrdemProducao(const QString& codigoProduto) {
+void OrderSelection::openOrders(const QString& codigoProduto) {
     const bool escolhida = temLinha(Q_OrdemProducao_) && !Q_OrdemProducao_.eof();
     const QVariant ordemEscolhida =
         escolhida ? Q_OrdemProducao_.valueOrNull(QStringLiteral("ID_TABELA_PCP")) : QVariant();
@@ -138,7 +138,7 @@ void OrderSelection::abreOrdemProducao(const QString& codigoProduto) {
 
 void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
     // remember the order shown; the search starts over
-    const qlonglong ordemAnterior = ordemAtual();
+    const qlonglong ordemAnterior = currentOrder();
     const QString produtoAnterior = product_.codigo_produto_old;
     vIdTabelaPcP_ = -1;
     const qlonglong idLinha = station_.lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong();
@@ -194,7 +194,7 @@ void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
                 core::InsereClausulaIn(queries::kListaOrdens,
                                        idOrdem(origem->valueOrNull(QStringLiteral("ID_TABELA_PCP"))));
         origem->first();
-        abreOrdemProducao(product_.codigo_produto_new);
+        openOrders(product_.codigo_produto_new);
         // the product or its item changed: the list starts on its first row
         Q_OrdemProducao_.first();
         if (temLinha(Q_OrdemProducao_))
@@ -203,7 +203,7 @@ void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
         if (station_.cmbPrioridadeOP->isEnabled()) {
             int linhaAnterior = 0;
             for (Q_OrdemProducao_.first(); !Q_OrdemProducao_.eof(); Q_OrdemProducao_.next()) {
-                if (ordemAtual() == ordemAnterior) {
+                if (currentOrder() == ordemAnterior) {
                     linhaAnterior = Q_OrdemProducao_.recNo();
                     break;
                 }
@@ -215,7 +215,7 @@ void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
 
     // the chosen order's state and the reprocessing slaughter date
     v_imprime_data_abate_reprocesso = false;
-    const qlonglong ordem = ordemAtual();
+    const qlonglong ordem = currentOrder();
     if (ordem != 0) {
         if (const auto situacao = queries::situacaoOrdemProduto(ordem, codigoProduto)) {
             if (situacao->situacao == QLatin1String("I")) {
@@ -286,7 +286,7 @@ void OrderSelection::LocalizaProximaOrdem() {
         data_etiqueta_informada_op = !Q_Prioridade_OP.valueOrNull(QStringLiteral("DATA_ETIQUETA")).isNull();
         if (station_.replicar) {
             product_queries::openDetalhesProduto(
-                product_.Q_DetalhesProduto, ordemAtual(),
+                product_.Q_DetalhesProduto, currentOrder(),
                 Q_Prioridade_OP.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP")), produto, station_.Origem);
             if (temLinha(product_.Q_DetalhesProduto)) {
                 const QString descricao =
@@ -328,7 +328,7 @@ void OrderSelection::VerificaQuantidadeProduzida() {
     if (quantidade && !(quantidade->produzir > quantidade->produzida))
         queries::concluiItem(
             item, product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("SEQUENCIAL_PRODUTO")).toLongLong());
-    if (const qlonglong ordem = ordemAtual(); ordem != 0)
+    if (const qlonglong ordem = currentOrder(); ordem != 0)
         queries::encerraOrdemProducao(ordem);
 }
 
@@ -412,15 +412,15 @@ void OrderSelection::connectHandlers() {
 }
 
 void OrderSelection::cmbPrioridadeOPEnter() {
-    id_tabela_pcp_old = QString::number(ordemAtual());
+    id_tabela_pcp_old = QString::number(currentOrder());
 }
 
 void OrderSelection::cmbPrioridadeOPClick() {
     handOver([this] { emit orderPicked(); });
-    product_queries::openDetalhesProduto(product_.Q_DetalhesProduto, ordemAtual(),
+    product_queries::openDetalhesProduto(product_.Q_DetalhesProduto, currentOrder(),
                                          Q_OrdemProducao_.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP")),
                                          product_.codigo_produto_new, station_.Origem);
-    CarregaLotesAbateOP(ordemAtual());
+    CarregaLotesAbateOP(currentOrder());
     CalculaDataProducao();
 }
 
@@ -469,8 +469,8 @@ void OrderSelection::CarregaLotesAbateOP(qlonglong idTabelaPcp) {
         return;
     station_.dbeNumeroLote->setReadOnly(false);
     station_.dbeQuantidadePecas->setReadOnly(false);
-    if (TF_ImpressaoEtiquetas::hooks().lotesAbateOrdem)
-        TF_ImpressaoEtiquetas::hooks().lotesAbateOrdem(station_, idTabelaPcp);
+    if (TF_ImpressaoEtiquetas::hooks().loadOrderSlaughterLots)
+        TF_ImpressaoEtiquetas::hooks().loadOrderSlaughterLots(station_, idTabelaPcp);
 }
 
 // -- summary and progress ----------------------------------------------------------------------
@@ -506,10 +506,10 @@ void OrderSelection::Q_ResumoAfterOpen() {
 }
 
 void OrderSelection::Q_ResumoAfterScroll() {
-    if (station_.pnlResumoLote->isHidden() || !TF_ImpressaoEtiquetas::hooks().resumoLote)
+    if (station_.pnlResumoLote->isHidden() || !TF_ImpressaoEtiquetas::hooks().showLotSummary)
         return;
     const bool caixa = Q_Resumo_.isOpen() && !Q_Resumo_.eof();
-    TF_ImpressaoEtiquetas::hooks().resumoLote(
+    TF_ImpressaoEtiquetas::hooks().showLotSummary(
         station_, caixa ? Q_Resumo_.field(QStringLiteral("ID_LOTE_ENTRADA")).value() : QVariant());
 }
 
@@ -525,7 +525,7 @@ void OrderSelection::atualizarGridProdutosProcessos() {
     queries::openSaldoProducao(
         Q_SaldoProducao_, station_.nomeTerminal,
         static_cast<queries::TOrdemProdutosProcesso>(qMax(0, station_.cmbClassificar->currentIndex())),
-        qMax(0, station_.cmbItens->currentIndex()), station_.loginProcess(), ordemAtual());
+        qMax(0, station_.cmbItens->currentIndex()), station_.loginProcess(), currentOrder());
 }
 
 // Whoever reopened the products of the process (this screen, or the label job after each label), the

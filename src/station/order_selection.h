@@ -47,10 +47,10 @@ public:
     void Q_SaldoProducaoAfterOpen();
     void B_SaldoProducaoClick();
     // The order of Q_OrdemProducao's current row; 0 when there is none.
-    qlonglong ordemAtual() const;
+    qlonglong currentOrder() const;
     // Opens the order list (Q_OrdemProducao, the orders of list 9 for the product) and shows it in
     // cmbPrioridadeOP, on its first row.
-    void abreOrdemProducao(const QString& codigoProduto);
+    void openOrders(const QString& codigoProduto);
     void Q_OrdemProducaoAfterOpen();
     void Q_OrdemProducaoAfterScroll();
     void cmbPrioridadeOPEnter();

@@ -368,14 +368,14 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
             .Q_OrdemProducao()
             .valueOrNull(QStringLiteral("IMPRIME_ETIQUETA_PALLET"))
             .toInt() == 1) {
-        if (station_.hooks().consultaPallet)
-            etiqueta.Q_BuscaPallet = station_.hooks().consultaPallet(station_);
+        if (station_.hooks().palletQuery)
+            etiqueta.Q_BuscaPallet = station_.hooks().palletQuery(station_);
         if (EnteredProduct::of(station_).nId_Pallet > 0)
             etiqueta.idPallet = EnteredProduct::of(station_).nId_Pallet;
         // The box that fills its pallet closes it as it is recorded; this station prints the label.
-        if (station_.hooks().palletEncerradoPelaCaixa)
+        if (station_.hooks().palletClosedByBox)
             etiqueta.palletEncerrado = [this](qlonglong idPallet) {
-                station_.hooks().palletEncerradoPelaCaixa(station_, idPallet);
+                station_.hooks().palletClosedByBox(station_, idPallet);
             };
     }
     // A multiple-label run shows its progress in the quantity dialog that started it.
@@ -389,8 +389,8 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
     // The box's slaughter lots (rows without pieces too), which the job owns from here.
     if (detalhe("LOTE_ABATE_ETIQUETA").toInt() == 1 && !station_.pnlLoteAbate->isHidden()) {
         etiqueta.atualizaLoteAbate = 1;
-        if (station_.hooks().lotesAbateDaCaixa)
-            etiqueta.listaLoteAbate = station_.hooks().lotesAbateDaCaixa(station_);
+        if (station_.hooks().boxSlaughterLots)
+            etiqueta.listaLoteAbate = station_.hooks().boxSlaughterLots(station_);
         station_.AdrockSpinEdit1->setValue(0);
     }
 
@@ -452,7 +452,7 @@ void PrintPreparation::ImprimeEtiqueta(int qtdEtq, const QString& numeroCaixa, Q
         ProductEntry::of(station_).dropInternalLabels();
     }
     try {
-        OrderSelection::of(station_).BuscaResumoProducao(OrderSelection::of(station_).ordemAtual());
+        OrderSelection::of(station_).BuscaResumoProducao(OrderSelection::of(station_).currentOrder());
         // The new box heads the last boxes until the job's refresh shows it as recorded.
         const QSignalBlocker semSelecao(station_.DBCtrlGrid1);
         station_.DBCtrlGrid1->insertRow(0);

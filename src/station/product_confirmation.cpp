@@ -168,7 +168,7 @@ bool ProductConfirmation::findRunningOrder() {
     orders().LocalizaOrdemProducao(product_.codigo_produto_new);
     if (confirmedInside())
         return false;
-    e_.id_tabela_pcp_new = orders().ordemAtual();
+    e_.id_tabela_pcp_new = orders().currentOrder();
     if (e_.id_tabela_pcp_new.isNull() || e_.id_tabela_pcp_new.toLongLong() == 0) {
         if (!s_.AbortaProcesso)
             frame::showMessageBox(QMessageBox::Critical, QStringLiteral("Erro"),
@@ -257,8 +257,7 @@ bool ProductConfirmation::openDetailsOnOrderItem() {
     const QVariant item = comOrdem && ordens.hasField(QStringLiteral("ID_ITEM_TABELA_PCP"))
                               ? ordens.value(QStringLiteral("ID_ITEM_TABELA_PCP"))
                               : product_.id_item_tabela_pcp_new;
-    e_.abreDetalhesProduto(ordem.isNull() ? QVariant(0) : ordem, item, product_.codigo_produto_new,
-                           s_.Origem);
+    e_.openProductDetails(ordem.isNull() ? QVariant(0) : ordem, item, product_.codigo_produto_new, s_.Origem);
     s_.AjustaPainelLoteAbate();
     s_.AjustaOpcoesPesagem(true);
     detalhes_ = hasDetails(product_.Q_DetalhesProduto);
@@ -295,26 +294,26 @@ void ProductConfirmation::showProductDetails() {
     }
     const double pesoBruto = column("PESO_BRUTO").asFloat();
     if (origemLinha_ != QLatin1String("T")) {
-        e_.mostraDescricao(column("DESCRICAO").asString());
+        e_.showDescription(column("DESCRICAO").asString());
         if (product_.codigo_produto_new != e_.codigo_produto_old_pecas)
-            e_.propoePecas();
-        e_.mostraLoteDoItem();
+            e_.proposePieces();
+        e_.showOrderItemLot();
         const double maximo = column("LIMITE_MAXIMO_PESO").asFloat();
         const double minimo = column("LIMITE_MINIMO_PESO").asFloat();
         e_.peso_maximo_ = maximo <= 0 ? pesoBruto * 1.7 : maximo;
         e_.peso_minimo_ = minimo <= 0 ? pesoBruto * 0.7 : minimo;
-        orders().BuscaResumoProducao(orders().ordemAtual());
+        orders().BuscaResumoProducao(orders().currentOrder());
     } else if (column("ORIGEM").asString() != QLatin1String("T")) {
         showStationNotice(&s_, QStringLiteral("Este Produto não pertence à Linha de Produto Carne com Osso!"),
                           11);
         s_.Edit2->setFocus();
     } else {
-        e_.mostraDescricao(column("DESCRICAO").asString());
+        e_.showDescription(column("DESCRICAO").asString());
         const bool pedePecas = s_.lineValue(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() != 0;
         int pecas = 1;
         if (column("EXIGE_ETIQUETA_INTERNA").asInteger() != 1 && pedePecas)
             pecas = int(column("QUANTIDADE_EMBALAGEM").asInteger());
-        e_.definePecas(pecas, !pedePecas || column("EXIGE_ETIQUETA_INTERNA").asInteger() == 1);
+        e_.setPiecesQuietly(pecas, !pedePecas || column("EXIGE_ETIQUETA_INTERNA").asInteger() == 1);
         e_.peso_maximo_ = pesoBruto * 1.9;
         e_.peso_minimo_ = pesoBruto * 0.9;
     }
@@ -325,7 +324,7 @@ bool ProductConfirmation::offerAnotherOrder() {
     if (s_.parametrizado && !s_.weightFile().isEmpty())
         ScaleConnection::of(s_).switchScale(false);
     s_.Label5->clear();
-    e_.definePecas(0, s_.AdrockSpinEdit1->isReadOnly());
+    e_.setPiecesQuietly(0, s_.AdrockSpinEdit1->isReadOnly());
     s_.B_SaldoProducao->setEnabled(false);
     s_.CheckBox5->setEnabled(false);
     if (showStationPrompt(&s_,
@@ -376,15 +375,15 @@ void ProductConfirmation::finish() {
     if (!campo.isEmpty() && hasDetails(product_.Q_DetalhesProduto) &&
         column("LOTE_ABATE_ETIQUETA").asInteger() == 1 && !s_.pnlLoteAbate->isHidden()) {
         if (s_.DBCtrlGrid3->rowCount() == 0)
-            orders().CarregaLotesAbateOP(orders().ordemAtual());
+            orders().CarregaLotesAbateOP(orders().currentOrder());
         s_.dbeNumeroLote->setFocus();
     }
     if (s_.parametroPeriferico.protocoloBalancaPrix == 1 && !s_.CheckBox5->isChecked() && !campo.isEmpty())
         ScaleConnection::of(s_).showAwaitingWeighing();
     // an earlier refusal may have emptied the order selector while the order stays found
-    if (orders().ordemAtual() != 0 && s_.cmbPrioridadeOP->currentIndex() < 0 &&
+    if (orders().currentOrder() != 0 && s_.cmbPrioridadeOP->currentIndex() < 0 &&
         s_.cmbPrioridadeOP->count() > 0) {
-        const int indice = s_.cmbPrioridadeOP->findData(QVariant(orders().ordemAtual()));
+        const int indice = s_.cmbPrioridadeOP->findData(QVariant(orders().currentOrder()));
         s_.cmbPrioridadeOP->setCurrentIndex(indice >= 0 ? indice : 0);
         TaresAndStandardWeight::of(s_).Atualiza_Tara();
         TaresAndStandardWeight::of(s_).AtualizaPesoPadrao();

@@ -178,7 +178,7 @@ void ProductEntry::connectHandlers() {
     };
     connect(orderSelection, &OrderSelection::productFound, this, handOver([this](const QString& codigo) {
                 station_.Edit2->setText(codigo);
-                confirmaProdutoAninhado();
+                confirmNestedProduct();
             }));
     connect(orderSelection, &OrderSelection::productChosen, this, handOver([this](const QString& codigo) {
                 station_.Edit2->setText(codigo);
@@ -191,8 +191,8 @@ void ProductEntry::connectHandlers() {
 
 // -- the product details -------------------------------------------------------------------------------
 
-void ProductEntry::abreDetalhesProduto(const QVariant& ordemProducao, const QVariant& idItemTabelaPcp,
-                                       const QString& codigoProduto, const QString& origem) {
+void ProductEntry::openProductDetails(const QVariant& ordemProducao, const QVariant& idItemTabelaPcp,
+                                      const QString& codigoProduto, const QString& origem) {
     pq::openDetalhesProduto(product_.Q_DetalhesProduto, ordemProducao, idItemTabelaPcp, codigoProduto,
                             origem);
 }
@@ -376,7 +376,7 @@ void ProductEntry::SpeedButton1Click() {
 
 // -- confirming the product --------------------------------------------------------------------------------
 
-void ProductEntry::confirmaProdutoAninhado() {
+void ProductEntry::confirmNestedProduct() {
     if (!confirmingProduct) {
         Edit2Exit();
         return;
@@ -412,14 +412,14 @@ void ProductEntry::Edit2Exit() {
     ProductConfirmation(*this, station_, thisConfirmation).run();
 }
 
-void ProductEntry::mostraDescricao(const QString& descricao) {
+void ProductEntry::showDescription(const QString& descricao) {
     QFont font = station_.Label5->font();
     font.setPointSize(descricao.size() <= 30 ? 24 : descricao.size() <= 40 ? 21 : 18);
     station_.Label5->setFont(font);
     station_.Label5->setText(descricao);
 }
 
-void ProductEntry::definePecas(int pecas, bool somenteLeitura) {
+void ProductEntry::setPiecesQuietly(int pecas, bool somenteLeitura) {
     {
         const QSignalBlocker semTroca(station_.AdrockSpinEdit1);
         station_.AdrockSpinEdit1->setValue(pecas);
@@ -432,29 +432,29 @@ void ProductEntry::definePecas(int pecas, bool somenteLeitura) {
     station_.AdrockSpinEdit1->setPalette(palette);
 }
 
-void ProductEntry::propoePecas() {
+void ProductEntry::proposePieces() {
     if (station_.processType() == QLatin1String("T") || !hasDetails(product_.Q_DetalhesProduto))
         return;
     const auto coluna = [this](const char* nome) {
         return product_.Q_DetalhesProduto.field(QString::fromLatin1(nome));
     };
     if (coluna("EXIGE_ETIQUETA_INTERNA").asInteger() == 1) {
-        definePecas(1, true);
+        setPiecesQuietly(1, true);
     } else if (product_.leituraEtiquetaPorcionado) {
-        definePecas(etiquetaPorcionado_.quantidadePeca, true);
+        setPiecesQuietly(etiquetaPorcionado_.quantidadePeca, true);
     } else if (coluna("LOTE_ABATE_ETIQUETA").asInteger() == 1 && !station_.pnlLoteAbate->isHidden()) {
-        definePecas(0, true);
+        setPiecesQuietly(0, true);
     } else if (station_.lineValue(QStringLiteral("INFORMAR_QTDE_PECAS")).toInt() != 0) {
         const qlonglong minimo = coluna("QTD_MINIMA_PECAS").asInteger();
         const qlonglong maximo = coluna("QTD_MAXIMA_PECAS").asInteger();
         const bool usaEmbalagem = minimo <= 0 || maximo <= 0 || minimo != maximo;
-        definePecas(int(usaEmbalagem ? coluna("QUANTIDADE_EMBALAGEM").asInteger() : maximo), false);
+        setPiecesQuietly(int(usaEmbalagem ? coluna("QUANTIDADE_EMBALAGEM").asInteger() : maximo), false);
     } else {
-        definePecas(1, true);
+        setPiecesQuietly(1, true);
     }
 }
 
-void ProductEntry::mostraLoteDoItem() {
+void ProductEntry::showOrderItemLot() {
     if (station_.processType() == QLatin1String("T") || product_.gerandoCaixaEmLoteEspecificadoPeloUsuario)
         return;
     const platform::db::Field idLote = product_.Q_DetalhesProduto.field(QStringLiteral("ID_PARAMETRO_LOTE"));
@@ -567,7 +567,7 @@ bool ProductEntry::LeEtiquetasInternas(bool abrirAgora) {
         product_.Q_DetalhesProduto.field(QStringLiteral("EXIGE_ETIQUETA_INTERNA")).asInteger() == 1;
     product_.vProdutoExigeLeituraEtiqueta = exige;
     const bool pendente = isInternalLabel(codigoProtudoEtiquetaInterna_);
-    const auto& abreConferencia = TF_ImpressaoEtiquetas::hooks().abreConferenciaEtiquetas;
+    const auto& abreConferencia = TF_ImpressaoEtiquetas::hooks().openLabelConference;
     if (!exige || !(pendente || abrirAgora) || !abreConferencia)
         return exige;
 

@@ -56,8 +56,8 @@ public:
     static ProductEntry& of(const TF_ImpressaoEtiquetas& station);
 
     // Reopens Q_DetalhesProduto for an order, an order item, a product code and an origin.
-    void abreDetalhesProduto(const QVariant& ordemProducao, const QVariant& idItemTabelaPcp,
-                             const QString& codigoProduto, const QString& origem);
+    void openProductDetails(const QVariant& ordemProducao, const QVariant& idItemTabelaPcp,
+                            const QString& codigoProduto, const QString& origem);
     void Edit2Enter();
     void Edit2Change();
     // True when the key was handled (swallowed).
@@ -68,7 +68,7 @@ public:
     void Edit2Exit();
     // Edit2Exit run again from inside itself, on purpose (the order search found the product of a GTIN);
     // one level deep at most.
-    void confirmaProdutoAninhado();
+    void confirmNestedProduct();
     void SpeedButton1Click();
     void AdrockSpinEdit1Enter();
     void AdrockSpinEdit1Change();
@@ -78,7 +78,7 @@ public:
     // Looks a GTIN-13 up for the line's company and enters its product, or tells that there is none.
     void LocalizaProdutoEAN(const QString& codigo);
     // Reads the internal labels of the box when the product requires them; false when that does not
-    // apply. `abrirAgora`: open the reading dialog now. The dialog is hooks().abreConferenciaEtiquetas
+    // apply. `abrirAgora`: open the reading dialog now. The dialog is hooks().openLabelConference
     // (given the pending label, it fills etiquetaInterna and answers whether the operator confirmed);
     // without it nothing opens.
     bool LeEtiquetasInternas(bool abrirAgora);
@@ -92,7 +92,7 @@ public:
     // Hands DadosEntrada to the product entry: a GTIN-13 in barcode mode, else the field's own code.
     void TrataLeituraLeitor();
     // The pieces without running their change handler, read-only or editable with its colours.
-    void definePecas(int pecas, bool somenteLeitura);
+    void setPiecesQuietly(int pecas, bool somenteLeitura);
 
     // 200 ms, single burst of a keyboard-type reader.
     QTimer* TimerLeitorUSB() const { return TimerLeitorUSB_; }
@@ -132,11 +132,11 @@ private:
     friend class ProductConfirmation;
 
     // Label5 with the description, its font by the length.
-    void mostraDescricao(const QString& descricao);
+    void showDescription(const QString& descricao);
     // The pieces proposed for the product entered.
-    void propoePecas();
+    void proposePieces();
     // The lot of the order item on the screen; an item lot without description ends the operation.
-    void mostraLoteDoItem();
+    void showOrderItemLot();
     // Connects the field, the pieces, the timer, reader 1 and the order selection; once.
     void connectHandlers();
     OrderSelection& orders() const;
@@ -169,7 +169,7 @@ private:
     int qtdePecaLoteOld_ = 0;
     // Edit2Exit is running: the focus moves of its own messages do not confirm the field again.
     bool confirmingProduct = false;
-    // confirmaProdutoAninhado is running its one inner Edit2Exit.
+    // confirmNestedProduct is running its one inner Edit2Exit.
     bool confirmingNested = false;
     // Runs of Edit2Exit that got past its guard: an Edit2Exit that sees it change knows the product
     // entry ran inside it (from its order search) and did the work, so it stops.

@@ -278,10 +278,10 @@ void TF_ImpressaoEtiquetas::FormShow() {
     LineSetup::of(*this).loadLabelCompany();
 
     // The reversal buttons by the user's right.
-    AplicaDireitosEstorno();
+    applyReversalRights();
 
     // The order list for the product, and the workstation's name.
-    OrderSelection::of(*this).abreOrdemProducao(EnteredProduct::of(*this).codigo_produto_new);
+    OrderSelection::of(*this).openOrders(EnteredProduct::of(*this).codigo_produto_new);
     nomeTerminal = core::NomeEstacao();
 
     // The slaughter-lot panel, empty.
@@ -416,7 +416,7 @@ void TF_ImpressaoEtiquetas::Q_ParametrosAfterOpen() {
 
 // -- enabling the entry ------------------------------------------------------------------------------
 
-void TF_ImpressaoEtiquetas::AplicaDireitosEstorno() {
+void TF_ImpressaoEtiquetas::applyReversalRights() {
     const QString direito = reversalRight();
     B_Estorno->setEnabled(direito == QLatin1String("T"));
     b_EstornaUltimaEtiqueta->setEnabled(direito == QLatin1String("T") || direito == QLatin1String("U"));
@@ -438,7 +438,7 @@ void TF_ImpressaoEtiquetas::Habilita_Desabilita_Botoes(int habilita) {
         paintEdit(AdrockSpinEdit1, pecas ? EditColour::white : EditColour::buttonFace);
         BitBtn3->setEnabled(true);
         B_Lote->setEnabled(true);
-        AplicaDireitosEstorno();
+        applyReversalRights();
         paintEdit(Edit2, ProdutoPorCodigoBarras() ? EditColour::buttonFace : EditColour::white);
         B_UltimaEtiqueta->setEnabled(true);
         AbortaProcesso = false;

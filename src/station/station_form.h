@@ -81,21 +81,22 @@ class TF_ImpressaoEtiquetas;
 struct StationHooks {
     // The stop control follows the line chosen on the station (its ID_LINHA_PRODUCAO).
     std::function<void(TF_ImpressaoEtiquetas&, qlonglong idLinha)> atualizaLinhaProducao;
-    std::function<void(TF_ImpressaoEtiquetas&, bool)> habilitarPallet;      // pallet mode on or off
-    std::function<void(TF_ImpressaoEtiquetas&, qlonglong)> lotesAbateOrdem; // the order's slaughter lots
-    std::function<bool(TF_ImpressaoEtiquetas&, const QString& etiquetaPendente)> abreConferenciaEtiquetas;
+    std::function<void(TF_ImpressaoEtiquetas&, bool)> habilitarPallet; // pallet mode on or off
+    std::function<void(TF_ImpressaoEtiquetas&, qlonglong)>
+        loadOrderSlaughterLots; // the order's slaughter lots
+    std::function<bool(TF_ImpressaoEtiquetas&, const QString& etiquetaPendente)> openLabelConference;
     // The slaughter lots of the box at print time: false (nothing changed) when the grid has no row;
     // otherwise the rows without pieces are dropped.
-    std::function<bool(TF_ImpressaoEtiquetas&)> confirmaLotesAbate;
+    std::function<bool(TF_ImpressaoEtiquetas&)> confirmBoxSlaughterLots;
     // The slaughter lots of the box for its label job (rows without pieces too), each also added to the
     // lot summary.
-    std::function<std::vector<labels::TLoteAbate>(TF_ImpressaoEtiquetas&)> lotesAbateDaCaixa;
+    std::function<std::vector<labels::TLoteAbate>(TF_ImpressaoEtiquetas&)> boxSlaughterLots;
     // The lot summary (pnlResumoLote) shows the slaughter lots of a box (Null: none).
-    std::function<void(TF_ImpressaoEtiquetas&, const QVariant& idLoteEntrada)> resumoLote;
+    std::function<void(TF_ImpressaoEtiquetas&, const QVariant& idLoteEntrada)> showLotSummary;
     // Before a box of a pallet item: a full pallet is closed, labelled and followed by the next one.
-    std::function<bool(TF_ImpressaoEtiquetas&)> encerraPalletCompleto;
+    std::function<bool(TF_ImpressaoEtiquetas&)> closeFullPallet;
     // A box of the station's label job closed the pallet: its label is printed and the next one taken.
-    std::function<void(TF_ImpressaoEtiquetas&, qlonglong idPallet)> palletEncerradoPelaCaixa;
+    std::function<void(TF_ImpressaoEtiquetas&, qlonglong idPallet)> palletClosedByBox;
     // What the station's keys ask of the slaughter-lot grid; unset, the keys only move the focus.
     // postaLoteAbate posts the row being edited and answers false when the row was refused (it stays in
     // edit); moveLoteAbate(-1 or +1) is Up or Down: the row is posted (cancelled when its pieces are empty)
@@ -103,7 +104,7 @@ struct StationHooks {
     std::function<bool(TF_ImpressaoEtiquetas&)> postaLoteAbate;
     std::function<void(TF_ImpressaoEtiquetas&, int direcao)> moveLoteAbate;
     // The open pallet of the item, which the label job reopens after each label (null: no pallet panel).
-    std::function<platform::db::Query*(TF_ImpressaoEtiquetas&)> consultaPallet;
+    std::function<platform::db::Query*(TF_ImpressaoEtiquetas&)> palletQuery;
 };
 
 class TF_ImpressaoEtiquetas : public frame::TF_Single_Form5 {
@@ -281,7 +282,7 @@ public:
     bool ProdutoPorCodigoBarras();
     // The reversal buttons by the login user's TIPO_PERMISSAO_ESTORNO: "T" both, "U" the last label
     // only, anything else neither.
-    void AplicaDireitosEstorno();
+    void applyReversalRights();
     void AjustaPainelLoteAbate();
     // The station's height with the slaughter-lot panel shown.
     static constexpr int heightWithSlaughterLots = 757;

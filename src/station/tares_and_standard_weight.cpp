@@ -512,7 +512,7 @@ bool TaresAndStandardWeight::ndtPesoPadraoKeyPress(QKeyEvent* event) {
     return true;
 }
 
-bool TaresAndStandardWeight::VerificaPesoPadraoVariavel() {
+bool TaresAndStandardWeight::checkVariableStandardWeight() {
     if (!station_.cbPesoPadraoVariavel->isChecked())
         return true;
     const tares::ToleranceRange range = tares::toleranceRange(

@@ -81,7 +81,7 @@ public:
     // The variable standard weight at print time: with "Peso Padrão Variável" ticked, a net weight read
     // outside the product's tolerance is told to the operator and refused (false); within it,
     // vPesoPadraoReal keeps the weight read and the registered net weight is recorded.
-    bool VerificaPesoPadraoVariavel();
+    bool checkVariableStandardWeight();
     // The weigh command starts without a real net weight kept from an earlier box.
     void clearRealStandardWeight() { vPesoPadraoReal_ = 0; }
 

@@ -97,12 +97,12 @@ bool WeighingRun::ready() {
 
 void WeighingRun::reopenOrderAndProduct() {
     OrderSelection& orders = OrderSelection::of(s_);
-    orders.abreOrdemProducao(product_.codigo_produto_new);
+    orders.openOrders(product_.codigo_produto_new);
     if (orders.Q_OrdemProducao().isOpen() && !orders.Q_OrdemProducao().isEmpty())
         product_.id_item_tabela_pcp_new =
             orders.Q_OrdemProducao().field(QStringLiteral("ID_ITEM_TABELA_PCP")).value();
-    ProductEntry::of(s_).abreDetalhesProduto(orders.ordemAtual(), product_.id_item_tabela_pcp_new.toString(),
-                                             product_.codigo_produto_new, s_.Origem);
+    ProductEntry::of(s_).openProductDetails(orders.currentOrder(), product_.id_item_tabela_pcp_new.toString(),
+                                            product_.codigo_produto_new, s_.Origem);
 }
 
 bool WeighingRun::checkProductAndOrder() {
@@ -112,7 +112,8 @@ bool WeighingRun::checkProductAndOrder() {
         return false;
     }
     if (product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("LOTE_ABATE_ETIQUETA")).toInt() == 1 &&
-        !s_.pnlLoteAbate->isHidden() && s_.hooks().confirmaLotesAbate && !s_.hooks().confirmaLotesAbate(s_)) {
+        !s_.pnlLoteAbate->isHidden() && s_.hooks().confirmBoxSlaughterLots &&
+        !s_.hooks().confirmBoxSlaughterLots(s_)) {
         refuse(QStringLiteral("É necessário confirmar os Lotes <F3> "), 18);
         return false;
     }
@@ -179,7 +180,7 @@ bool WeighingRun::takeWeighing() {
         return false;
     }
     TaresAndStandardWeight::of(s_).takeTareShown(valorDoRotulo(s_.lblTara));
-    if (!TaresAndStandardWeight::of(s_).VerificaPesoPadraoVariavel())
+    if (!TaresAndStandardWeight::of(s_).checkVariableStandardWeight())
         preparation_.setValidou(false);
     return true;
 }
@@ -237,9 +238,8 @@ void WeighingRun::printCopies() {
 void WeighingRun::print() {
     const platform::db::Query& ordem = OrderSelection::of(s_).Q_OrdemProducao();
     if (ordem.isOpen() && !ordem.isEmpty() && ordem.hasField(QStringLiteral("IMPRIME_ETIQUETA_PALLET")) &&
-        ordem.field(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).asInteger() == 1 &&
-        s_.hooks().encerraPalletCompleto)
-        s_.hooks().encerraPalletCompleto(s_);
+        ordem.field(QStringLiteral("IMPRIME_ETIQUETA_PALLET")).asInteger() == 1 && s_.hooks().closeFullPallet)
+        s_.hooks().closeFullPallet(s_);
 
     const int pecas = s_.AdrockSpinEdit1->value();
     const int etiquetas =
@@ -281,7 +281,7 @@ void WeighingRun::afterLabel() {
         return;
     s_.Edit2->setFocus();
     s_.Edit2->clear();
-    ProductEntry::of(s_).definePecas(0, false);
+    ProductEntry::of(s_).setPiecesQuietly(0, false);
     product_.codigo_produto_old.clear();
     product_.codigo_produto_new.clear();
     product_.id_item_tabela_pcp_new = QVariant();
@@ -289,7 +289,7 @@ void WeighingRun::afterLabel() {
     s_.Checkbox_Data->setChecked(false);
     for (QLabel* peso : {s_.lblPesoBruto, s_.lblTara, s_.lblPesoLiq})
         peso->setText(QStringLiteral("0.000"));
-    OrderSelection::of(s_).BuscaResumoProducao(OrderSelection::of(s_).ordemAtual());
+    OrderSelection::of(s_).BuscaResumoProducao(OrderSelection::of(s_).currentOrder());
     s_.cbDataFixa->setChecked(false);
 }
 

@@ -346,12 +346,12 @@ TEST(StationPlugins, InstallTheStationWithEveryCommandItsSubsystemsProvide) {
         const char* hook;
         bool installed;
     } hooks[] = {
-        {.hook = "lotesAbateOrdem", .installed = bool(h.lotesAbateOrdem)},
-        {.hook = "confirmaLotesAbate", .installed = bool(h.confirmaLotesAbate)},
-        {.hook = "lotesAbateDaCaixa", .installed = bool(h.lotesAbateDaCaixa)},
-        {.hook = "resumoLote", .installed = bool(h.resumoLote)},
+        {.hook = "loadOrderSlaughterLots", .installed = bool(h.loadOrderSlaughterLots)},
+        {.hook = "confirmBoxSlaughterLots", .installed = bool(h.confirmBoxSlaughterLots)},
+        {.hook = "boxSlaughterLots", .installed = bool(h.boxSlaughterLots)},
+        {.hook = "showLotSummary", .installed = bool(h.showLotSummary)},
         {.hook = "habilitarPallet", .installed = bool(h.habilitarPallet)},
-        {.hook = "encerraPalletCompleto", .installed = bool(h.encerraPalletCompleto)},
+        {.hook = "closeFullPallet", .installed = bool(h.closeFullPallet)},
     };
     for (const auto& hook : hooks)
         EXPECT_TRUE(hook.installed) << hook.hook;

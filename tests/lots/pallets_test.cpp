@@ -83,7 +83,7 @@ protected:
         e.idPallet = station::EnteredProduct::of(*station).nId_Pallet;
         e.Q_BuscaPallet = &pallets().Q_BuscaPallet();
         e.palletEncerrado = [s = station](qlonglong idPallet) {
-            lots::PalletPanel::of(*s).palletEncerradoPelaCaixa(idPallet);
+            lots::PalletPanel::of(*s).palletClosedByBox(idPallet);
         };
         return e;
     }
@@ -173,7 +173,7 @@ TEST_F(PalletTest, APalletFullAtExactlyItsQuantityClosesPrintsItsLabelAndTheNext
         EXPECT_EQ(pallets().lb_PalletProduzido()->text(), QString::number(box));
         EXPECT_EQ(pallets().lb_PalletSaldo()->text(), QString::number(4 - box));
         EXPECT_EQ(situation(2), "I");
-        EXPECT_FALSE(pallets().encerraPalletCompleto()) << "a pallet with room is not closed before a box";
+        EXPECT_FALSE(pallets().closeFullPallet()) << "a pallet with room is not closed before a box";
     }
     labelBoxOnThePallet();
 
@@ -197,7 +197,7 @@ TEST_F(PalletTest, APalletFullAtExactlyItsQuantityClosesPrintsItsLabelAndTheNext
     EXPECT_EQ(pallets().lb_PalletSaldo()->text(), "4");
     EXPECT_EQ(pallets().idPalletAnterior(), 2);
     EXPECT_EQ(station->b_reabrirpallet->text(), "<F6> Reabrir 2");
-    EXPECT_FALSE(pallets().encerraPalletCompleto());
+    EXPECT_FALSE(pallets().closeFullPallet());
 }
 
 // Labels of one job, or of a job the station prepared while another waited for the printer, carry the
@@ -445,7 +445,7 @@ TEST_F(PalletTest, APalletStillFullBeforeTheNextBoxIsClosedFirst) {
           " id_item_tabela_pcp, id_pallet, peso) SELECT nextval('orvex_pcp.sq_lote_entrada'), 'T', 102, 1, "
           "100102, 2,"
           " 20 FROM generate_series(1, 3)");
-    EXPECT_TRUE(pallets().encerraPalletCompleto());
+    EXPECT_TRUE(pallets().closeFullPallet());
     EXPECT_EQ(situation(2), "C");
     EXPECT_NE(station::EnteredProduct::of(*station).nId_Pallet, 2);
     EXPECT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();

@@ -389,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedLot,
 TEST_F(ProductionLotTest, ADefinitiveChangeBecomesTheLotOfTheOrderItem) {
     startProduction("supervisor", kDesossa);
     enterProduct(QStringLiteral("1001"));
-    ASSERT_EQ(OrderSelection::of(*station).ordemAtual(), 1001);
+    ASSERT_EQ(OrderSelection::of(*station).currentOrder(), 1001);
     ASSERT_EQ(itemLot(100101), "1");
     LotDialogAnswerer answerer;
     answerer.onLotDialog = chooseLot(QStringLiteral("102"), true);

@@ -115,7 +115,7 @@ TEST_F(SlaughterLotsTest, ThePieceCountEndsAsTheSumOfTheRowsWhateverTheEditsWere
     EXPECT_EQ(ProductEntry::of(*station).qtdePecaLoteOld(), 2);
 
     // a lot named twice stays twice; the label job adds both to the box's one link with it
-    EXPECT_EQ(pairs(lots::lotesAbateDaCaixa(*station)),
+    EXPECT_EQ(pairs(lots::boxSlaughterLots(*station)),
               (std::vector<std::pair<qlonglong, int>>{{1, 3}, {2, 2}, {1, 1}}));
 
     // Ctrl+Delete removes the current row and the count follows
@@ -144,7 +144,7 @@ TEST_F(SlaughterLotsTest, ARowThatCannotBeRecordedIsRefusedAndStaysInEdit) {
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(std::string(c.sequencia) + " / " + c.pecas);
-        run([&] { station->hooks().lotesAbateOrdem(*station, 1002); });
+        run([&] { station->hooks().loadOrderSlaughterLots(*station, 1002); });
         const QStringList told =
             typeRow(QString::fromUtf8(c.sequencia), QString::fromUtf8(c.pecas), Qt::Key_F3);
         EXPECT_TRUE(toldContains(told, QString::fromUtf8(c.told))) << joined(told);
@@ -154,7 +154,7 @@ TEST_F(SlaughterLotsTest, ARowThatCannotBeRecordedIsRefusedAndStaysInEdit) {
         EXPECT_EQ(station->dbeQuantidadePecas->text(), QString::fromUtf8(c.pecas));
         EXPECT_EQ(rows(), (std::vector<std::pair<int, int>>{{-1, -1}})) << "nothing posted";
         EXPECT_EQ(pecas(), 0);
-        EXPECT_TRUE(lots::lotesAbateDaCaixa(*station).empty());
+        EXPECT_TRUE(lots::boxSlaughterLots(*station).empty());
     }
 }
 
@@ -182,7 +182,7 @@ TEST_F(SlaughterLotsTest, EnteringTheGridCopiesTheNewestBoxAndConfirmingHandsOve
     // an empty row waits at the end; it counts nothing and goes to no label
     EXPECT_EQ(rows(), (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}, {-1, -1}}));
     EXPECT_EQ(pecas(), 4);
-    EXPECT_EQ(pairs(lots::lotesAbateDaCaixa(*station)),
+    EXPECT_EQ(pairs(lots::boxSlaughterLots(*station)),
               (std::vector<std::pair<qlonglong, int>>{{1, 2}, {2, 2}}));
     EXPECT_TRUE(station->pesagemAtiva);
     EXPECT_TRUE(station->BitBtn3->isEnabled());
@@ -254,8 +254,8 @@ TEST_F(SlaughterLotsTest, TheLotSummaryShowsTheLotsOfTheSelectedBoxAndOfEachBoxS
     // At print time the grid's lots (pre-filled from that box) go to the label and are added to the
     // summary.
     const auto& hooks = station::TF_ImpressaoEtiquetas::hooks();
-    ASSERT_TRUE(hooks.confirmaLotesAbate(*station));
-    const std::vector<labels::TLoteAbate> lista = hooks.lotesAbateDaCaixa(*station);
+    ASSERT_TRUE(hooks.confirmBoxSlaughterLots(*station));
+    const std::vector<labels::TLoteAbate> lista = hooks.boxSlaughterLots(*station);
     EXPECT_EQ(pairs(lista).size(), 2u);
     std::vector<std::vector<QString>> esperado = daCaixa;
     for (const lots::SlaughterLotRow& r : grid->Q_LoteAbate().rows())
@@ -267,13 +267,13 @@ TEST_F(SlaughterLotsTest, TheLotSummaryShowsTheLotsOfTheSelectedBoxAndOfEachBoxS
 TEST_F(SlaughterLotsTest, AtPrintTimeAnEmptyGridIsRefusedAndRowsWithoutPiecesAreDropped) {
     ASSERT_NO_FATAL_FAILURE(enterMusculo(true));
     const auto& hooks = station::TF_ImpressaoEtiquetas::hooks();
-    EXPECT_FALSE(hooks.confirmaLotesAbate(*station));
+    EXPECT_FALSE(hooks.confirmBoxSlaughterLots(*station));
 
     const QStringList told = typeRow(QStringLiteral("1"), QStringLiteral("3"), Qt::Key_Return);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     // the new row waiting at the end has no pieces and goes
     ASSERT_EQ(rows(), (std::vector<std::pair<int, int>>{{1, 3}, {-1, -1}}));
-    EXPECT_TRUE(hooks.confirmaLotesAbate(*station));
+    EXPECT_TRUE(hooks.confirmBoxSlaughterLots(*station));
     EXPECT_EQ(rows(), (std::vector<std::pair<int, int>>{{1, 3}}));
-    EXPECT_EQ(pairs(hooks.lotesAbateDaCaixa(*station)), (std::vector<std::pair<qlonglong, int>>{{1, 3}}));
+    EXPECT_EQ(pairs(hooks.boxSlaughterLots(*station)), (std::vector<std::pair<qlonglong, int>>{{1, 3}}));
 }

@@ -308,8 +308,8 @@ TEST_P(ItemClosing, ClosesTheItemOnlyWhenItsQuantityIsReachedAndAlwaysAsksTheSer
     // The product entered on the order's item, as the product entry leaves it.
     core::LimpaClausulaIn(queries::kListaOrdens);
     core::InsereClausulaIn(queries::kListaOrdens, qlonglong(1901));
-    OrderSelection::of(*station).abreOrdemProducao(QStringLiteral("1001"));
-    ASSERT_EQ(OrderSelection::of(*station).ordemAtual(), 1901);
+    OrderSelection::of(*station).openOrders(QStringLiteral("1001"));
+    ASSERT_EQ(OrderSelection::of(*station).currentOrder(), 1901);
     station::EnteredProduct::of(*station).Q_DetalhesProduto.clear();
     station::EnteredProduct::of(*station).Q_DetalhesProduto.add(
         "SELECT 1901 id_tabela_pcp, 190101 id_item_tabela_pcp, '1001' codigo_produto,"
@@ -350,7 +350,7 @@ TEST_F(StationOrdersTest, ProgressGridKeepsTheSelectedProductWhenARefreshReorder
     ASSERT_FALSE(station->pnlProcesso->isHidden());
     core::LimpaClausulaIn(queries::kListaOrdens);
     core::InsereClausulaIn(queries::kListaOrdens, qlonglong(1001));
-    OrderSelection::of(*station).abreOrdemProducao(QStringLiteral("1001"));
+    OrderSelection::of(*station).openOrders(QStringLiteral("1001"));
     station->cmbItens->setCurrentIndex(0);
     station->cmbClassificar->setCurrentIndex(2); // "Mais Produzido"
     OrderSelection::of(*station).atualizarGridProdutosProcessos();
@@ -503,7 +503,7 @@ TEST_F(StationOrdersTest, ChoosingAnotherOrderReopensTheProductOnItsItem) {
     });
 
     EXPECT_TRUE(told.isEmpty()) << joined(told);
-    EXPECT_EQ(OrderSelection::of(*station).ordemAtual(), 1002);
+    EXPECT_EQ(OrderSelection::of(*station).currentOrder(), 1002);
     EXPECT_EQ(station->cmbPrioridadeOP->currentData().toLongLong(), 1002);
     ASSERT_TRUE(station::EnteredProduct::of(*station).Q_DetalhesProduto.isOpen() &&
                 !station::EnteredProduct::of(*station).Q_DetalhesProduto.isEmpty());

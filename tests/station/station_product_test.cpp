@@ -273,18 +273,18 @@ TEST_F(StationProductTest, AProductThatRequiresInternalLabelsOpensTheirReadingAn
     };
     // PATINHO's item, moved to the process the station works in
     admin("UPDATE orvex_pcp.item_tabela_pcp SET id_processo = 1 WHERE id_item_tabela_pcp = 100105");
-    const auto saved = TF_ImpressaoEtiquetas::hooks().abreConferenciaEtiquetas;
+    const auto saved = TF_ImpressaoEtiquetas::hooks().openLabelConference;
     struct Restore {
         std::function<bool(TF_ImpressaoEtiquetas&, const QString&)> hook;
-        ~Restore() { TF_ImpressaoEtiquetas::hooks().abreConferenciaEtiquetas = hook; }
+        ~Restore() { TF_ImpressaoEtiquetas::hooks().openLabelConference = hook; }
     } restore{saved};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int opened = 0;
-        TF_ImpressaoEtiquetas::hooks().abreConferenciaEtiquetas = nullptr;
+        TF_ImpressaoEtiquetas::hooks().openLabelConference = nullptr;
         if (c.dialog) {
-            TF_ImpressaoEtiquetas::hooks().abreConferenciaEtiquetas = [&](TF_ImpressaoEtiquetas& s,
-                                                                          const QString&) {
+            TF_ImpressaoEtiquetas::hooks().openLabelConference = [&](TF_ImpressaoEtiquetas& s,
+                                                                     const QString&) {
                 ++opened;
                 ProductEntry::of(s).etiquetaInterna().clear();
                 for (int n = 1; n <= 3; ++n)

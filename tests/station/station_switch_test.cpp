@@ -176,7 +176,7 @@ TEST_F(StationSwitchTest, ALineOfTheSameCompanyKeepsTheScaleOpenAndLeavesTheStat
     told = chooseLine(kDesossa);
     EXPECT_TRUE(told.isEmpty()) << joined(told);
     EXPECT_FALSE(OrderSelection::of(*station).Q_OrdemProducao().isEmpty());
-    EXPECT_EQ(OrderSelection::of(*station).ordemAtual(), 1001);
+    EXPECT_EQ(OrderSelection::of(*station).currentOrder(), 1001);
     expectIdle();
 }
 

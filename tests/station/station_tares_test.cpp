@@ -439,7 +439,7 @@ TEST_P(StationVariableStandardWeight, ChecksTheNetWeightReadAndRecordsTheRegiste
     ASSERT_NEAR(station::ScaleConnection::of(*station).leitura().Peso_Gravar, GetParam().reading, 1e-9);
 
     bool accepted = false;
-    told = run([&] { accepted = tares().VerificaPesoPadraoVariavel(); });
+    told = run([&] { accepted = tares().checkVariableStandardWeight(); });
     EXPECT_EQ(accepted, GetParam().accepted);
     if (GetParam().accepted) {
         EXPECT_TRUE(told.isEmpty()) << joined(told);

@@ -220,7 +220,7 @@ TEST_F(WeighAndPrintTest, TheOrderTheOperatorChoseReceivesTheBoxItsPalletAndItsP
         "       unidade_produzida_pallet = 'C'"
         " WHERE id_item_tabela_pcp = 100202");
     ASSERT_NO_FATAL_FAILURE(startWithAcem(false));
-    ASSERT_EQ(OrderSelection::of(*station).ordemAtual(), 1001);
+    ASSERT_EQ(OrderSelection::of(*station).currentOrder(), 1001);
     const int row = station->cmbPrioridadeOP->findData(1002);
     ASSERT_GE(row, 0);
     told << run([&] {
@@ -262,7 +262,7 @@ TEST_F(WeighAndPrintTest, TheOrderTheOperatorChoseReceivesTheBoxItsPalletAndItsP
                   .value_or(""),
               "C");
     // the screen stays on the chosen order, and its progress shows the completed item
-    EXPECT_EQ(OrderSelection::of(*station).ordemAtual(), 1002);
+    EXPECT_EQ(OrderSelection::of(*station).currentOrder(), 1002);
     EXPECT_EQ(station->cmbPrioridadeOP->currentData().toLongLong(), 1002);
     bool acem = false;
     for (const station::ProductProgress& p : station->ctrlProdutos->products()) {
