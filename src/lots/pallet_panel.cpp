@@ -40,7 +40,7 @@ using station::PromptText;
 using station::TF_ImpressaoEtiquetas;
 
 // The order list shows the unit as "Cx"/"Kg"; the item holds 'C' for boxes, anything else for kg.
-bool emCaixas(const QVariant& unidade) {
+bool inBoxes(const QVariant& unidade) {
     const QString u = unidade.toString().trimmed();
     return u == QLatin1String("C") || u == QLatin1String("Cx");
 }
@@ -52,11 +52,11 @@ QString quantidade(double valor, bool caixas) {
 }
 
 // The order list of the station (Q_OrdemProducao), on the item the boxes are recorded on.
-const platform::db::Query& ordemProducao(const TF_ImpressaoEtiquetas& station) {
+const platform::db::Query& productionOrder(const TF_ImpressaoEtiquetas& station) {
     return station::OrderSelection::of(station).Q_OrdemProducao();
 }
 
-QLabel* rotulo(QWidget* parent, const char* nome, const QString& texto = {}) {
+QLabel* makeLabel(QWidget* parent, const char* nome, const QString& texto = {}) {
     auto* label = new QLabel(texto, parent);
     label->setObjectName(QLatin1String(nome));
     return label;
@@ -96,18 +96,18 @@ PalletPanel::PalletPanel(TF_ImpressaoEtiquetas& station)
     valores->setObjectName(QStringLiteral("pnlPalletValores"));
     auto* grade = new QGridLayout(valores);
     grade->setContentsMargins(0, 0, 0, 0);
-    lb_Pallet_ = rotulo(valores, "lb_Pallet");
+    lb_Pallet_ = makeLabel(valores, "lb_Pallet");
     QFont destaque = lb_Pallet_->font();
     destaque.setBold(true);
     destaque.setPointSize(destaque.pointSize() + 4);
     lb_Pallet_->setFont(destaque);
-    lb_PalletProgramado_ = rotulo(valores, "lb_PalletProgramado");
-    lb_PalletProduzido_ = rotulo(valores, "lb_PalletProduzido");
-    lb_PalletSaldo_ = rotulo(valores, "lb_PalletSaldo");
-    lb_UnidadeProgramado_ = rotulo(valores, "lb_UnidadeProgramado");
-    lb_UnidadeProduzido_ = rotulo(valores, "lb_UnidadeProduzido");
-    lb_UnidadeSaldo_ = rotulo(valores, "lb_UnidadeSaldo");
-    grade->addWidget(rotulo(valores, "lb_PalletTitulo", QStringLiteral("Pallet:")), 0, 0);
+    lb_PalletProgramado_ = makeLabel(valores, "lb_PalletProgramado");
+    lb_PalletProduzido_ = makeLabel(valores, "lb_PalletProduzido");
+    lb_PalletSaldo_ = makeLabel(valores, "lb_PalletSaldo");
+    lb_UnidadeProgramado_ = makeLabel(valores, "lb_UnidadeProgramado");
+    lb_UnidadeProduzido_ = makeLabel(valores, "lb_UnidadeProduzido");
+    lb_UnidadeSaldo_ = makeLabel(valores, "lb_UnidadeSaldo");
+    grade->addWidget(makeLabel(valores, "lb_PalletTitulo", QStringLiteral("Pallet:")), 0, 0);
     grade->addWidget(lb_Pallet_, 0, 1, 1, 2);
     const struct {
         const char* nome;
@@ -121,7 +121,7 @@ PalletPanel::PalletPanel(TF_ImpressaoEtiquetas& station)
     };
     int linha = 1;
     for (const auto& l : linhas) {
-        grade->addWidget(rotulo(valores, l.nome, QString::fromUtf8(l.texto)), linha, 0);
+        grade->addWidget(makeLabel(valores, l.nome, QString::fromUtf8(l.texto)), linha, 0);
         l.valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grade->addWidget(l.valor, linha, 1);
         grade->addWidget(l.unidade, linha, 2);
@@ -139,8 +139,8 @@ PalletPanel::PalletPanel(TF_ImpressaoEtiquetas& station)
     Q_BuscaPallet_.afterOpen = [this] { Q_BuscaPalletAfterOpen(); };
 }
 
-bool PalletPanel::buscaPalletAnterior(const QVariant& item, qlonglong idPallet,
-                                      const QVariant& palletDistinto, const QVariant& unidadeBruta) {
+bool PalletPanel::findPreviousPallet(const QVariant& item, qlonglong idPallet, const QVariant& palletDistinto,
+                                     const QVariant& unidadeBruta) {
     Q_BuscaPalletAnterior.setParam(QStringLiteral("id_item_tabela_pcp"), item);
     Q_BuscaPalletAnterior.setParam(QStringLiteral("id_pallet"), idPallet);
     Q_BuscaPalletAnterior.setParam(QStringLiteral("pallet_distinto"), palletDistinto);
@@ -151,11 +151,11 @@ bool PalletPanel::buscaPalletAnterior(const QVariant& item, qlonglong idPallet,
     return !Q_BuscaPalletAnterior.isEmpty();
 }
 
-void PalletPanel::mostraReabrir(qlonglong idAnterior) {
+void PalletPanel::showReopen(qlonglong idAnterior) {
     station_.b_reabrirpallet->setText(QStringLiteral("<F6> Reabrir ") + QString::number(idAnterior));
 }
 
-QVariant PalletPanel::almoxarifadoNovoPallet() const {
+QVariant PalletPanel::newPalletWarehouse() const {
     if (!station_.pnlProcesso->isHidden() && station_.login()) {
         const QVariant doProcesso =
             station_.login()->Q_Processo.valueOrNull(QStringLiteral("CODIGO_ALMOXARIFADO"));
@@ -165,7 +165,7 @@ QVariant PalletPanel::almoxarifadoNovoPallet() const {
     const QVariant daLinha = station_.lineValue(QStringLiteral("CODIGO_ALMOXARIFADO_PRODUCAO"));
     if (!daLinha.isNull())
         return daLinha;
-    return ordemProducao(station_).valueOrNull(QStringLiteral("CODIGO_ALMOXARIFADO"));
+    return productionOrder(station_).valueOrNull(QStringLiteral("CODIGO_ALMOXARIFADO"));
 }
 
 void PalletPanel::habilitarPallet(bool mostrar) {
@@ -175,17 +175,17 @@ void PalletPanel::habilitarPallet(bool mostrar) {
     }
     station_.PnlPallet->show();
     const bool caixas =
-        emCaixas(ordemProducao(station_).valueOrNull(QStringLiteral("UNIDADE_PRODUZIDA_PALLET")));
+        inBoxes(productionOrder(station_).valueOrNull(QStringLiteral("UNIDADE_PRODUZIDA_PALLET")));
     const QString unidade = caixas ? QStringLiteral("Cx") : QStringLiteral("Kg");
     for (QLabel* l : {lb_UnidadeProgramado_, lb_UnidadeProduzido_, lb_UnidadeSaldo_})
         l->setText(unidade);
     lb_PalletProgramado_->setText(quantidade(
-        ordemProducao(station_).valueOrNull(QStringLiteral("QUANTIDADE_PRODUZIDA_PALLET")).toDouble(),
+        productionOrder(station_).valueOrNull(QStringLiteral("QUANTIDADE_PRODUZIDA_PALLET")).toDouble(),
         caixas));
-    const QVariant almoxarifado = almoxarifadoNovoPallet();
+    const QVariant almoxarifado = newPalletWarehouse();
 
     nId_PalletAnterior = 0;
-    const QVariant item = ordemProducao(station_).valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP"));
+    const QVariant item = productionOrder(station_).valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP"));
     Q_BuscaPallet_.setParam(QStringLiteral("id_item_tabela_pcp"), item);
     Q_BuscaPallet_.setParam(QStringLiteral("nome_terminal"), station_.nomeTerminal);
     const int encerradosAntes = palletsEncerradosNaAbertura;
@@ -200,7 +200,7 @@ void PalletPanel::habilitarPallet(bool mostrar) {
             Q_BuscaPallet_.field(QStringLiteral("ID_PALLET")).asInteger();
         if (Q_BuscaPallet_.field(QStringLiteral("QUANTIDADE_PRODUZIDA")).asFloat() != 0) {
             station_.b_reabrirpallet->hide();
-        } else if (buscaPalletAnterior(
+        } else if (findPreviousPallet(
                        item, station::EnteredProduct::of(station_).nId_Pallet,
                        Q_BuscaPallet_.valueOrNull(QStringLiteral("PALLET_DISTINTO")),
                        Q_BuscaPallet_.valueOrNull(QStringLiteral("UNIDADE_PRODUZIDA_PALLET")))) {
@@ -221,7 +221,7 @@ void PalletPanel::habilitarPallet(bool mostrar) {
                 nId_PalletAnterior = anterior;
                 station_.b_reabrirpallet->show();
             }
-            mostraReabrir(anterior);
+            showReopen(anterior);
         }
     } else if (!station::EnteredProduct::of(station_).codigo_produto_new.trimmed().isEmpty()) {
         station::EnteredProduct::of(station_).nId_Pallet = CriaPallet(
@@ -264,9 +264,9 @@ qlonglong PalletPanel::CriaPallet(const QString& codigoProduto, const QVariant& 
 
 bool PalletPanel::ConcluirPallet(qlonglong idPallet) {
     std::optional<pq::StorageAddress> endereco;
-    if (ordemProducao(station_).valueOrNull(QStringLiteral("ENDERECAR_AUTOMATICAMENTE")).toInt() == 1) {
+    if (productionOrder(station_).valueOrNull(QStringLiteral("ENDERECAR_AUTOMATICAMENTE")).toInt() == 1) {
         const QVariant idEndereco =
-            ordemProducao(station_).valueOrNull(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
+            productionOrder(station_).valueOrNull(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
         endereco = pq::StorageAddress{
             idEndereco, core::BuscaValorCampo(QStringLiteral("ORVEX_MAT.ENDERECO_ALMOXARIFADO"),
                                               QStringLiteral("ID_CAMARA"),
@@ -280,7 +280,7 @@ void PalletPanel::ImprimeEtiquetaPallet(qlonglong idPallet) {
     if (!station::OrderSelection::of(station_).Q_LayoutPallet().isOpen())
         station::queries::openLayoutPallet(station::OrderSelection::of(station_).Q_LayoutPallet(),
                                            station_.lineCompany());
-    QVariant layout = ordemProducao(station_).valueOrNull(QStringLiteral("ID_LAYOUT_ETIQUETA_PALLET"));
+    QVariant layout = productionOrder(station_).valueOrNull(QStringLiteral("ID_LAYOUT_ETIQUETA_PALLET"));
     if (layout.isNull())
         layout = station::OrderSelection::of(station_).Q_LayoutPallet().valueOrNull(
             QStringLiteral("LAYOUT_PALLET_HOMOGENEO"));
@@ -352,7 +352,7 @@ void PalletPanel::b_reabrirpalletClick() {
 void PalletPanel::Q_BuscaPalletAfterOpen() {
     if (Q_BuscaPallet_.isEmpty())
         return;
-    const bool caixas = emCaixas(Q_BuscaPallet_.value(QStringLiteral("UNIDADE_PRODUZIDA_PALLET")));
+    const bool caixas = inBoxes(Q_BuscaPallet_.value(QStringLiteral("UNIDADE_PRODUZIDA_PALLET")));
     const double produzido = Q_BuscaPallet_.field(QStringLiteral("QUANTIDADE_PRODUZIDA")).asFloat();
     const double saldo = Q_BuscaPallet_.field(QStringLiteral("SALDO")).asFloat();
     const qlonglong idPallet = Q_BuscaPallet_.field(QStringLiteral("ID_PALLET")).asInteger();
@@ -365,16 +365,16 @@ void PalletPanel::Q_BuscaPalletAfterOpen() {
     lb_PalletProduzido_->setText(quantidade(produzido, caixas));
     lb_PalletSaldo_->setText(quantidade(saldo, caixas));
 
-    if (!buscaPalletAnterior(Q_BuscaPallet_.param(QStringLiteral("id_item_tabela_pcp")), idPallet,
-                             Q_BuscaPallet_.value(QStringLiteral("PALLET_DISTINTO")),
-                             Q_BuscaPallet_.value(QStringLiteral("UNIDADE_PRODUZIDA_PALLET"))) ||
+    if (!findPreviousPallet(Q_BuscaPallet_.param(QStringLiteral("id_item_tabela_pcp")), idPallet,
+                            Q_BuscaPallet_.value(QStringLiteral("PALLET_DISTINTO")),
+                            Q_BuscaPallet_.value(QStringLiteral("UNIDADE_PRODUZIDA_PALLET"))) ||
         produzido != 0) {
         nId_PalletAnterior = 0;
         station_.b_reabrirpallet->hide();
     } else {
         nId_PalletAnterior = Q_BuscaPalletAnterior.field(QStringLiteral("ID_PALLET")).asInteger();
         station_.b_reabrirpallet->show();
-        mostraReabrir(nId_PalletAnterior);
+        showReopen(nId_PalletAnterior);
     }
 
     // A pallet with no box is never full, even when nothing is programmed for it: closing it would only

@@ -57,7 +57,7 @@ public:
     // The open pallet of the item and its fill state; the label job reopens it after each label.
     platform::db::Query& Q_BuscaPallet() { return Q_BuscaPallet_; }
     // The previous pallet that may be reopened (0: none).
-    qlonglong idPalletAnterior() const { return nId_PalletAnterior; }
+    qlonglong previousPalletId() const { return nId_PalletAnterior; }
     const QLabel* lb_Pallet() const { return lb_Pallet_; }
     const QLabel* lb_PalletProgramado() const { return lb_PalletProgramado_; }
     const QLabel* lb_PalletProduzido() const { return lb_PalletProduzido_; }
@@ -75,11 +75,11 @@ private:
     // and followed by the next one.
     void Q_BuscaPalletAfterOpen();
     // Opens Q_BuscaPalletAnterior for the pallet; true when there is a previous pallet.
-    bool buscaPalletAnterior(const QVariant& item, qlonglong idPallet, const QVariant& palletDistinto,
-                             const QVariant& unidadeBruta);
-    void mostraReabrir(qlonglong idAnterior);
+    bool findPreviousPallet(const QVariant& item, qlonglong idPallet, const QVariant& palletDistinto,
+                            const QVariant& unidadeBruta);
+    void showReopen(qlonglong idAnterior);
     // The storeroom of a new pallet: the login process's, the line's production storeroom, or the item's.
-    QVariant almoxarifadoNovoPallet() const;
+    QVariant newPalletWarehouse() const;
 
     station::TF_ImpressaoEtiquetas& station_;
     platform::db::Query Q_BuscaPallet_;

@@ -87,9 +87,9 @@ SlaughterLotGrid::SlaughterLotGrid(station::TF_ImpressaoEtiquetas& station)
         core::guardedConnect(editor, &QLineEdit::textEdited, this, &SlaughterLotGrid::comecaEdicao);
     }
     core::guardedConnect(station.DBCtrlGrid3, &QTableWidget::cellClicked, this,
-                         [this](int linha) { linhaClicada(linha); });
+                         [this](int linha) { rowClicked(linha); });
     core::guardedConnect(qApp, &QApplication::focusChanged, this,
-                         [this](QWidget* antes, QWidget* agora) { focoMudou(antes, agora); });
+                         [this](QWidget* antes, QWidget* agora) { onFocusChanged(antes, agora); });
     ultimoFoco_ = station.focusWidget();
 }
 
@@ -103,19 +103,19 @@ void SlaughterLotGrid::loadOrderSlaughterLots(qlonglong idTabelaPcp) {
         Q_LoteAbateAfterClose();
     }
     lotes_.open();
-    mostra();
+    refresh();
 }
 
-void SlaughterLotGrid::abreSeFechado() {
+void SlaughterLotGrid::openIfClosed() {
     if (lotes_.state() == SlaughterLotSet::State::closed)
         lotes_.open();
 }
 
-void SlaughterLotGrid::focoMudou(QWidget*, QWidget* agora) {
+void SlaughterLotGrid::onFocusChanged(QWidget*, QWidget* agora) {
     if (!agora || agora->window() != &station_)
         return;
-    const auto naGrade = [this](const QWidget* w) { return w && station_.pnlLoteAbate->isAncestorOf(w); };
-    const bool entrou = naGrade(agora) && !naGrade(ultimoFoco_);
+    const auto inGrid = [this](const QWidget* w) { return w && station_.pnlLoteAbate->isAncestorOf(w); };
+    const bool entrou = inGrid(agora) && !inGrid(ultimoFoco_);
     ultimoFoco_ = agora;
     if (entrou)
         GroupBox3Enter();
@@ -131,7 +131,7 @@ void SlaughterLotGrid::GroupBox3Enter() {
 
 void SlaughterLotGrid::PreencheLotesAbate() {
     try {
-        abreSeFechado();
+        openIfClosed();
         if (lotes_.current() >= 0) {
             const bool semLote = lotes_.editing() ? station_.dbeNumeroLote->text().trimmed().isEmpty()
                                                   : !lotes_.row(lotes_.current()).sequencia;
@@ -150,8 +150,8 @@ void SlaughterLotGrid::PreencheLotesAbate() {
                                 station::OrderSelection::of(station_).currentOrder());
         for (Q_UltimoLoteInformado.first(); !Q_UltimoLoteInformado.eof(); Q_UltimoLoteInformado.next()) {
             lotes_.append();
-            if (!postaValores(Q_UltimoLoteInformado.field(QStringLiteral("SEQUENCIA")).asString(),
-                              Q_UltimoLoteInformado.field(QStringLiteral("QUANTIDADE_PECA")).asString())) {
+            if (!postValues(Q_UltimoLoteInformado.field(QStringLiteral("SEQUENCIA")).asString(),
+                            Q_UltimoLoteInformado.field(QStringLiteral("QUANTIDADE_PECA")).asString())) {
                 cancela();
                 break;
             }
@@ -161,21 +161,21 @@ void SlaughterLotGrid::PreencheLotesAbate() {
         if (lotes_.editing())
             cancela();
     }
-    mostra();
+    refresh();
 }
 
 // -- posting ----------------------------------------------------------------------------------------
 
-bool SlaughterLotGrid::posta() {
+bool SlaughterLotGrid::post() {
     if (!lotes_.editing())
         return true;
-    return postaValores(station_.dbeNumeroLote->text(), station_.dbeQuantidadePecas->text());
+    return postValues(station_.dbeNumeroLote->text(), station_.dbeQuantidadePecas->text());
 }
 
-bool SlaughterLotGrid::postaValores(const QString& sequencia, const QString& pecas) {
+bool SlaughterLotGrid::postValues(const QString& sequencia, const QString& pecas) {
     const SlaughterLotInput lido = readSlaughterLotInput(sequencia, pecas);
     if (!lido.error.isEmpty()) {
-        recusa(lido.error, lido.campoPecas ? station_.dbeQuantidadePecas : station_.dbeNumeroLote);
+        refuse(lido.error, lido.campoPecas ? station_.dbeQuantidadePecas : station_.dbeNumeroLote);
         return false;
     }
     SlaughterLotRow linha = lotes_.row(lotes_.current());
@@ -186,11 +186,11 @@ bool SlaughterLotGrid::postaValores(const QString& sequencia, const QString& pec
         linha.numeroLote.clear();
     } else if (!linha.sequencia) {
         // pieces without a lot could not be recorded with the box
-        recusa(QStringLiteral("É necessário Informar Lote Abate e a Quantidade de Peças!"),
+        refuse(QStringLiteral("É necessário Informar Lote Abate e a Quantidade de Peças!"),
                station_.dbeNumeroLote);
         return false;
     } else if (!linha.quantidadePeca) {
-        recusa(QStringLiteral("É necessário Informar a Quantidade de Peças!"), station_.dbeQuantidadePecas);
+        refuse(QStringLiteral("É necessário Informar a Quantidade de Peças!"), station_.dbeQuantidadePecas);
         return false;
     } else if (!ValidaLoteOP(linha, pecas.trimmed())) {
         return false;
@@ -206,7 +206,7 @@ bool SlaughterLotGrid::ValidaLoteOP(SlaughterLotRow& linha, const QString& pecas
         openLotesAbateOrdem(Q_LoteAbateOrdemProducao, station::OrderSelection::of(station_).currentOrder(),
                             *linha.sequencia);
         if (Q_LoteAbateOrdemProducao.isEmpty()) {
-            recusa(QStringLiteral("Lote de Abate ") + QString::number(*linha.sequencia) +
+            refuse(QStringLiteral("Lote de Abate ") + QString::number(*linha.sequencia) +
                        QStringLiteral(" não informado na Matéria-Prima da OP!"),
                    station_.dbeNumeroLote);
             return false;
@@ -215,7 +215,7 @@ bool SlaughterLotGrid::ValidaLoteOP(SlaughterLotRow& linha, const QString& pecas
         linha.numeroLote = Q_LoteAbateOrdemProducao.value(QStringLiteral("NUMERO_LOTE"));
     }
     if (*linha.quantidadePeca <= 0) {
-        recusa(QStringLiteral("É necessário Informar a Quantidade de Peças!"), station_.dbeQuantidadePecas);
+        refuse(QStringLiteral("É necessário Informar a Quantidade de Peças!"), station_.dbeQuantidadePecas);
         return false;
     }
     return true;
@@ -233,18 +233,18 @@ void SlaughterLotGrid::Q_LoteAbateAfterPost() {
     station_.AdrockSpinEdit1->setValue(SomaPecasLoteAbate());
     // the tare counts the pieces' packaging: it follows the exact count
     station::TaresAndStandardWeight::of(station_).Atualiza_Tara();
-    mostra();
+    refresh();
 }
 
 void SlaughterLotGrid::Q_LoteAbateAfterScroll() {
     const int atual = lotes_.current();
     station::ProductEntry::of(station_).setQtdePecaLoteOld(
         atual >= 0 ? lotes_.row(atual).quantidadePeca.value_or(0) : 0);
-    mostra();
+    refresh();
 }
 
 void SlaughterLotGrid::Q_LoteAbateAfterInsert() {
-    mostra();
+    refresh();
     {
         const QSignalBlocker semSinais1(station_.dbeNumeroLote);
         const QSignalBlocker semSinais2(station_.dbeQuantidadePecas);
@@ -259,12 +259,12 @@ void SlaughterLotGrid::Q_LoteAbateAfterClose() {
     station_.AdrockSpinEdit1->setValue(0);
 }
 
-bool SlaughterLotGrid::confirmaParaImpressao() {
-    abreSeFechado();
+bool SlaughterLotGrid::confirmForPrinting() {
+    openIfClosed();
     if (lotes_.editing())
         lotes_.cancel();
     if (lotes_.isEmpty()) {
-        mostra();
+        refresh();
         return false;
     }
     for (int i = lotes_.count() - 1; i >= 0; --i) {
@@ -289,12 +289,12 @@ void SlaughterLotGrid::apaga() {
 }
 
 void SlaughterLotGrid::acrescenta() {
-    abreSeFechado();
+    openIfClosed();
     lotes_.append();
     Q_LoteAbateAfterInsert();
 }
 
-void SlaughterLotGrid::recusa(const QString& texto, QWidget* campo) {
+void SlaughterLotGrid::refuse(const QString& texto, QWidget* campo) {
     frame::MostraMensagem(texto, 15, false);
     campo->setFocus();
 }
@@ -304,7 +304,7 @@ void SlaughterLotGrid::recusa(const QString& texto, QWidget* campo) {
 void SlaughterLotGrid::comecaEdicao() {
     if (mostrando_)
         return;
-    abreSeFechado();
+    openIfClosed();
     if (lotes_.editing())
         return;
     lotes_.edit(); // a new row on an empty grid; the editors keep what was typed
@@ -315,10 +315,10 @@ void SlaughterLotGrid::comecaEdicao() {
 }
 
 void SlaughterLotGrid::move(int direcao) {
-    abreSeFechado();
+    openIfClosed();
     if (lotes_.editing()) {
         if (!station_.dbeQuantidadePecas->text().trimmed().isEmpty()) {
-            if (!posta())
+            if (!post())
                 return;
         } else {
             cancela();
@@ -351,7 +351,7 @@ bool SlaughterLotGrid::DBCtrlGrid3KeyDown(QKeyEvent* event) {
     station_.dbeNumeroLote->setFocus();
     const bool preenchida = !station_.dbeNumeroLote->text().trimmed().isEmpty() &&
                             !station_.dbeQuantidadePecas->text().trimmed().isEmpty();
-    if (preenchida && posta())
+    if (preenchida && post())
         acrescenta();
     return true;
 }
@@ -364,23 +364,23 @@ bool SlaughterLotGrid::eventFilter(QObject*, QEvent* event) {
     return tratada;
 }
 
-void SlaughterLotGrid::linhaClicada(int linha) {
+void SlaughterLotGrid::rowClicked(int linha) {
     if (linha == lotes_.current())
         return;
-    if (posta() && lotes_.moveTo(linha))
+    if (post() && lotes_.moveTo(linha))
         Q_LoteAbateAfterScroll();
     else
-        mostra();
+        refresh();
 }
 
 void SlaughterLotGrid::b_confirmaLoteClick() {
-    abreSeFechado();
-    if (!temLotes()) {
+    openIfClosed();
+    if (!hasLots()) {
         frame::MostraMensagem(QStringLiteral("É necessário Informar Lote Abate e a Quantidade de Peças!"), 15,
                               false);
         return;
     }
-    if (!posta())
+    if (!post())
         return;
     // an empty row at the end takes what is typed next, as after any confirmation
     if (!lotes_.row(lotes_.count() - 1).vazia()) {
@@ -395,7 +395,7 @@ void SlaughterLotGrid::b_confirmaLoteClick() {
     station_.b_confirmaLote->setEnabled(false);
 }
 
-bool SlaughterLotGrid::temLotes() const {
+bool SlaughterLotGrid::hasLots() const {
     if (lotes_.editing() && (!station_.dbeNumeroLote->text().trimmed().isEmpty() ||
                              !station_.dbeQuantidadePecas->text().trimmed().isEmpty()))
         return true;
@@ -408,7 +408,7 @@ bool SlaughterLotGrid::temLotes() const {
 
 // -- showing ----------------------------------------------------------------------------------------
 
-void SlaughterLotGrid::mostra() {
+void SlaughterLotGrid::refresh() {
     mostrando_ = true;
     QTableWidget* grade = station_.DBCtrlGrid3;
     {
@@ -441,7 +441,7 @@ void SlaughterLotGrid::mostra() {
 
 std::vector<labels::TLoteAbate> boxSlaughterLots(const station::TF_ImpressaoEtiquetas& station) {
     const SlaughterLotGrid* grade = SlaughterLotGrid::find(station);
-    return grade ? grade->paraEtiqueta() : std::vector<labels::TLoteAbate>{};
+    return grade ? grade->forLabel() : std::vector<labels::TLoteAbate>{};
 }
 
 } // namespace lots

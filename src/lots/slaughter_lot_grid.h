@@ -3,12 +3,12 @@
 // The slaughter-lot grid of the station ("Lote Abate (F3)"): the operator lists the slaughter lots of the
 // box with their pieces (sequence in dbeNumeroLote, pieces in dbeQuantidadePecas), each row checked
 // against the slaughter lots of the order's raw material when it is posted; the station's piece count
-// follows the rows and ends as their sum. The rows travel with the box's label job (paraEtiqueta).
+// follows the rows and ends as their sum. The rows travel with the box's label job (forLabel).
 //
 // One per station screen, a child of it, created the first time the station needs it (the order's lots
 // are loaded, or a command runs). Typing into an editor starts editing the current row (a new one on an
 // empty grid); the station's F3, Up and Down post, cancel and move rows through the screen's
-// hooks postaLoteAbate and moveLoteAbate, which the lot library points at this grid.
+// hooks postSlaughterLot and moveSlaughterLot, which the lot library points at this grid.
 
 #include "labels/label_job.h"
 #include "lots/slaughter_lot_set.h"
@@ -49,19 +49,19 @@ public:
     void b_confirmaLoteClick();
     // Enter and Ctrl+Delete in an editor. True when handled.
     bool DBCtrlGrid3KeyDown(QKeyEvent* event);
-    int SomaPecasLoteAbate() const { return lotes_.soma(); }
+    int SomaPecasLoteAbate() const { return lotes_.sum(); }
 
     // Posts the row being edited (nothing to do when none); false when it was refused and stays in edit.
-    bool posta();
+    bool post();
     // Up (-1) or Down (+1): posts the row (cancels it when its pieces are empty) and moves; Down past the
     // last row appends one.
     void move(int direction);
 
     // The box's slaughter lots for its label job: the rows with a lot.
-    std::vector<labels::TLoteAbate> paraEtiqueta() const { return lotes_.paraEtiqueta(); }
+    std::vector<labels::TLoteAbate> forLabel() const { return lotes_.forLabel(); }
     // The weighing is about to be printed: false when the grid has no row; otherwise a row left in edit
     // is cancelled and the rows without pieces go.
-    bool confirmaParaImpressao();
+    bool confirmForPrinting();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,7 +72,7 @@ private:
     template <class Part, class Station>
     friend Part& station::partOrNew(Station& station);
 
-    bool postaValores(const QString& sequencia, const QString& pecas);
+    bool postValues(const QString& sequencia, const QString& pecas);
     bool ValidaLoteOP(SlaughterLotRow& linha, const QString& pecas);
     void Q_LoteAbateBeforePost(const SlaughterLotRow& linha);
     void Q_LoteAbateAfterPost();
@@ -82,16 +82,16 @@ private:
     void cancela();
     void apaga();
     void acrescenta();
-    void abreSeFechado();
+    void openIfClosed();
     // Shows a refusal in the standard message dialog and puts the focus on the field to correct.
-    void recusa(const QString& texto, QWidget* campo);
+    void refuse(const QString& texto, QWidget* campo);
     // The typed text changed: the current row is edited (a new one on an empty grid).
     void comecaEdicao();
-    void linhaClicada(int linha);
-    void focoMudou(QWidget* antes, QWidget* agora);
+    void rowClicked(int linha);
+    void onFocusChanged(QWidget* antes, QWidget* agora);
     // The grid's rows and the editors from the set.
-    void mostra();
-    bool temLotes() const;
+    void refresh();
+    bool hasLots() const;
 
     station::TF_ImpressaoEtiquetas& station_;
     SlaughterLotSet lotes_;

@@ -70,14 +70,14 @@ bool SlaughterLotSet::moveTo(int index) {
     return true;
 }
 
-int SlaughterLotSet::soma() const {
+int SlaughterLotSet::sum() const {
     int total = 0;
     for (const SlaughterLotRow& r : rows_)
         total += r.quantidadePeca.value_or(0);
     return total;
 }
 
-std::vector<labels::TLoteAbate> SlaughterLotSet::paraEtiqueta() const {
+std::vector<labels::TLoteAbate> SlaughterLotSet::forLabel() const {
     std::vector<labels::TLoteAbate> lista;
     for (const SlaughterLotRow& r : rows_) {
         if (!r.idLoteAbate.isNull())

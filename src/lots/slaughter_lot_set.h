@@ -56,11 +56,11 @@ public:
     bool moveTo(int index);
 
     // SomaPecasLoteAbate: the pieces of every row.
-    int soma() const;
+    int sum() const;
     // The box's slaughter-lot list for its label job: the rows with a lot, in order, those without
     // pieces too (their link records 0 pieces). A lot named twice stays twice; the job adds both to the
     // box's one link with that lot.
-    std::vector<labels::TLoteAbate> paraEtiqueta() const;
+    std::vector<labels::TLoteAbate> forLabel() const;
 
 private:
     std::vector<SlaughterLotRow> rows_;

@@ -33,7 +33,7 @@ SlaughterLotSummary::SlaughterLotSummary(station::TF_ImpressaoEtiquetas& station
     station::namePart(*this);
 }
 
-void SlaughterLotSummary::abre(const QVariant& idLoteEntrada) {
+void SlaughterLotSummary::openForBox(const QVariant& idLoteEntrada) {
     linhas_.clear();
     if (!idLoteEntrada.isNull()) {
         openResumoLote(Q_ResumoLote, idLoteEntrada);
@@ -43,15 +43,15 @@ void SlaughterLotSummary::abre(const QVariant& idLoteEntrada) {
                                Q_ResumoLote.field(QStringLiteral("SEQUENCIA")).value(),
                                Q_ResumoLote.field(QStringLiteral("QUANTIDADE_PECA")).value()});
     }
-    mostra();
+    refresh();
 }
 
 void SlaughterLotSummary::acrescenta(const ResumoLoteLinha& linha) {
     linhas_.push_back(linha);
-    mostra();
+    refresh();
 }
 
-void SlaughterLotSummary::mostra() {
+void SlaughterLotSummary::refresh() {
     QTableWidget* grade = station_.grdResumoLote;
     grade->setRowCount(int(linhas_.size()));
     for (int i = 0; i < grade->rowCount(); ++i) {

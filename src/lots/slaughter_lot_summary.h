@@ -32,17 +32,17 @@ public:
     static SlaughterLotSummary& of(station::TF_ImpressaoEtiquetas& station);
 
     // Q_ResumoLote reopened for a box (Null: no box, the summary is empty).
-    void abre(const QVariant& idLoteEntrada);
+    void openForBox(const QVariant& idLoteEntrada);
     // A lot of the box being printed.
     void acrescenta(const ResumoLoteLinha& linha);
-    const std::vector<ResumoLoteLinha>& linhas() const { return linhas_; }
+    const std::vector<ResumoLoteLinha>& rows() const { return linhas_; }
 
 private:
     // Created on first use (of()).
     explicit SlaughterLotSummary(station::TF_ImpressaoEtiquetas& station);
     template <class Part, class Station>
     friend Part& station::partOrNew(Station& station);
-    void mostra();
+    void refresh();
 
     station::TF_ImpressaoEtiquetas& station_;
     platform::db::Query Q_ResumoLote;

@@ -15,7 +15,7 @@ void installSlaughterLotCommands() {
         SlaughterLotGrid::of(station).loadOrderSlaughterLots(idTabelaPcp);
     };
     hooks.confirmBoxSlaughterLots = [](TF_ImpressaoEtiquetas& station) {
-        return SlaughterLotGrid::of(station).confirmaParaImpressao();
+        return SlaughterLotGrid::of(station).confirmForPrinting();
     };
     hooks.boxSlaughterLots = [](TF_ImpressaoEtiquetas& station) {
         std::vector<labels::TLoteAbate> lista;
@@ -34,16 +34,16 @@ void installSlaughterLotCommands() {
         return lista;
     };
     // The keys act on a grid the station has opened; before that they only move the focus.
-    hooks.postaLoteAbate = [](TF_ImpressaoEtiquetas& station) {
+    hooks.postSlaughterLot = [](TF_ImpressaoEtiquetas& station) {
         SlaughterLotGrid* grade = SlaughterLotGrid::find(station);
-        return !grade || grade->posta();
+        return !grade || grade->post();
     };
-    hooks.moveLoteAbate = [](TF_ImpressaoEtiquetas& station, int direcao) {
+    hooks.moveSlaughterLot = [](TF_ImpressaoEtiquetas& station, int direcao) {
         if (SlaughterLotGrid* grade = SlaughterLotGrid::find(station))
             grade->move(direcao);
     };
     hooks.showLotSummary = [](TF_ImpressaoEtiquetas& station, const QVariant& idLoteEntrada) {
-        SlaughterLotSummary::of(station).abre(idLoteEntrada);
+        SlaughterLotSummary::of(station).openForBox(idLoteEntrada);
     };
 }
 

@@ -42,7 +42,7 @@ QString& lineRemembered() {
     return descricao;
 }
 
-bool linhaComRegistroAutomatico(const QString& tipo) {
+bool rowWithAutomaticRecord(const QString& tipo) {
     return tipo == QLatin1String("D") || tipo == QLatin1String("E");
 }
 
@@ -163,7 +163,7 @@ void LineAndProcessSwitch::DBLookupComboBox2CloseUp() {
     returnToIdleState();
 
     // Only deboning and sausage lines keep the confirm button without a reading.
-    if (!station_.replicar && !linhaComRegistroAutomatico(tipo)) {
+    if (!station_.replicar && !rowWithAutomaticRecord(tipo)) {
         station_.BitBtn3->setEnabled(false);
         station_.LedConfirma->setOn(false);
     }

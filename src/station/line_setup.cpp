@@ -115,7 +115,7 @@ bool LineSetup::applyOrigin() {
 void LineSetup::applyUserStandardWeight() {
     station_.CheckBox5->setEnabled(false);
     station_.ndtPesoPadrao->hide();
-    if (const std::optional<int> padrao = queries::utilizaPesoPadrao(core::UsuarioAtual()))
+    if (const std::optional<int> padrao = queries::standardWeightUse(core::UsuarioAtual()))
         station_.CheckBox5->setVisible(*padrao == 1);
 }
 

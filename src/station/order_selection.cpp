@@ -57,7 +57,7 @@ private:
     std::function<void()> onFocusIn_;
 };
 
-bool temLinha(const platform::db::Query& q) {
+bool hasRow(const platform::db::Query& q) {
     return q.isOpen() && !q.isEmpty();
 }
 
@@ -101,7 +101,7 @@ qlonglong OrderSelection::currentOrder() const {
 // Every reopening stays on the order the operator chose (its item first, else the order), so that the
 // box is recorded where the combo shows; a choice no longer listed falls back to the first row.
 void OrderSelection::openOrders(const QString& codigoProduto) {
-    const bool escolhida = temLinha(Q_OrdemProducao_) && !Q_OrdemProducao_.eof();
+    const bool escolhida = hasRow(Q_OrdemProducao_) && !Q_OrdemProducao_.eof();
     const QVariant ordemEscolhida =
         escolhida ? Q_OrdemProducao_.valueOrNull(QStringLiteral("ID_TABELA_PCP")) : QVariant();
     const QVariant itemEscolhido =
@@ -156,7 +156,7 @@ void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
         !station_.Edit2->text().isEmpty() && !codigoProduto.isEmpty() ? codigoProduto : QStringLiteral("0");
     queries::openOrdemProducaoDefault(Q_OrdemProducaoDefault, station_.lineCompany(), produtoPadrao, dataBase,
                                       idLinha, processo);
-    const auto tomaOrdem = [this](const platform::db::Query& q) {
+    const auto takeOrder = [this](const platform::db::Query& q) {
         station_.generica = int(q.valueOrNull(QStringLiteral("GENERICA")).toLongLong());
         vIdTabelaPcP_ = idOrdem(q.valueOrNull(QStringLiteral("ID_TABELA_PCP")));
         data_etiqueta_informada_op = !q.valueOrNull(QStringLiteral("DATA_ETIQUETA")).isNull();
@@ -164,12 +164,12 @@ void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
     platform::db::Query* origem = &Q_Prioridade_OP;
     if (!Q_OrdemProducaoDefault.valueOrNull(QStringLiteral("ID_TABELA_PCP")).isNull() &&
         station_.processType() != QLatin1String("I")) {
-        tomaOrdem(Q_OrdemProducaoDefault);
+        takeOrder(Q_OrdemProducaoDefault);
         origem = &Q_OrdemProducaoDefault;
     } else {
         queries::openPrioridadeOP(Q_Prioridade_OP, idLinha, codigoProduto, processo);
         if (!Q_Prioridade_OP.valueOrNull(QStringLiteral("ID_TABELA_PCP")).isNull()) {
-            tomaOrdem(Q_Prioridade_OP);
+            takeOrder(Q_Prioridade_OP);
         } else {
             const int confirmacoesAntes = productConfirmations_;
             LocalizaProximaOrdem();
@@ -197,7 +197,7 @@ void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
         openOrders(product_.codigo_produto_new);
         // the product or its item changed: the list starts on its first row
         Q_OrdemProducao_.first();
-        if (temLinha(Q_OrdemProducao_))
+        if (hasRow(Q_OrdemProducao_))
             product_.id_item_tabela_pcp_new =
                 Q_OrdemProducao_.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP"));
         if (station_.cmbPrioridadeOP->isEnabled()) {
@@ -217,7 +217,7 @@ void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
     v_imprime_data_abate_reprocesso = false;
     const qlonglong ordem = currentOrder();
     if (ordem != 0) {
-        if (const auto situacao = queries::situacaoOrdemProduto(ordem, codigoProduto)) {
+        if (const auto situacao = queries::orderProductStatus(ordem, codigoProduto)) {
             if (situacao->situacao == QLatin1String("I")) {
                 showStationLongNotice(&station_,
                                       QStringLiteral("A Ordem de Produção escolhida como padrão (") +
@@ -248,7 +248,7 @@ void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
     BuscaResumoProducao(ordem);
 
     // the combo on the current order, selectable when the line allows it
-    if (temLinha(Q_OrdemProducao_) && !Q_OrdemProducao_.eof())
+    if (hasRow(Q_OrdemProducao_) && !Q_OrdemProducao_.eof())
         station_.cmbPrioridadeOP->setCurrentIndex(Q_OrdemProducao_.recNo());
     station_.cmbPrioridadeOP->setEnabled(
         station_.lineValue(QStringLiteral("PERMITE_SELECIONAR_OP")).toInt() == 1);
@@ -258,14 +258,14 @@ void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
     CarregaLotesAbateOP(ordem);
 
     // no order at all for the product, or the combo still without a choice
-    if (!temLinha(Q_OrdemProducaoDefault) && !temLinha(Q_OrdemProducao_) && !temLinha(Q_Prioridade_OP)) {
+    if (!hasRow(Q_OrdemProducaoDefault) && !hasRow(Q_OrdemProducao_) && !hasRow(Q_Prioridade_OP)) {
         showStationLongNotice(&station_,
                               QStringLiteral("Não existe Ordem de Produção ativa para o Produto ") +
                                   codigoProduto + QStringLiteral("!"),
                               13, true);
         station_.Habilita_Desabilita_Botoes(0);
         handOver([this] { emit noOrderForProduct(); });
-    } else if (temLinha(Q_OrdemProducao_) && station_.cmbPrioridadeOP->currentIndex() < 0) {
+    } else if (hasRow(Q_OrdemProducao_) && station_.cmbPrioridadeOP->currentIndex() < 0) {
         Q_OrdemProducao_.first();
         station_.cmbPrioridadeOP->setCurrentIndex(0);
         Q_OrdemProducaoAfterScroll();
@@ -274,13 +274,13 @@ void OrderSelection::LocalizaOrdemProducao(const QString& codigoProduto) {
 
 void OrderSelection::LocalizaProximaOrdem() {
     const QString digitado = station_.Edit2->text().trimmed();
-    const std::optional<QString> produtoEan = queries::produtoDoCodigoBarra(digitado);
+    const std::optional<QString> produtoEan = queries::productOfBarcode(digitado);
     const QString produto = produtoEan.value_or(digitado);
     queries::openPrioridadeOP(Q_Prioridade_OP,
                               station_.lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong(), produto,
                               station_.pnlProcesso->isHidden() ? 0 : station_.loginProcess());
     const QString aviso = QStringLiteral("Produto encerrado e não existente em outra Ordem de Produção!");
-    if (temLinha(Q_Prioridade_OP)) {
+    if (hasRow(Q_Prioridade_OP)) {
         station_.generica = int(Q_Prioridade_OP.valueOrNull(QStringLiteral("GENERICA")).toLongLong());
         vIdTabelaPcP_ = idOrdem(Q_Prioridade_OP.valueOrNull(QStringLiteral("ID_TABELA_PCP")));
         data_etiqueta_informada_op = !Q_Prioridade_OP.valueOrNull(QStringLiteral("DATA_ETIQUETA")).isNull();
@@ -288,7 +288,7 @@ void OrderSelection::LocalizaProximaOrdem() {
             product_queries::openDetalhesProduto(
                 product_.Q_DetalhesProduto, currentOrder(),
                 Q_Prioridade_OP.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP")), produto, station_.Origem);
-            if (temLinha(product_.Q_DetalhesProduto)) {
+            if (hasRow(product_.Q_DetalhesProduto)) {
                 const QString descricao =
                     product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("DESCRICAO")).toString();
                 station_.Label5->setText(descricao);
@@ -319,17 +319,17 @@ void OrderSelection::LocalizaProximaOrdem() {
 // -- the order item's progress ---------------------------------------------------------------------
 
 void OrderSelection::VerificaQuantidadeProduzida() {
-    if (station_.Edit2->text().trimmed().isEmpty() || !temLinha(product_.Q_DetalhesProduto))
+    if (station_.Edit2->text().trimmed().isEmpty() || !hasRow(product_.Q_DetalhesProduto))
         return;
     const qlonglong item =
         product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_ITEM_TABELA_PCP")).toLongLong();
-    const auto quantidade = queries::quantidadeItem(
+    const auto quantidade = queries::itemQuantity(
         item, product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("CODIGO_PRODUTO")).toString());
     if (quantidade && !(quantidade->produzir > quantidade->produzida))
         queries::concluiItem(
             item, product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("SEQUENCIAL_PRODUTO")).toLongLong());
     if (const qlonglong ordem = currentOrder(); ordem != 0)
-        queries::encerraOrdemProducao(ordem);
+        queries::closeProductionOrder(ordem);
 }
 
 // -- the production date ---------------------------------------------------------------------------
@@ -560,12 +560,12 @@ void OrderSelection::ctrlProdutosClick(const QString& codigoProduto) {
 // -- the balance window ------------------------------------------------------------------------------
 
 void OrderSelection::B_SaldoProducaoClick() {
-    if (station_.Edit2->text().isEmpty() || !temLinha(product_.Q_DetalhesProduto))
+    if (station_.Edit2->text().isEmpty() || !hasRow(product_.Q_DetalhesProduto))
         return;
     if (!F_ImpressaoEtiquetaSaldoProducao_) {
         F_ImpressaoEtiquetaSaldoProducao_ = new TF_ImpressaoEtiquetaSaldoProducao(
             [this]() -> std::optional<BalanceSubject> {
-                if (!temLinha(product_.Q_DetalhesProduto))
+                if (!hasRow(product_.Q_DetalhesProduto))
                     return std::nullopt;
                 return BalanceSubject{
                     product_.Q_DetalhesProduto.valueOrNull(QStringLiteral("ID_TABELA_PCP")).toLongLong(),

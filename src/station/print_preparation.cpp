@@ -112,7 +112,7 @@ void PrintPreparation::InternalLabelsOfJobs::keep(std::unique_ptr<platform::db::
 }
 
 bool PrintPreparation::ImprimirEtiqueta(const QString& codigoProduto) {
-    if (queries::imprimirEtiquetaProducao(codigoProduto).value_or(0) != 1)
+    if (queries::printsProductionLabel(codigoProduto).value_or(0) != 1)
         return false;
     if (station_.pnlProcesso->isHidden())
         return true;

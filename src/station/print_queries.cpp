@@ -28,7 +28,7 @@ QString numberArray(const QList<double>& values) {
 
 } // namespace
 
-std::optional<int> imprimirEtiquetaProducao(const QString& codigoProduto) {
+std::optional<int> printsProductionLabel(const QString& codigoProduto) {
     Query q;
     q.add("SELECT /*PRG# 4902*/ IMPRIMIR_ETIQUETA_PRODUCAO");
     q.add("  FROM ORVEX_VEN.PRODUTO");

@@ -19,7 +19,7 @@ using platform::db::Query;
 
 // IMPRIMIR_ETIQUETA_PRODUCAO of the product; nullopt when there is no such product (or the value is
 // not set).
-std::optional<int> imprimirEtiquetaProducao(const QString& codigoProduto);
+std::optional<int> printsProductionLabel(const QString& codigoProduto);
 
 // The login's process on the line (Q_Processo of the print preparation): IMPRIMIR_ETIQUETA, AGRUPAR,
 // ID_PROCESSO and POSSUI_PROCESSO_IRMAO (how many processes of the line share its grouping).

@@ -232,13 +232,13 @@ void ProductConfirmation::takePortionedLabel() {
 }
 
 bool ProductConfirmation::checkRegistration() {
-    const std::optional<int> prePesagem = pq::prePesagemDoProdutoComEan(product_.codigo_produto_new);
+    const std::optional<int> prePesagem = pq::preWeighingOfGtinProduct(product_.codigo_produto_new);
     if (!prePesagem) {
         refuse(QStringLiteral("É necessário configurar o código EAN no Cadastro de Produto!"));
         return false;
     }
     product_.vUtilizaPrePesagem = *prePesagem == 1;
-    if (pq::produtoBloqueado(product_.codigo_produto_new)) {
+    if (pq::productBlocked(product_.codigo_produto_new)) {
         ScaleConnection::of(s_).switchScale(false);
         showStationNotice(&s_, QStringLiteral("O Produto informado está bloqueado. Verifique!"), 15);
         resetArea(false);
@@ -348,7 +348,7 @@ void ProductConfirmation::afterProductLookedAt() {
     product_.DataProducaoDataAbate = false;
     if (hasDetails(product_.Q_DetalhesProduto) && column("OPERACAO").asString() == QLatin1String("P")) {
         try {
-            if (const auto destino = pq::destinoAbate(column("ID_ORDEM_VENDA").value())) {
+            if (const auto destino = pq::slaughterDestination(column("ID_ORDEM_VENDA").value())) {
                 e_.utilizaControlePC_ =
                     destino->utilizaControlePeca &&
                     s_.lineValue(QStringLiteral("DESATIVAR_CONTROLE_PC_PRODUZ")).toInt() == 0;

@@ -328,7 +328,7 @@ void ProductEntry::LocalizaProdutoEAN(const QString& codigo) {
         return;
     // A code of the wrong length or check digit cannot be any product's GTIN-13: no need to ask.
     const std::optional<QString> produto =
-        isValidGtin13(codigo) ? pq::produtoDoEan13(station_.lineCompany(), codigo) : std::nullopt;
+        isValidGtin13(codigo) ? pq::productOfGtin13(station_.lineCompany(), codigo) : std::nullopt;
     if (produto) {
         if (station_.Edit2->text().isEmpty())
             codigoEAN13LidoOld.clear();
@@ -363,7 +363,7 @@ void ProductEntry::SpeedButton1Click() {
     station_.Edit2->setFocus();
     frame::TF_PesquisaGlobal5 pesquisa(&station_);
     pesquisa.setObjectName(QStringLiteral("F_PesquisaGlobal5"));
-    const QString texto = pq::textoPesquisaProduto(
+    const QString texto = pq::productSearchText(
         station_.lineCompany(), station_.lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong(),
         !station_.pnlProcesso->isHidden(), station_.loginProcess());
     const QVariant escolhido = pesquisa.Open(texto, 1, 2, 1, frame::pgWordSearch);
@@ -567,8 +567,8 @@ bool ProductEntry::LeEtiquetasInternas(bool abrirAgora) {
         product_.Q_DetalhesProduto.field(QStringLiteral("EXIGE_ETIQUETA_INTERNA")).asInteger() == 1;
     product_.vProdutoExigeLeituraEtiqueta = exige;
     const bool pendente = isInternalLabel(codigoProtudoEtiquetaInterna_);
-    const auto& abreConferencia = TF_ImpressaoEtiquetas::hooks().openLabelConference;
-    if (!exige || !(pendente || abrirAgora) || !abreConferencia)
+    const auto& openConference = TF_ImpressaoEtiquetas::hooks().openLabelConference;
+    if (!exige || !(pendente || abrirAgora) || !openConference)
         return exige;
 
     // The clean-up runs however the dialog ends.
@@ -581,7 +581,7 @@ bool ProductEntry::LeEtiquetasInternas(bool abrirAgora) {
     } cleanUp{*this};
     station_.pesagemAtiva = false;
     station_.closeReaderPort();
-    const bool confirmado = abreConferencia(station_, pendente ? codigoProtudoEtiquetaInterna_ : QString());
+    const bool confirmado = openConference(station_, pendente ? codigoProtudoEtiquetaInterna_ : QString());
     if (confirmado) {
         {
             const QSignalBlocker semTroca(station_.AdrockSpinEdit1);

@@ -79,7 +79,7 @@ void openDetalhesProduto(Query& q, const QVariant& ordemProducao, const QVariant
     q.open();
 }
 
-std::optional<QString> produtoDoEan13(qlonglong codigoEmpresa, const QString& codigoEan) {
+std::optional<QString> productOfGtin13(qlonglong codigoEmpresa, const QString& codigoEan) {
     Query q;
     q.add("SELECT PR.CODIGO_PRODUTO ");
     q.add("  FROM ORVEX_VEN.PRODUTO PR, ORVEX_VEN.PRODUTO_EAN PRE");
@@ -95,7 +95,7 @@ std::optional<QString> produtoDoEan13(qlonglong codigoEmpresa, const QString& co
     return q.field(QStringLiteral("CODIGO_PRODUTO")).asString();
 }
 
-std::optional<int> prePesagemDoProdutoComEan(const QString& codigoProduto) {
+std::optional<int> preWeighingOfGtinProduct(const QString& codigoProduto) {
     Query q;
     q.add("SELECT /*PRG# 4902*/ CODIGO_PRODUTO , UTILIZA_PRE_PESAGEM ");
     q.add("  FROM ORVEX_VEN.PRODUTO P, ORVEX_VEN.PRODUTO_EAN E");
@@ -108,7 +108,7 @@ std::optional<int> prePesagemDoProdutoComEan(const QString& codigoProduto) {
     return int(q.field(QStringLiteral("UTILIZA_PRE_PESAGEM")).asInteger());
 }
 
-bool produtoBloqueado(const QString& codigoProduto) {
+bool productBlocked(const QString& codigoProduto) {
     Query q;
     q.add("SELECT /*PRG# 4902*/ 1");
     q.add("  FROM ORVEX_VEN.PRODUTO PR, ORVEX_MAT.HISTORICO_BLOQUEIO_MATERIAL HB");
@@ -123,7 +123,7 @@ bool produtoBloqueado(const QString& codigoProduto) {
     return !q.isEmpty();
 }
 
-std::optional<DestinoAbate> destinoAbate(const QVariant& idOrdemVenda) {
+std::optional<DestinoAbate> slaughterDestination(const QVariant& idOrdemVenda) {
     Query q;
     const bool semOrdemVenda = idOrdemVenda.isNull() || idOrdemVenda.toLongLong() == 0;
     if (semOrdemVenda) {
@@ -156,8 +156,8 @@ bool permiteAlterarDataImpressa(const QString& username) {
     return !q.isEmpty() && q.field(QStringLiteral("PERMITE_ALTERAR_DATA_IMPRESSA")).asInteger() == 1;
 }
 
-QString textoPesquisaProduto(qlonglong codigoEmpresa, qlonglong idLinhaProducao, bool filtraProcesso,
-                             qlonglong idProcesso) {
+QString productSearchText(qlonglong codigoEmpresa, qlonglong idLinhaProducao, bool filtraProcesso,
+                          qlonglong idProcesso) {
     Query q;
     const QString processo =
         filtraProcesso ? QStringLiteral("       AND I.ID_PROCESSO = :ID_PROCESSO") : QString();

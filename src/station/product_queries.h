@@ -23,13 +23,13 @@ void openDetalhesProduto(Query& q, const QVariant& ordemProducao, const QVariant
                          const QString& codigoProduto, const QString& origem);
 
 // The product code of a GTIN-13 registered for the company with PADRAO "13"; nullopt when there is none.
-std::optional<QString> produtoDoEan13(qlonglong codigoEmpresa, const QString& codigoEan);
+std::optional<QString> productOfGtin13(qlonglong codigoEmpresa, const QString& codigoEan);
 
 // Whether the product has a GTIN row, and its UTILIZA_PRE_PESAGEM (nullopt: no GTIN row).
-std::optional<int> prePesagemDoProdutoComEan(const QString& codigoProduto);
+std::optional<int> preWeighingOfGtinProduct(const QString& codigoProduto);
 
 // Whether the latest block history entry of the product's material blocks it.
-bool produtoBloqueado(const QString& codigoProduto);
+bool productBlocked(const QString& codigoProduto);
 
 // Piece control and production date = slaughter date of the slaughter destination: the sales order's
 // destination, or the domestic one when the order has no sales order. nullopt when there is no row.
@@ -37,7 +37,7 @@ struct DestinoAbate {
     bool utilizaControlePeca = false;
     bool dataProducaoDataAbate = false;
 };
-std::optional<DestinoAbate> destinoAbate(const QVariant& idOrdemVenda);
+std::optional<DestinoAbate> slaughterDestination(const QVariant& idOrdemVenda);
 
 // PERMITE_ALTERAR_DATA_IMPRESSA = 1 for the employee of this user name (any case).
 bool permiteAlterarDataImpressa(const QString& username);
@@ -46,8 +46,8 @@ bool permiteAlterarDataImpressa(const QString& username);
 // running items of the company's default order and of the line's orders, with a GTIN of the company,
 // restricted to the process when filtraProcesso, not blocked, by item priority. Columns "Código",
 // "Descrição", "Código de Barra", "Prioridade Produção". Only the given numbers go into the text.
-QString textoPesquisaProduto(qlonglong codigoEmpresa, qlonglong idLinhaProducao, bool filtraProcesso,
-                             qlonglong idProcesso);
+QString productSearchText(qlonglong codigoEmpresa, qlonglong idLinhaProducao, bool filtraProcesso,
+                          qlonglong idProcesso);
 
 // The shelves of the product (Q_VerificaPrateleira).
 void openVerificaPrateleira(Query& q, const QVariant& sequencialProduto);

@@ -299,7 +299,7 @@ void TF_ImpressaoEtiquetas::FormShow() {
 
     // The products of the process.
     if (!pnlProcesso->isHidden()) {
-        cmbItens->setCurrentIndex(queries::estacaoTemProdutos(nomeTerminal) ? 1 : 0);
+        cmbItens->setCurrentIndex(queries::workstationHasProducts(nomeTerminal) ? 1 : 0);
         OrderSelection::of(*this).atualizarGridProdutosProcessos();
     }
 
@@ -516,7 +516,7 @@ void TF_ImpressaoEtiquetas::AjustaOpcoesPesagem(bool daEntradaProduto) {
     const EnteredProduct& produto = EnteredProduct::of(*this);
     const bool detalhes = produto.Q_DetalhesProduto.isOpen() && !produto.Q_DetalhesProduto.isEmpty();
     const bool podeUsar =
-        queries::usuarioUtilizaPesoPadrao(core::UsuarioAtual()) && detalhes && !PesoPadraoAutomaticoSobra();
+        queries::userUsesStandardWeight(core::UsuarioAtual()) && detalhes && !PesoPadraoAutomaticoSobra();
     const bool permite =
         detalhes && produto.Q_DetalhesProduto.field(QStringLiteral("PERMITE_PESO_PADRAO")).asInteger() == 1;
     const QString tipoPeso =

@@ -98,11 +98,11 @@ struct StationHooks {
     // A box of the station's label job closed the pallet: its label is printed and the next one taken.
     std::function<void(TF_ImpressaoEtiquetas&, qlonglong idPallet)> palletClosedByBox;
     // What the station's keys ask of the slaughter-lot grid; unset, the keys only move the focus.
-    // postaLoteAbate posts the row being edited and answers false when the row was refused (it stays in
-    // edit); moveLoteAbate(-1 or +1) is Up or Down: the row is posted (cancelled when its pieces are empty)
-    // and the grid moves, past the last row onto a new one.
-    std::function<bool(TF_ImpressaoEtiquetas&)> postaLoteAbate;
-    std::function<void(TF_ImpressaoEtiquetas&, int direcao)> moveLoteAbate;
+    // postSlaughterLot posts the row being edited and answers false when the row was refused (it stays in
+    // edit); moveSlaughterLot(-1 or +1) is Up or Down: the row is posted (cancelled when its pieces are
+    // empty) and the grid moves, past the last row onto a new one.
+    std::function<bool(TF_ImpressaoEtiquetas&)> postSlaughterLot;
+    std::function<void(TF_ImpressaoEtiquetas&, int direcao)> moveSlaughterLot;
     // The open pallet of the item, which the label job reopens after each label (null: no pallet panel).
     std::function<platform::db::Query*(TF_ImpressaoEtiquetas&)> palletQuery;
 };

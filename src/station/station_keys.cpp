@@ -82,7 +82,7 @@ bool TF_ImpressaoEtiquetas::FormKeyDown(QKeyEvent* event) {
     case Qt::Key_F3:
         if (!pnlLoteAbate->isHidden()) {
             // a refused row keeps the focus where the refusal put it
-            if (hooks().postaLoteAbate && !hooks().postaLoteAbate(*this))
+            if (hooks().postSlaughterLot && !hooks().postSlaughterLot(*this))
                 return true;
             if (dbeQuantidadePecas->hasFocus())
                 dbeNumeroLote->setFocus();
@@ -120,8 +120,8 @@ bool TF_ImpressaoEtiquetas::FormKeyDown(QKeyEvent* event) {
     case Qt::Key_Down:
         if (!lotEditorFocused)
             return false;
-        if (hooks().moveLoteAbate)
-            hooks().moveLoteAbate(*this, key == Qt::Key_Down ? 1 : -1);
+        if (hooks().moveSlaughterLot)
+            hooks().moveSlaughterLot(*this, key == Qt::Key_Down ? 1 : -1);
         return true;
     default:
         return false;

@@ -7,7 +7,7 @@ namespace station::queries {
 namespace {
 
 // The process rule, the shift rule and the production-control rule the order searches share.
-void addRegrasOrdem(Query& q, const char* parametros) {
+void addOrderRules(Query& q, const char* parametros) {
     q.add("   AND nvl(i.id_processo,0) = CASE WHEN :id_processo = 0 THEN nvl(i.id_processo,0)");
     q.add("                                   ELSE :id_processo END");
     q.add(QStringLiteral("   AND (nvl(%1.utiliza_controle_producao,0) = 0").arg(QLatin1String(parametros)));
@@ -96,7 +96,7 @@ void openOrdemProducaoDefault(Query& q, qlonglong codigoEmpresa, const QString& 
     q.add("   AND t.situacao = 'A'");
     q.add("   AND t.id_linha_producao = :id_linha_producao");
     q.add("   AND p.codigo_empresa = :codigo_empresa");
-    addRegrasOrdem(q, "p");
+    addOrderRules(q, "p");
     q.add("UNION");
     q.add("SELECT to_char(t.id_tabela_pcp,'000000000') id_tabela_pcp, i.id_item_tabela_pcp,");
     q.add("       CASE WHEN t.data_programacao IS NULL THEN 1 ELSE 0 END generica, t.id_linha_producao,");
@@ -112,7 +112,7 @@ void openOrdemProducaoDefault(Query& q, qlonglong codigoEmpresa, const QString& 
     q.add("   AND t.situacao = 'A'");
     q.add("   AND t.id_linha_producao = :id_linha_producao");
     q.add("   AND t.data_programacao = CAST(:data AS timestamp)");
-    addRegrasOrdem(q, "p");
+    addOrderRules(q, "p");
     q.add(") x");
     q.add(" ORDER BY ordem, prioridade, prioridade_producao");
     q.setParam(QStringLiteral("codigo_empresa"), codigoEmpresa);
@@ -142,7 +142,7 @@ void openPrioridadeOP(Query& q, qlonglong idLinha, const QString& codigoProduto,
     q.add(
         "   AND "
         "nvl(ORVEX_PCP_PKG_LINHA_PRODUCAO.visualizaOpTurno(t.id_tabela_pcp,t.id_linha_producao,'I'),1) = 1");
-    addRegrasOrdem(q, "p");
+    addOrderRules(q, "p");
     q.add(" ORDER BY t.prioridade, i.prioridade_producao, nvl(trunc(i.data_etiqueta),trunc(LOCALTIMESTAMP))");
     q.setParam(QStringLiteral("codigo_produto"), codigoProduto);
     q.setParam(QStringLiteral("id_linha_producao"), idLinha);
@@ -150,7 +150,7 @@ void openPrioridadeOP(Query& q, qlonglong idLinha, const QString& codigoProduto,
     q.open();
 }
 
-std::optional<QString> produtoDoCodigoBarra(const QString& codigoBarra) {
+std::optional<QString> productOfBarcode(const QString& codigoBarra) {
     Query q;
     q.add("SELECT /*PRG# 4902*/ P.CODIGO_PRODUTO");
     q.add("  FROM ORVEX_VEN.PRODUTO P, ORVEX_VEN.PRODUTO_EAN E");
@@ -163,8 +163,7 @@ std::optional<QString> produtoDoCodigoBarra(const QString& codigoBarra) {
     return q.field(QStringLiteral("CODIGO_PRODUTO")).asString();
 }
 
-std::optional<SituacaoOrdemProduto> situacaoOrdemProduto(qlonglong idTabelaPcp,
-                                                         const QString& codigoProduto) {
+std::optional<SituacaoOrdemProduto> orderProductStatus(qlonglong idTabelaPcp, const QString& codigoProduto) {
     Query q;
     q.add("SELECT /*PRG# 4902*/ t.situacao, t.operacao, nvl(it.data_abate,LOCALTIMESTAMP) data_abate,");
     q.add("       it.imprimir_data_abate_reprocesso");
@@ -185,7 +184,7 @@ std::optional<SituacaoOrdemProduto> situacaoOrdemProduto(qlonglong idTabelaPcp,
                                 int(q.field(QStringLiteral("IMPRIMIR_DATA_ABATE_REPROCESSO")).asInteger())};
 }
 
-std::optional<QuantidadeItem> quantidadeItem(qlonglong idItemTabelaPcp, const QString& codigoProduto) {
+std::optional<QuantidadeItem> itemQuantity(qlonglong idItemTabelaPcp, const QString& codigoProduto) {
     // Items by weight add up the weight of their boxes; items in units count them.
     const auto read = [&](bool porUnidade) -> std::optional<QuantidadeItem> {
         Query q;
@@ -227,7 +226,7 @@ void concluiItem(qlonglong idItemTabelaPcp, qlonglong sequencialProduto) {
     q.exec();
 }
 
-void encerraOrdemProducao(qlonglong idTabelaPcp) {
+void closeProductionOrder(qlonglong idTabelaPcp) {
     Query q;
     q.add("SELECT /*PRG# 4902*/ orvex_pcp_pkg_tabela_pcp.encerra_ordem_producao(:id_tabela_pcp)");
     q.setParam(QStringLiteral("id_tabela_pcp"), idTabelaPcp);

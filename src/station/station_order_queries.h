@@ -44,7 +44,7 @@ void openOrdemProducaoDefault(Query& q, qlonglong codigoEmpresa, const QString& 
 void openPrioridadeOP(Query& q, qlonglong idLinha, const QString& codigoProduto, qlonglong idProcesso);
 
 // The product whose GTIN this is, in any company; nullopt when it is no GTIN of a product.
-std::optional<QString> produtoDoCodigoBarra(const QString& codigoBarra);
+std::optional<QString> productOfBarcode(const QString& codigoBarra);
 
 // The order's state and the item's slaughter date (the server's time when none) for the product, of the
 // first item by item priority.
@@ -54,7 +54,7 @@ struct SituacaoOrdemProduto {
     QDateTime dataAbate;
     int imprimirDataAbateReprocesso = 0;
 };
-std::optional<SituacaoOrdemProduto> situacaoOrdemProduto(qlonglong idTabelaPcp, const QString& codigoProduto);
+std::optional<SituacaoOrdemProduto> orderProductStatus(qlonglong idTabelaPcp, const QString& codigoProduto);
 
 // What the item is to produce and what its boxes that count as production add up to: their weight for
 // an item measured by weight, their number for one measured in units. nullopt for an unknown item or
@@ -63,13 +63,13 @@ struct QuantidadeItem {
     double produzir = 0;
     double produzida = 0;
 };
-std::optional<QuantidadeItem> quantidadeItem(qlonglong idItemTabelaPcp, const QString& codigoProduto);
+std::optional<QuantidadeItem> itemQuantity(qlonglong idItemTabelaPcp, const QString& codigoProduto);
 
 // Marks the item concluded ('C').
 void concluiItem(qlonglong idItemTabelaPcp, qlonglong sequencialProduto);
 
 // The server closes the order when every item of it is concluded; committed at once.
-void encerraOrdemProducao(qlonglong idTabelaPcp);
+void closeProductionOrder(qlonglong idTabelaPcp);
 
 // The company's homogeneous pallet layout (LAYOUT_PALLET_HOMOGENEO) and whether it is active
 // (ATIVO_HOMOGENEO).

@@ -26,7 +26,7 @@ const QStringList& orderingBlocks() {
     return blocks;
 }
 
-std::optional<int> funcionarioUtilizaPesoPadrao(const QString& username, bool onlyAllowed) {
+std::optional<int> employeeUsesStandardWeight(const QString& username, bool onlyAllowed) {
     Query q;
     q.add("SELECT /*PRG# 4902*/ UTILIZA_PESO_PADRAO FROM ORVEX_RH.FUNCIONARIO");
     q.add("WHERE UPPER(USERNAME) = UPPER(:USERNAME)");
@@ -118,12 +118,12 @@ void openListaBalanca(Query& q, qlonglong codigoEmpresa, const QString& estacao)
     q.open();
 }
 
-std::optional<int> utilizaPesoPadrao(const QString& username) {
-    return funcionarioUtilizaPesoPadrao(username, false);
+std::optional<int> standardWeightUse(const QString& username) {
+    return employeeUsesStandardWeight(username, false);
 }
 
-bool usuarioUtilizaPesoPadrao(const QString& username) {
-    return funcionarioUtilizaPesoPadrao(username, true).has_value();
+bool userUsesStandardWeight(const QString& username) {
+    return employeeUsesStandardWeight(username, true).has_value();
 }
 
 void openParametroNumeroEtiqueta(Query& q, qlonglong codigoEmpresa) {
@@ -158,7 +158,7 @@ bool loteAbateNaTesteira(const QVariant& idOrdemVenda) {
     return !destino.isEmpty() && destino.field(QStringLiteral("LOTE_ABATE_TESTEIRA")).asInteger() == 1;
 }
 
-bool estacaoTemProdutos(const QString& nomeComputador) {
+bool workstationHasProducts(const QString& nomeComputador) {
     Query q;
     q.add("select 1");
     q.add("  from ORVEX_PCP.LINHA_PROC_TERMINAL_PRODUTO ltp, ORVEX_PCP.LINHA_PRODUCAO_PROC_TERMINAL lt,");
@@ -251,7 +251,7 @@ void openSaldoProducao(Query& q, const QString& nomeComputador, TOrdemProdutosPr
     q.open();
 }
 
-std::optional<SituacaoItem> situacaoItem(const QVariant& idItemTabelaPcp) {
+std::optional<SituacaoItem> itemStatus(const QVariant& idItemTabelaPcp) {
     Query q;
     q.add(" SELECT i.situacao ,");
     q.add("        i.quantidade_produzida");

@@ -34,10 +34,10 @@ void openListaBalanca(Query& q, qlonglong codigoEmpresa, const QString& estacao)
 
 // UTILIZA_PESO_PADRAO of the employee whose user name this is (any case); nullopt when there is no such
 // employee, 0 when the value is not set.
-std::optional<int> utilizaPesoPadrao(const QString& username);
+std::optional<int> standardWeightUse(const QString& username);
 
 // Whether the employee is allowed the standard weight (UTILIZA_PESO_PADRAO = 1).
-bool usuarioUtilizaPesoPadrao(const QString& username);
+bool userUsesStandardWeight(const QString& username);
 
 // The company's box numbering (formato_numero_caixa, imprime_empresa) with its SIF number (sif).
 void openParametroNumeroEtiqueta(Query& q, qlonglong codigoEmpresa);
@@ -47,7 +47,7 @@ void openParametroNumeroEtiqueta(Query& q, qlonglong codigoEmpresa);
 bool loteAbateNaTesteira(const QVariant& idOrdemVenda);
 
 // Whether products are assigned to this workstation as a production output workstation.
-bool estacaoTemProdutos(const QString& nomeComputador);
+bool workstationHasProducts(const QString& nomeComputador);
 
 // The boxes this workstation produced for the order, newest first (id_lote_entrada, codigo_produto, hora,
 // numero_caixa, peso). With filtraProcesso 1 only the boxes of process idProcesso; with 0 all.
@@ -69,7 +69,7 @@ struct SituacaoItem {
     QString situacao;
     double quantidadeProduzida = 0;
 };
-std::optional<SituacaoItem> situacaoItem(const QVariant& idItemTabelaPcp);
+std::optional<SituacaoItem> itemStatus(const QVariant& idItemTabelaPcp);
 
 // The days around today a print date may lie (the company's production parameters; 0 when not set or
 // when the company has none).

@@ -42,7 +42,7 @@ void openRecipienteIndustrial(Query& q) {
     q.open();
 }
 
-std::optional<UsoRecipiente> usoRecipienteIndustrial(const QString& codigoProduto) {
+std::optional<UsoRecipiente> industrialContainerUse(const QString& codigoProduto) {
     Query q;
     q.add("Select  p.utiliza_recipiente_industrial , p.tara_vara from orvex_ven.produto p");
     q.add(" Where p.codigo_produto = :codigo_produto ");
@@ -54,8 +54,8 @@ std::optional<UsoRecipiente> usoRecipienteIndustrial(const QString& codigoProdut
                          q.field(QStringLiteral("TARA_VARA")).asFloat()};
 }
 
-std::optional<RecipienteAnterior> ultimoRecipienteDoDia(qlonglong idLinhaProducao,
-                                                        const QString& codigoProduto) {
+std::optional<RecipienteAnterior> lastContainerOfDay(qlonglong idLinhaProducao,
+                                                     const QString& codigoProduto) {
     Query q;
     q.add("SELECT le.id_recipiente_industrial, le.qtde_vara");
     q.add("  FROM orvex_pcp.lote_entrada le, orvex_pcp.tabela_pcp t, orvex_ven.produto pr");
@@ -75,7 +75,7 @@ std::optional<RecipienteAnterior> ultimoRecipienteDoDia(qlonglong idLinhaProduca
                               q.field(QStringLiteral("QTDE_VARA")).asInteger()};
 }
 
-std::optional<double> pesoLiquidoProduto(const QString& codigoProduto) {
+std::optional<double> productNetWeight(const QString& codigoProduto) {
     Query q;
     q.add("SELECT /*PRG# 4902*/ P.PESO_LIQUIDO        FROM ORVEX_VEN.PRODUTO P  WHERE CODIGO_PRODUTO = "
           ":CODIGO_PRODUTO");

@@ -28,7 +28,7 @@ struct UsoRecipiente {
     int utilizaRecipienteIndustrial = 0;
     double taraVara = 0;
 };
-std::optional<UsoRecipiente> usoRecipienteIndustrial(const QString& codigoProduto);
+std::optional<UsoRecipiente> industrialContainerUse(const QString& codigoProduto);
 
 // The container and rods of the newest box of the product made today on an order of the line; nullopt
 // when there is no such box. The container is null when the box recorded none.
@@ -36,10 +36,9 @@ struct RecipienteAnterior {
     QVariant idRecipienteIndustrial;
     qlonglong qtdeVara = 0;
 };
-std::optional<RecipienteAnterior> ultimoRecipienteDoDia(qlonglong idLinhaProducao,
-                                                        const QString& codigoProduto);
+std::optional<RecipienteAnterior> lastContainerOfDay(qlonglong idLinhaProducao, const QString& codigoProduto);
 
 // The product's registered net weight; nullopt when there is no such product. Throws on a database error.
-std::optional<double> pesoLiquidoProduto(const QString& codigoProduto);
+std::optional<double> productNetWeight(const QString& codigoProduto);
 
 } // namespace station::queries

@@ -301,7 +301,7 @@ void TaresAndStandardWeight::Q_TaraAfterOpen() {
 
 void TaresAndStandardWeight::CarregaRecipienteIndustrial(const QString& codigoProduto) {
     containerProduct = codigoProduto;
-    const std::optional<queries::UsoRecipiente> uso = queries::usoRecipienteIndustrial(codigoProduto);
+    const std::optional<queries::UsoRecipiente> uso = queries::industrialContainerUse(codigoProduto);
     if (!uso || uso->utilizaRecipienteIndustrial != 1) {
         pnlTaraRecipienteIndustrial_->hide();
         vtaraVara = 0;
@@ -330,7 +330,7 @@ void TaresAndStandardWeight::CarregaRecipienteIndustrial(const QString& codigoPr
 void TaresAndStandardWeight::SugereRecipienteAnterior() {
     if (pnlTaraRecipienteIndustrial_->isHidden() || !Q_RecipienteIndustrial.isOpen())
         return;
-    const std::optional<queries::RecipienteAnterior> anterior = queries::ultimoRecipienteDoDia(
+    const std::optional<queries::RecipienteAnterior> anterior = queries::lastContainerOfDay(
         station_.lineValue(QStringLiteral("ID_LINHA_PRODUCAO")).toLongLong(), containerProduct);
     if (!anterior || anterior->idRecipienteIndustrial.isNull()) {
         cmbRecipienteIndustrial_->setCurrentIndex(
@@ -416,7 +416,7 @@ bool TaresAndStandardWeight::edtVarasKeyPress(QKeyEvent* event) {
 
 double TaresAndStandardWeight::PesoLiquidoProduto(const QString& codigoProduto) {
     try {
-        return toKg(toThousandths(queries::pesoLiquidoProduto(codigoProduto).value_or(0)));
+        return toKg(toThousandths(queries::productNetWeight(codigoProduto).value_or(0)));
     } catch (const std::exception&) {
         return 0; // the standard weight then proposes the tare alone, and 0 cannot be confirmed
     }

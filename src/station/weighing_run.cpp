@@ -33,13 +33,13 @@ namespace station {
 namespace {
 
 // A warning with OK and Cancel; the answer does not change what follows.
-void avisoOkCancelar(QWidget* parent, const QString& texto) {
+void okCancelNotice(QWidget* parent, const QString& texto) {
     QMessageBox caixa(QMessageBox::Warning, QStringLiteral("Advertência"), texto,
                       QMessageBox::Ok | QMessageBox::Cancel, parent);
     caixa.exec();
 }
 
-double valorDoRotulo(const QLabel* rotulo) {
+double labelValue(const QLabel* rotulo) {
     return devices::realValue(rotulo->text()).value_or(0);
 }
 
@@ -63,7 +63,7 @@ bool WeighingRun::itemCompleted() const {
     if (!product_.id_item_tabela_pcp_new.toString().isEmpty() &&
         !product_.id_item_tabela_pcp_old.toString().isEmpty())
         return false;
-    const auto item = queries::situacaoItem(product_.id_item_tabela_pcp_old);
+    const auto item = queries::itemStatus(product_.id_item_tabela_pcp_old);
     return item && item->situacao == QLatin1String("C");
 }
 
@@ -139,15 +139,15 @@ void WeighingRun::acceptWeighing() {
 
 void WeighingRun::checkPrintDate() {
     const int limite = queries::diasLimiteProducao(s_.lineCompany());
-    const auto focaData = [this] {
+    const auto focusDate = [this] {
         if (s_.AdrockDateTimeEdit1->isEnabled())
             s_.AdrockDateTimeEdit1->setFocus();
     };
     if (limite == 0) {
-        avisoOkCancelar(&s_,
-                        QStringLiteral("É necessário parametrizar \"Dias Limite de Produção\" no cadastro "
-                                       "de parâmetro de produção, aba Pesagem Desossa"));
-        focaData();
+        okCancelNotice(&s_,
+                       QStringLiteral("É necessário parametrizar \"Dias Limite de Produção\" no cadastro "
+                                      "de parâmetro de produção, aba Pesagem Desossa"));
+        focusDate();
         preparation_.setValidou(false);
         core::abortSilently();
     }
@@ -157,20 +157,20 @@ void WeighingRun::checkPrintDate() {
     const QDate data = s_.AdrockDateTimeEdit1->date();
     if (data >= inicio && data <= fim)
         return;
-    avisoOkCancelar(&s_, QStringLiteral("Data de Impressão não permitida! \r\nSão válidas apenas datas entre "
-                                        "%1 e %2 conforme limite de %3 dias configurado nos parametros de "
-                                        "produção, aba Pesagem Desossa!")
-                             .arg(data.isValid() ? inicio.toString(core::shortDateFormat()) : QString(),
-                                  fim.toString(core::shortDateFormat()))
-                             .arg(limite));
-    focaData();
+    okCancelNotice(&s_, QStringLiteral("Data de Impressão não permitida! \r\nSão válidas apenas datas entre "
+                                       "%1 e %2 conforme limite de %3 dias configurado nos parametros de "
+                                       "produção, aba Pesagem Desossa!")
+                            .arg(data.isValid() ? inicio.toString(core::shortDateFormat()) : QString(),
+                                 fim.toString(core::shortDateFormat()))
+                            .arg(limite));
+    focusDate();
     preparation_.setValidou(false);
 }
 
 bool WeighingRun::takeWeighing() {
     OrderSelection::of(s_).setP_data(s_.AdrockDateTimeEdit1->date());
     command_.p_quantidade_ = s_.AdrockSpinEdit1->value();
-    scale().leitura().Peso_Gravar = valorDoRotulo(s_.lblPesoLiq);
+    scale().leitura().Peso_Gravar = labelValue(s_.lblPesoLiq);
     if (scale().leitura().Peso_Gravar < 0) {
         refuse(QStringLiteral("Peso Líquido inválido!\rVerifique o peso para não ser negativo"), 18, false);
         return false;
@@ -179,7 +179,7 @@ bool WeighingRun::takeWeighing() {
         refuse(QStringLiteral("É Necessário ler a Pré-Etiqueta!"), 18, false);
         return false;
     }
-    TaresAndStandardWeight::of(s_).takeTareShown(valorDoRotulo(s_.lblTara));
+    TaresAndStandardWeight::of(s_).takeTareShown(labelValue(s_.lblTara));
     if (!TaresAndStandardWeight::of(s_).checkVariableStandardWeight())
         preparation_.setValidou(false);
     return true;
@@ -205,9 +205,9 @@ void WeighingRun::printCopies() {
     scale().Desliga();
     const bool pesagemAtiva = s_.pesagemAtiva;
     s_.pesagemAtiva = false;
-    command_.replication_ = {.peso_bruto_repl = valorDoRotulo(s_.lblPesoBruto),
-                             .peso_liq_repl = valorDoRotulo(s_.lblPesoLiq),
-                             .tara_repl = valorDoRotulo(s_.lblTara)};
+    command_.replication_ = {.peso_bruto_repl = labelValue(s_.lblPesoBruto),
+                             .peso_liq_repl = labelValue(s_.lblPesoLiq),
+                             .tara_repl = labelValue(s_.lblTara)};
     const auto depois = [this, pesagemAtiva] {
         s_.BitBtn3->setEnabled(false);
         s_.LedConfirma->setOn(false);

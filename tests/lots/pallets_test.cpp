@@ -135,7 +135,7 @@ TEST_F(PalletTest, TheSausagesLineShowsTheOpenPalletAndItsFillStateInKilograms) 
     EXPECT_TRUE(kg.match(pallets().lb_PalletSaldo()->text()).hasMatch())
         << pallets().lb_PalletSaldo()->text().toStdString();
     EXPECT_EQ(pallets().lb_UnidadeSaldo()->text(), "Kg");
-    EXPECT_EQ(pallets().idPalletAnterior(), 0);
+    EXPECT_EQ(pallets().previousPalletId(), 0);
     EXPECT_FALSE(station->b_reabrirpallet->isVisibleTo(station));
 
     // Sausages weigh in: the refresh shows the weight on the pallet and what is left.
@@ -195,7 +195,7 @@ TEST_F(PalletTest, APalletFullAtExactlyItsQuantityClosesPrintsItsLabelAndTheNext
     EXPECT_EQ(pallets().lb_Pallet()->text().toLongLong(), station::EnteredProduct::of(*station).nId_Pallet);
     EXPECT_EQ(pallets().lb_PalletProduzido()->text(), "0");
     EXPECT_EQ(pallets().lb_PalletSaldo()->text(), "4");
-    EXPECT_EQ(pallets().idPalletAnterior(), 2);
+    EXPECT_EQ(pallets().previousPalletId(), 2);
     EXPECT_EQ(station->b_reabrirpallet->text(), "<F6> Reabrir 2");
     EXPECT_FALSE(pallets().closeFullPallet());
 }
@@ -471,7 +471,7 @@ TEST_F(PalletTest, ClosingByHandAsksAndIsRefusedForAnEmptyPalletReopeningOnlyWhi
     EXPECT_TRUE(sink.jobs().first().contains("PALLET 2"));
     const long long novo = station::EnteredProduct::of(*station).nId_Pallet;
     ASSERT_GT(novo, 2);
-    EXPECT_EQ(pallets().idPalletAnterior(), 2);
+    EXPECT_EQ(pallets().previousPalletId(), 2);
     EXPECT_TRUE(station->b_reabrirpallet->isVisibleTo(station));
 
     // The new pallet has no box: it cannot be closed.
@@ -488,7 +488,7 @@ TEST_F(PalletTest, ClosingByHandAsksAndIsRefusedForAnEmptyPalletReopeningOnlyWhi
     EXPECT_EQ(pallets().lb_Pallet()->text(), "2");
     EXPECT_EQ(pallets().lb_PalletProduzido()->text(), "1");
     // Pallet 2 holds a box: nothing before it may be reopened.
-    EXPECT_EQ(pallets().idPalletAnterior(), 0);
+    EXPECT_EQ(pallets().previousPalletId(), 0);
     EXPECT_FALSE(station->b_reabrirpallet->isVisibleTo(station));
 }
 
@@ -500,12 +500,12 @@ TEST_F(PalletTest, DuringAReversalThePreviousPalletWithRoomIsReopenedInPlaceOfTh
     enterProduct("1002");
     runAnswering(true, [&] { pallets().b_palletClick(); });
     const long long novo = station::EnteredProduct::of(*station).nId_Pallet;
-    ASSERT_EQ(pallets().idPalletAnterior(), 2);
+    ASSERT_EQ(pallets().previousPalletId(), 2);
 
     station->Estorno = true;
     run([&] { pallets().habilitarPallet(true); });
     EXPECT_EQ(station::EnteredProduct::of(*station).nId_Pallet, 2);
-    EXPECT_EQ(pallets().idPalletAnterior(), 0);
+    EXPECT_EQ(pallets().previousPalletId(), 0);
     EXPECT_EQ(situation(2), "I");
     EXPECT_EQ(situation(novo), "E");
     EXPECT_EQ(pallets().lb_Pallet()->text(), "2");
@@ -518,7 +518,7 @@ TEST_F(PalletTest, ReopeningIsRefusedWhenAnotherStationPutABoxOnTheNewestMeanwhi
     enterProduct("1002");
     runAnswering(true, [&] { pallets().b_palletClick(); });
     const long long novo = station::EnteredProduct::of(*station).nId_Pallet;
-    ASSERT_EQ(pallets().idPalletAnterior(), 2);
+    ASSERT_EQ(pallets().previousPalletId(), 2);
     // the closed pallet's label went to this test's own printer
     ASSERT_TRUE(sink.waitForJobs(1)) << sink.transcript().toStdString();
     admin("INSERT INTO orvex_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "

@@ -402,7 +402,7 @@ TEST_F(StationProductTest, AKeyboardReaderBurstCutInTheMiddleIsDiscardedWholeAnd
 // The codes the search offers on line 1, in its order.
 QStringList searchCodes(bool filtraProcesso) {
     platform::db::Query q;
-    q.add(station::product_queries::textoPesquisaProduto(1, 1, filtraProcesso, 1));
+    q.add(station::product_queries::productSearchText(1, 1, filtraProcesso, 1));
     q.open();
     QStringList codes;
     for (q.first(); !q.eof(); q.next())

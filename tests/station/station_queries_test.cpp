@@ -197,20 +197,20 @@ TEST_F(StationQueries, StandardWeightRightAndWorkstationProducts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.username);
-        EXPECT_EQ(utilizaPesoPadrao(c.username), c.utiliza);
-        EXPECT_EQ(usuarioUtilizaPesoPadrao(c.username), c.permitido);
+        EXPECT_EQ(standardWeightUse(c.username), c.utiliza);
+        EXPECT_EQ(userUsesStandardWeight(c.username), c.permitido);
     }
 
     // ACÉM and CONTRAFILÉ at the demonstration workstation's output; ESTACAO-2 gets a product only as an
     // entry workstation, which does not count.
-    EXPECT_TRUE(estacaoTemProdutos("ESTACAO-DEMO"));
+    EXPECT_TRUE(workstationHasProducts("ESTACAO-DEMO"));
     adminExec("DELETE FROM orvex_pcp.linha_proc_terminal_produto WHERE id_linha_producao_proc_term = 1");
-    EXPECT_FALSE(estacaoTemProdutos("ESTACAO-DEMO"));
+    EXPECT_FALSE(workstationHasProducts("ESTACAO-DEMO"));
     adminExec("INSERT INTO orvex_pcp.linha_proc_terminal_produto VALUES (1, 101), (1, 102)");
     adminExec("INSERT INTO orvex_pcp.linha_producao_proc_terminal VALUES (2, 11, 3, 'E')");
     adminExec("INSERT INTO orvex_pcp.linha_proc_terminal_produto VALUES (2, 101)");
-    EXPECT_TRUE(estacaoTemProdutos("ESTACAO-DEMO"));
-    EXPECT_FALSE(estacaoTemProdutos("ESTACAO-2"));
+    EXPECT_TRUE(workstationHasProducts("ESTACAO-DEMO"));
+    EXPECT_FALSE(workstationHasProducts("ESTACAO-2"));
 }
 
 TEST_F(StationQueries, LastBoxesOfTheWorkstationNewestFirst) {
