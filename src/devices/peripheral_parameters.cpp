@@ -28,11 +28,11 @@ Enum indexOf(const Value (&values)[N], Value value, Enum fallback) {
 
 } // namespace
 
-TParidadePeriferico ParidadeDoTexto(const QString& texto) {
+TParidadePeriferico parityFromText(const QString& texto) {
     return indexOf(kParidadesSerial, platform::serial::parityFromErpText(texto), ppEspaco);
 }
 
-TControleFluxo ControleFluxoDoTexto(const QString& texto, TControleFluxo atual) {
+TControleFluxo flowControlFromText(const QString& texto, TControleFluxo atual) {
     const auto fluxo = platform::serial::flowControlFromErpText(texto);
     return fluxo ? indexOf(kFluxosSerial, *fluxo, atual) : atual;
 }
@@ -157,8 +157,8 @@ TParametrizacaoPeriferico CarregaParametrosPeriferico(int codigoEmpresa, const Q
         return static_cast<qint16>(q.field(QString::fromLatin1(column)).asInteger());
     };
     const auto real = [&](const char* column) { return q.field(QString::fromLatin1(column)).asFloat(); };
-    const auto paridade = [&](const char* column) { return ParidadeDoTexto(text(column)); };
-    const auto fluxo = [&](const char* column) { return ControleFluxoDoTexto(text(column)); };
+    const auto paridade = [&](const char* column) { return parityFromText(text(column)); };
+    const auto fluxo = [&](const char* column) { return flowControlFromText(text(column)); };
 
     r.Parametrizado = true;
     r.ArmazenaBuffer = int32("ARMAZENA_BUFFER") == 1;

@@ -129,8 +129,8 @@ struct TParametrizacaoPeriferico {
 // Parity and flow control from the ERP's texts (platform/serial/serial_settings.h names them): "NENHUM",
 // "PAR", "ÍMPAR", "MARCA"; anything else, an unaccented IMPAR and null included, is space parity.
 // "NENHUM", "HARDWARE", "SOFTWARE"; anything else leaves `atual`.
-TParidadePeriferico ParidadeDoTexto(const QString& texto);
-TControleFluxo ControleFluxoDoTexto(const QString& texto, TControleFluxo atual = cfNenhum);
+TParidadePeriferico parityFromText(const QString& texto);
+TControleFluxo flowControlFromText(const QString& texto, TControleFluxo atual = cfNenhum);
 
 // The serial port's values for the record's.
 QSerialPort::Parity serialParity(TParidadePeriferico paridade);

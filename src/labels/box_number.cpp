@@ -56,7 +56,7 @@ QString boxNumberForNextLabel(LabelJobContext& job) {
     const QString numero = gerarNumeroCaixa(job, &motivo);
     if (!numero.isEmpty())
         return numero;
-    job.mostraMensagem(QStringLiteral("Problemas ao gerar o Número da Caixa!\r") + motivo +
+    job.displayMessage(QStringLiteral("Problemas ao gerar o Número da Caixa!\r") + motivo +
                            QStringLiteral("\rNenhuma caixa foi gravada para esta etiqueta."),
                        20, true);
     core::abortSilently();

@@ -21,7 +21,7 @@ struct PalletAberto {
 };
 
 // The columns of the pallet and its item that the closing needs; `filtro` picks the pallet.
-Query palletComItem(const core::Session& session, const char* filtro) {
+Query palletWithItem(const core::Session& session, const char* filtro) {
     Query q(session);
     q.add("SELECT /*PRG #8214*/ p.id_pallet, nvl(i.enderecar_automaticamente, 0) enderecar_automaticamente,");
     q.add("       i.id_endereco_almoxarifado,");
@@ -45,23 +45,23 @@ std::optional<PalletAberto> lido(Query& q) {
 // station's open-pallet query finds it, taken FOR UPDATE: a box of another station that wants it waits
 // until this box is committed. A pallet closed while this one waited is not returned: the caller looks
 // again.
-std::optional<PalletAberto> travaPalletAberto(const core::Session& session, const TEtiqueta& e) {
+std::optional<PalletAberto> lockOpenPallet(const core::Session& session, const TEtiqueta& e) {
     Query q =
-        palletComItem(session, " WHERE p.id_item_tabela_pcp = :id_item_tabela_pcp"
-                               "   AND p.situacao = 'I'"
-                               "   AND p.origem = 'P'"
-                               "   AND (nvl(i.pallet_distinto, 0) <> 1 OR p.nome_terminal = :nome_terminal)"
-                               " ORDER BY p.id_pallet"
-                               " LIMIT 1"
-                               "   FOR UPDATE OF p");
+        palletWithItem(session, " WHERE p.id_item_tabela_pcp = :id_item_tabela_pcp"
+                                "   AND p.situacao = 'I'"
+                                "   AND p.origem = 'P'"
+                                "   AND (nvl(i.pallet_distinto, 0) <> 1 OR p.nome_terminal = :nome_terminal)"
+                                " ORDER BY p.id_pallet"
+                                " LIMIT 1"
+                                "   FOR UPDATE OF p");
     q.setParam("id_item_tabela_pcp", e.idItemTabelaPcp);
     q.setParam("nome_terminal", e.nomeTerminal);
     return lido(q);
 }
 
 // The box's pallet, already locked by this transaction.
-std::optional<PalletAberto> palletDaCaixa(const core::Session& session, const QVariant& idPallet) {
-    Query q = palletComItem(session, " WHERE p.id_pallet = :id_pallet AND p.situacao = 'I'");
+std::optional<PalletAberto> palletOfBox(const core::Session& session, const QVariant& idPallet) {
+    Query q = palletWithItem(session, " WHERE p.id_pallet = :id_pallet AND p.situacao = 'I'");
     q.setParam("id_pallet", idPallet);
     return lido(q);
 }
@@ -88,7 +88,7 @@ bool cheio(const core::Session& session, qlonglong idPallet) {
 
 // Closes the locked open pallet, storing it first at the item's address when the item says so, and
 // tells the job's station to print its label.
-void encerra(LabelJobContext& job, const PalletAberto& pallet) {
+void closePallet(LabelJobContext& job, const PalletAberto& pallet) {
     if (pallet.enderecarAutomaticamente.toInt() == 1) {
         Query q(job.session);
         q.add("SELECT orvex_pcp_pkg_pallet.alocar_pallet(:id_pallet, :id_endereco, :id_camara) FROM dual");
@@ -123,7 +123,7 @@ const char* const modeloDoItem =
 // one the box just closed). Nothing is inserted when the item already has an open pallet: another
 // station opened it, and the caller looks again. False when `modelo` is no closed pallet of this
 // workstation's item, so no pallet can be opened like it.
-bool abreProximo(LabelJobContext& job, const QVariant& modelo) {
+bool openNext(LabelJobContext& job, const QVariant& modelo) {
     const TEtiqueta& e = job.etiqueta;
     const qlonglong id = core::ProximoValorSequencia(job.session, QStringLiteral("ORVEX_PCP.SQ_PALLET"));
     Query q(job.session);
@@ -158,7 +158,7 @@ bool abreProximo(LabelJobContext& job, const QVariant& modelo) {
 
 } // namespace
 
-qlonglong escolherPalletDaCaixa(LabelJobContext& job) {
+qlonglong choosePalletOfBox(LabelJobContext& job) {
     TEtiqueta& e = job.etiqueta;
     e.palletsEncerrados.clear();
     if (e.idPallet.toLongLong() <= 0)
@@ -169,28 +169,28 @@ qlonglong escolherPalletDaCaixa(LabelJobContext& job) {
     // pallet meanwhile. The turns are bounded all the same: the box then keeps the pallet it last saw,
     // which the server refuses when it is closed.
     for (int volta = 0; volta < 64; ++volta) {
-        const std::optional<PalletAberto> aberto = travaPalletAberto(job.session, e);
+        const std::optional<PalletAberto> aberto = lockOpenPallet(job.session, e);
         if (!aberto) {
             const QVariant modelo =
                 e.palletsEncerrados.empty() ? nomeado : QVariant(e.palletsEncerrados.back());
-            if (!abreProximo(job, modelo))
+            if (!openNext(job, modelo))
                 return 0;
             continue;
         }
         e.idPallet = aberto->idPallet;
         if (!cheio(job.session, aberto->idPallet))
             return aberto->idPallet;
-        encerra(job, *aberto);
+        closePallet(job, *aberto);
     }
     return 0;
 }
 
-void encerrarPalletCompleto(LabelJobContext& job, qlonglong travado) {
+void closeFullPallet(LabelJobContext& job, qlonglong travado) {
     if (travado <= 0 || job.etiqueta.idPallet.toLongLong() != travado)
         return;
-    const std::optional<PalletAberto> pallet = palletDaCaixa(job.session, travado);
+    const std::optional<PalletAberto> pallet = palletOfBox(job.session, travado);
     if (pallet && cheio(job.session, pallet->idPallet))
-        encerra(job, *pallet);
+        closePallet(job, *pallet);
 }
 
 } // namespace labels

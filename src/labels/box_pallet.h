@@ -14,8 +14,8 @@
 //
 // The closing commits with the box that decided it, and only that box's job reports the pallet for its
 // label (etiqueta.palletsEncerrados). A box undone after its commit because its label did not print
-// opens the pallet it filled again (desfazerEtiqueta, box_record.h). The trigger that keeps boxes off closed pallets takes the pallet
-// FOR SHARE in the same transaction, after this lock.
+// opens the pallet it filled again (desfazerEtiqueta, box_record.h). The trigger that keeps boxes off closed
+// pallets takes the pallet FOR SHARE in the same transaction, after this lock.
 
 #include "job_context.h"
 
@@ -25,10 +25,10 @@ namespace labels {
 // on, closing a full pallet it finds on the way. Nothing for a job without a pallet (idPallet not
 // above 0). When no open pallet can be found or opened, the named pallet stays (and the server refuses
 // the box if it is closed). Returns the pallet taken FOR UPDATE, 0 when none was.
-qlonglong escolherPalletDaCaixa(LabelJobContext& job);
+qlonglong choosePalletOfBox(LabelJobContext& job);
 
-// After the box's insert, in the same transaction: closes `travado`, the pallet escolherPalletDaCaixa
+// After the box's insert, in the same transaction: closes `travado`, the pallet choosePalletOfBox
 // took, when the box filled it.
-void encerrarPalletCompleto(LabelJobContext& job, qlonglong travado);
+void closeFullPallet(LabelJobContext& job, qlonglong travado);
 
 } // namespace labels

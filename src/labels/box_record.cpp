@@ -95,7 +95,7 @@ void refuseLabel(LabelJobContext& job, const QString& motivo, const QString& err
     rollback(job.session);
     recordRolledBackBox(job, motivo);
     forgetBox(job);
-    job.mostraMensagem(refusalText(erro), 12, true);
+    job.displayMessage(refusalText(erro), 12, true);
 }
 
 // What the operator reads when the box was kept without a shelf position because none was free.
@@ -119,9 +119,9 @@ void gerarLoteEntrada(LabelJobContext& job) {
     // The pallet the station named when it prepared the job may have closed or filled since (another
     // station's box, or an earlier label of this job): the box goes on the item's pallet open now and
     // with room, held until the box commits, and closes it when it fills it.
-    const qlonglong pallet = escolherPalletDaCaixa(job);
+    const qlonglong pallet = choosePalletOfBox(job);
     box_queries::insertBox(job.session, e);
-    encerrarPalletCompleto(job, pallet);
+    closeFullPallet(job, pallet);
 
     if (e.reprocessamento == 1) {
         if (const auto anterior = box_queries::reprocessedBox(job.session, e.idLoteAnteriorRep)) {
@@ -223,7 +223,7 @@ RecordOutcome recordLabel(LabelJobContext& job) {
     // From here until its label is confirmed a failure undoes the box (desfazerEtiqueta).
     job.caixaSemEtiqueta = gravaCaixa && !e.idLoteEntradaGerado.isNull();
     if (semPosicaoLivre)
-        job.mostraMensagem(shelvesFullText(e.numeroCaixa), 20, true);
+        job.displayMessage(shelvesFullText(e.numeroCaixa), 20, true);
     return RecordOutcome::recorded;
 }
 

@@ -12,25 +12,25 @@ constexpr int kFonteConexaoPerdida = 20;
 
 } // namespace
 
-bool LabelJobContext::conexaoPerdida() {
+bool LabelJobContext::connectionLost() {
     return session && !session->isOk();
 }
 
-void LabelJobContext::mostraMensagem(const QString& texto, int tamanhoFonte, bool somErro) {
-    if (conexaoPerdida()) {
+void LabelJobContext::displayMessage(const QString& texto, int tamanhoFonte, bool somErro) {
+    if (connectionLost()) {
         mensagemTecnica = texto;
         qWarning("label job: %s", qUtf8Printable(texto));
-        avisaConexaoPerdida();
+        warnConnectionLost();
         return;
     }
     mensagemSincronizada = texto;
     tamanhoFonteMsg = tamanhoFonte;
     disparaSomErro = somErro;
     if (mensagens)
-        mensagens->exibirMensagem(texto, tamanhoFonte, somErro);
+        mensagens->showMessage(texto, tamanhoFonte, somErro);
 }
 
-void LabelJobContext::avisaConexaoPerdida() {
+void LabelJobContext::warnConnectionLost() {
     if (conexaoPerdidaAvisada_)
         return;
     conexaoPerdidaAvisada_ = true;
@@ -38,7 +38,7 @@ void LabelJobContext::avisaConexaoPerdida() {
     tamanhoFonteMsg = kFonteConexaoPerdida;
     disparaSomErro = true;
     if (mensagens)
-        mensagens->exibirMensagem(mensagemSincronizada, tamanhoFonteMsg, disparaSomErro);
+        mensagens->showMessage(mensagemSincronizada, tamanhoFonteMsg, disparaSomErro);
 }
 
 } // namespace labels

@@ -6,7 +6,7 @@
 //
 // Every statement of the job runs on `session`, the shared routines included (pass it to them, or make
 // it the thread's current session). Steps never touch a widget: what the operator sees goes through
-// mostraMensagem.
+// displayMessage.
 
 #include "core/session.h"
 #include "label_job.h"
@@ -19,7 +19,7 @@ namespace labels {
 class JobMessages {
 public:
     virtual ~JobMessages() = default;
-    virtual void exibirMensagem(const QString& texto, int tamanhoFonte, bool somErro) = 0;
+    virtual void showMessage(const QString& texto, int tamanhoFonte, bool somErro) = 0;
 };
 
 struct LabelJobContext {
@@ -53,14 +53,14 @@ struct LabelJobContext {
     // Once the job's session is lost, whatever a step says is a consequence of that (a lookup that could
     // not ask reads as "not found", a statement fails with libpq's English text): the operator reads the
     // station's own text for a lost connection instead, once per job, and nothing more of the job.
-    void mostraMensagem(const QString& texto, int tamanhoFonte, bool somErro = true);
+    void displayMessage(const QString& texto, int tamanhoFonte, bool somErro = true);
 
     // True once the job's session has been found gone (the server ended it or the link broke). Nothing
     // more can run on it: the job ends after the current label.
-    bool conexaoPerdida();
+    bool connectionLost();
     // Tells the operator the connection was lost, unless the job already did. For a failure a step kept
     // to itself (a silent end).
-    void avisaConexaoPerdida();
+    void warnConnectionLost();
 
 private:
     bool conexaoPerdidaAvisada_ = false;

@@ -30,7 +30,7 @@ LayoutOutput LayoutOutput::padrao() {
 
 namespace {
 
-QString textoId(double id) {
+QString idText(double id) {
     return core::valueText(QVariant(id));
 }
 
@@ -38,14 +38,14 @@ QString mensagem(const std::exception& erro) {
     return QString::fromUtf8(erro.what());
 }
 
-QStringList parametrosDe(const QString& sql) {
+QStringList parametersOf(const QString& sql) {
     Query q;
     q.add(sql);
     return q.paramNames();
 }
 
 // The workstation's printer resolution for the session's company; "1" when it has none.
-QString resolucaoDaEstacao(const core::Session& session) {
+QString workstationResolution(const core::Session& session) {
     Query q(session);
     q.add(QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA "));
     q.add(QStringLiteral("   from orvex_pcp.parametro_balanca B"));
@@ -62,10 +62,10 @@ QString resolucaoDaEstacao(const core::Session& session) {
 // ----- new style --------------------------------------------------------------------------------------
 
 // "Etiqueta não impressa, ..." with the label query's parameters, one a line, and their count.
-QString textoSemLinha(double idLayout, const QStringList& nomes,
-                      const std::function<QVariant(const QString&)>& valor) {
+QString textWithoutLine(double idLayout, const QStringList& nomes,
+                        const std::function<QVariant(const QString&)>& valor) {
     QString texto = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") +
-                    textoId(idLayout) + QStringLiteral(") ! Parametros: ");
+                    idText(idLayout) + QStringLiteral(") ! Parametros: ");
     for (const QString& nome : nomes)
         texto += nome + QStringLiteral(" = ") + core::valueText(valor(nome)) + u'\r';
     return texto + QStringLiteral("Total parametros: ") + QString::number(nomes.size());
@@ -75,8 +75,8 @@ QString textoSemLinha(double idLayout, const QStringList& nomes,
 // query, or an error of the layout, its query or its parameters) or the printer cannot take is undone
 // with its motive ("02-", "03-", "04-Falha na impressão"), as for old-style layouts. A failure after the
 // label went out (recording the layout's use) keeps the box: it has its label.
-bool imprimirNovo(LabelJobContext& job, const QString& sqlLayout, double idLayout,
-                  const LayoutOutput& saida) {
+bool printNewStyle(LabelJobContext& job, const QString& sqlLayout, double idLayout,
+                   const LayoutOutput& saida) {
     bool saidaFalhou = false;
     int enviadas = 0;
     const auto enviar = [&](const QString& texto, const QString& porta) {
@@ -90,22 +90,22 @@ bool imprimirNovo(LabelJobContext& job, const QString& sqlLayout, double idLayou
     };
     try {
         const TParametrosEtiquetaList parametros =
-            montarParametrosEtiqueta(job, LayoutStyle::New, parametrosDe(sqlLayout));
+            buildLabelParameters(job, LayoutStyle::New, parametersOf(sqlLayout));
         if (imprimirEtiquetaZPL(job.session, parametros, job.etiqueta.portaImpressora,
                                 job.etiqueta.sqlFixaImpressao, QString(), idLayout, enviar))
             return true;
         QStringList nomes;
         for (int i = 0; i < parametros.Count(); ++i)
             nomes << parametros.Get(i)->nome;
-        const QString texto = textoSemLinha(
+        const QString texto = textWithoutLine(
             idLayout, nomes, [&](const QString& nome) { return parametros.GetParam(nome)->valor; });
-        job.mostraMensagem(texto, 20, true);
+        job.displayMessage(texto, 20, true);
         desfazerEtiqueta(job, QStringLiteral("02-") + texto);
         return false;
     } catch (const core::SilentAbort&) {
         throw;
     } catch (const std::exception& erro) {
-        job.mostraMensagem(mensagem(erro), 20, true);
+        job.displayMessage(mensagem(erro), 20, true);
         if (saidaFalhou)
             desfazerEtiqueta(job, QStringLiteral("04-Falha na impressão"));
         else if (enviadas == 0)
@@ -124,7 +124,7 @@ struct CabecalhoLayout {
 };
 
 // Runs the layout's field rows through montarCampoLayout against the opened label query.
-ListaSelecao montarListaSelecao(LabelJobContext& job, double idLayout, const platform::db::Result& etiqueta) {
+ListaSelecao buildSelectionList(LabelJobContext& job, double idLayout, const platform::db::Result& etiqueta) {
     Query campos(job.session);
     campos.add(QStringLiteral("SELECT /*PRG #8214*/ r.ordem AS ordem_registro, l.ID_LAYOUT_EXP_CAMPO,"));
     campos.add(QStringLiteral("       l.ID_LAYOUT_EXP_REGISTRO, l.ORDEM, l.TIPO, l.FORMATO, l.TAMANHO,"));
@@ -149,7 +149,7 @@ ListaSelecao montarListaSelecao(LabelJobContext& job, double idLayout, const pla
         campo.fixo = campos.field(QStringLiteral("FIXO")).asInteger() == 1;
         auto kind = platform::db::ColumnKind::Other;
         QString coluna;
-        if (campo.valorDeColuna()) {
+        if (campo.columnValue()) {
             const int indice = etiqueta.columnIndex(campo.conteudo);
             if (indice < 0)
                 throw std::runtime_error(QStringLiteral("Campo %1 não encontrado no SQL do Layout.")
@@ -165,17 +165,17 @@ ListaSelecao montarListaSelecao(LabelJobContext& job, double idLayout, const pla
 
 // The text a column of the final query puts on the label. Values from the label query lose the
 // printer-language command characters; the layout's constant text is sent as stored.
-QString textoDaColuna(const ListaSelecao& lista, const platform::db::Result& linhas, int linha, int coluna) {
+QString columnText(const ListaSelecao& lista, const platform::db::Result& linhas, int linha, int coluna) {
     QString texto = linhas.text(linha, coluna);
-    if (!lista.valorDeColuna(coluna))
+    if (!lista.columnValue(coluna))
         return texto;
     if (linhas.columnName(coluna).contains(QStringLiteral("UNICODE"), Qt::CaseInsensitive))
         texto = core::HexParaTexto(texto);
-    return valorSemComandos(texto);
+    return valueWithoutCommands(texto);
 }
 
-bool imprimirAntigo(LabelJobContext& job, const CabecalhoLayout& cabecalho, double idLayout,
-                    const LayoutOutput& saida) {
+bool printOldStyle(LabelJobContext& job, const CabecalhoLayout& cabecalho, double idLayout,
+                   const LayoutOutput& saida) {
     const TEtiqueta& e = job.etiqueta;
     // Impressaodll holds for this print only, however it ends.
     struct ClearInMemory {
@@ -189,9 +189,9 @@ bool imprimirAntigo(LabelJobContext& job, const CabecalhoLayout& cabecalho, doub
     try {
         const QString pasta = printFolder();
         if (!cabecalho.ativo) {
-            const QString texto = QStringLiteral("O Layout Informado(") + textoId(idLayout) +
+            const QString texto = QStringLiteral("O Layout Informado(") + idText(idLayout) +
                                   QStringLiteral(") encontra-se inativo! Por favor, verifique!");
-            job.mostraMensagem(texto, 20, true);
+            job.displayMessage(texto, 20, true);
             throw std::runtime_error(texto.toStdString());
         }
 
@@ -200,13 +200,13 @@ bool imprimirAntigo(LabelJobContext& job, const CabecalhoLayout& cabecalho, doub
         Query etiqueta(job.session);
         etiqueta.add(sqlEtiqueta);
         const QStringList nomes = etiqueta.paramNames();
-        const TParametrosEtiquetaList parametros = montarParametrosEtiqueta(job, LayoutStyle::Old, nomes);
+        const TParametrosEtiquetaList parametros = buildLabelParameters(job, LayoutStyle::Old, nomes);
         for (int i = 0; i < parametros.Count(); ++i)
             etiqueta.setParam(parametros.Get(i)->nome,
-                              valorNoTipo(parametros.Get(i)->valor, parametros.Get(i)->tipoDados));
+                              valueInType(parametros.Get(i)->valor, parametros.Get(i)->tipoDados));
         etiqueta.open();
 
-        const ListaSelecao lista = montarListaSelecao(job, idLayout, etiqueta.result());
+        const ListaSelecao lista = buildSelectionList(job, idLayout, etiqueta.result());
         if (lista.unicode())
             job.Impressaodll = true;
 
@@ -219,8 +219,8 @@ bool imprimirAntigo(LabelJobContext& job, const CabecalhoLayout& cabecalho, doub
 
         if (montada.isEmpty()) {
             const QString texto =
-                textoSemLinha(idLayout, nomes, [&](const QString& nome) { return etiqueta.param(nome); });
-            job.mostraMensagem(texto, 20, true);
+                textWithoutLine(idLayout, nomes, [&](const QString& nome) { return etiqueta.param(nome); });
+            job.displayMessage(texto, 20, true);
             desfeita = true;
             desfazerEtiqueta(job, QStringLiteral("02-") + texto);
         } else if (!job.Impressaodll) {
@@ -233,14 +233,14 @@ bool imprimirAntigo(LabelJobContext& job, const CabecalhoLayout& cabecalho, doub
             for (int r = 0; r < linhas.rowCount(); ++r) {
                 QStringList valores;
                 for (int c = 0; c < linhas.columnCount(); ++c)
-                    valores.append(textoDaColuna(lista, linhas, r, c));
-                arquivo->appendLines(linhasDoRegistro(colunas, valores));
+                    valores.append(columnText(lista, linhas, r, c));
+                arquivo->appendLines(recordLines(colunas, valores));
             }
         } else {
             QString texto;
             for (int r = 0; r < linhas.rowCount(); ++r)
                 for (int c = 0; c < linhas.columnCount(); ++c)
-                    texto += textoDaColuna(lista, linhas, r, c);
+                    texto += columnText(lista, linhas, r, c);
             saida.enviarTextoPorta(texto, e.portaImpressora);
             impresso = true;
         }
@@ -250,7 +250,7 @@ bool imprimirAntigo(LabelJobContext& job, const CabecalhoLayout& cabecalho, doub
         const QString texto =
             QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r") + cabecalho.id +
             QStringLiteral(" - ") + cabecalho.descricao + QStringLiteral("!\r\r") + mensagem(erro);
-        job.mostraMensagem(texto, 9, true);
+        job.displayMessage(texto, 9, true);
         impresso = false;
         if (!desfeita) {
             desfeita = true;
@@ -283,8 +283,8 @@ bool imprimirAntigo(LabelJobContext& job, const CabecalhoLayout& cabecalho, doub
 bool imprimirEtiquetaZPL(const core::Session& session, const TParametrosEtiquetaList& parametros,
                          const QString& porta, const QString& sqlFixa, const QString& resolucao,
                          double idLayout, const std::function<void(const QString&, const QString&)>& enviar) {
-    const QString id = textoId(idLayout);
-    const QString escolhida = resolucao.trimmed().isEmpty() ? resolucaoDaEstacao(session) : resolucao;
+    const QString id = idText(idLayout);
+    const QString escolhida = resolucao.trimmed().isEmpty() ? workstationResolution(session) : resolucao;
 
     Query layout(session);
     layout.add(QStringLiteral("SELECT /*PRG #8214*/ L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi,"));
@@ -332,7 +332,7 @@ bool imprimirEtiquetaZPL(const core::Session& session, const TParametrosEtiqueta
                                       QStringLiteral(") não previsto na Rotina de Impressão"))
                                          .toStdString());
         bool ok = false;
-        const QVariant valor = valorNoTipo(parametro->valor, parametro->tipoDados, &ok);
+        const QVariant valor = valueInType(parametro->valor, parametro->tipoDados, &ok);
         if (!ok)
             throw std::runtime_error((QStringLiteral("Atenção Problemas no parâmetro ") + nome +
                                       QStringLiteral(" com valor ") + core::valueText(parametro->valor) +
@@ -351,7 +351,7 @@ bool imprimirEtiquetaZPL(const core::Session& session, const TParametrosEtiqueta
         for (int c = 0; c < linhas.columnCount(); ++c)
             texto.substituir(linhas.columnName(c), core::valueText(linhas.value(r, c)));
         // A resolution without a template prints nothing, as the port output sends no blank text.
-        const QString pronto = texto.texto();
+        const QString pronto = texto.text();
         if (!pronto.trimmed().isEmpty())
             enviar(pronto, porta);
         core::MarcaUsoLayout(session, static_cast<qlonglong>(idLayout));
@@ -378,7 +378,7 @@ bool imprimirLayout(LabelJobContext& job, bool secundaria, const LayoutOutput& s
     cabecalho.setParam(QStringLiteral("ID_LAYOUT"), idLayout);
     cabecalho.open();
     if (cabecalho.isEmpty()) {
-        job.mostraMensagem(QStringLiteral("Verifique a existência do Layout Informado(") + textoId(idLayout) +
+        job.displayMessage(QStringLiteral("Verifique a existência do Layout Informado(") + idText(idLayout) +
                                QStringLiteral(")!"),
                            20, true);
         core::abortSilently();
@@ -386,14 +386,14 @@ bool imprimirLayout(LabelJobContext& job, bool secundaria, const LayoutOutput& s
 
     bool impresso = false;
     if (cabecalho.field(QStringLiteral("NOVO_LAYOUT")).asInteger() == 1) {
-        impresso = imprimirNovo(job, cabecalho.field(QStringLiteral("SQL")).asString(), idLayout, saida);
+        impresso = printNewStyle(job, cabecalho.field(QStringLiteral("SQL")).asString(), idLayout, saida);
     } else {
         CabecalhoLayout dados;
         dados.id = cabecalho.field(QStringLiteral("ID_LAYOUT_EXP")).asString();
         dados.descricao = cabecalho.field(QStringLiteral("DESCRICAO")).asString();
         dados.sql = cabecalho.field(QStringLiteral("SQL")).asString();
         dados.ativo = cabecalho.field(QStringLiteral("ATIVO")).asInteger() != 0;
-        impresso = imprimirAntigo(job, dados, idLayout, saida);
+        impresso = printOldStyle(job, dados, idLayout, saida);
     }
     job.etiquetaImpressa = impresso;
     return impresso;

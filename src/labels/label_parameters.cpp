@@ -22,7 +22,7 @@ TParametrosEtiqueta* TParametrosEtiquetaList::GetParam(const QString& nome) cons
     return nullptr;
 }
 
-QVariant valorNoTipo(const QVariant& valor, ParameterType tipo, bool* ok) {
+QVariant valueInType(const QVariant& valor, ParameterType tipo, bool* ok) {
     bool converted = true;
     QVariant result;
     const bool invalidDate = valor.typeId() == QMetaType::QDateTime && !valor.toDateTime().isValid();
@@ -69,7 +69,7 @@ public:
     }
 
     // The company of the production line, else the record's company.
-    QVariant empresaDaLinha() {
+    QVariant companyOfLine() {
         if (!empresa_) {
             const TEtiqueta& e = job_.etiqueta;
             QVariant empresa;
@@ -129,8 +129,8 @@ const Entry kEntries[] = {
     {"PESO_LIQUIDO", T::Float, true, true, [](J j, L) { return QVariant(j.etiqueta.pesoLiquido); }},
     {"SEQUENCIAL_PRODUTO", T::Float, true, true,
      [](J j, L) { return QVariant(j.etiqueta.sequencialProduto); }},
-    {"CODIGO_EMPRESA", T::Float, true, true, [](J, L l) { return l.empresaDaLinha(); }},
-    {"EMPRESA", T::Float, true, true, [](J, L l) { return l.empresaDaLinha(); }},
+    {"CODIGO_EMPRESA", T::Float, true, true, [](J, L l) { return l.companyOfLine(); }},
+    {"EMPRESA", T::Float, true, true, [](J, L l) { return l.companyOfLine(); }},
     {"CLIENTE", T::Float, true, true, [](J j, L) { return j.etiqueta.codigoCliente; }},
     {"CODIGO_FABRICA", T::String, true, true,
      [](J j, L) { return QVariant(j.etiqueta.codigoFabricaCodBar); }},
@@ -151,8 +151,8 @@ const Entry kEntries[] = {
 
 } // namespace
 
-TParametrosEtiquetaList montarParametrosEtiqueta(const LabelJobContext& job, LayoutStyle estilo,
-                                                 const QStringList& nomesUsados) {
+TParametrosEtiquetaList buildLabelParameters(const LabelJobContext& job, LayoutStyle estilo,
+                                             const QStringList& nomesUsados) {
     const auto usado = [&](const QString& nome) { return nomesUsados.contains(nome, Qt::CaseInsensitive); };
     const bool novo = estilo == LayoutStyle::New;
     const bool interna = novo && job.etiqueta.etiquetaInterna;

@@ -42,11 +42,11 @@ enum class LayoutStyle { Old, New };
 // The parameters of the label table that `nomesUsados` (a query's parameter names, any case) name, in the
 // table's order, with the job's values; each database lookup runs only for a parameter that is used. For
 // new-style layouts the rows of Q_ParametrosAdicionais follow, as strings. Runs the lookups on job.session.
-TParametrosEtiquetaList montarParametrosEtiqueta(const LabelJobContext& job, LayoutStyle estilo,
-                                                 const QStringList& nomesUsados);
+TParametrosEtiquetaList buildLabelParameters(const LabelJobContext& job, LayoutStyle estilo,
+                                             const QStringList& nomesUsados);
 
 // The value in the parameter's type: null stays null (an invalid date-time too); false in `ok` when the
 // value cannot take that type.
-QVariant valorNoTipo(const QVariant& valor, ParameterType tipo, bool* ok = nullptr);
+QVariant valueInType(const QVariant& valor, ParameterType tipo, bool* ok = nullptr);
 
 } // namespace labels

@@ -61,8 +61,8 @@ std::optional<QString> languageCondition(const QVariant& idIdioma) {
 }
 
 // A lookup that fails reads as "not found"; empty text is no value either.
-QVariant buscaOuNulo(LabelJobContext& job, const QString& tabela, const QString& coluna,
-                     const QString& colunaChave, const QString& condicao, const QVariant& valor) {
+QVariant findOrNull(LabelJobContext& job, const QString& tabela, const QString& coluna,
+                    const QString& colunaChave, const QString& condicao, const QVariant& valor) {
     try {
         const QVariant achado =
             core::BuscaValorCampo(job.session, tabela, coluna, colunaChave, condicao, valor);
@@ -75,25 +75,25 @@ QVariant buscaOuNulo(LabelJobContext& job, const QString& tabela, const QString&
 }
 
 // Refuses the label with a message, unless an earlier check already did.
-void recusa(LabelJobContext& job, bool falhou, const QString& mensagem, int tamanhoFonte) {
+void refuse(LabelJobContext& job, bool falhou, const QString& mensagem, int tamanhoFonte) {
     if (!job.validouEtq || !falhou)
         return;
     job.validouEtq = false;
-    job.mostraMensagem(mensagem, tamanhoFonte, true);
+    job.displayMessage(mensagem, tamanhoFonte, true);
 }
 
 // Refuses the label with the database's own text, unless an earlier check already did.
-void recusaComErro(LabelJobContext& job, const std::exception& erro) {
-    recusa(job, true, QString::fromUtf8(erro.what()), 12);
+void refuseWithError(LabelJobContext& job, const std::exception& erro) {
+    refuse(job, true, QString::fromUtf8(erro.what()), 12);
 }
 
-QString ordemNaoIniciada() {
+QString orderNotStarted() {
     return QStringLiteral("Ordem de Produção não Iniciada pelo Controle de Produção!");
 }
 
 // A box may not claim more pieces than the raw material that entered the order can still yield; a
 // return claims one piece per label. A failed query refuses without a word.
-void verificarPecasMateriaPrima(LabelJobContext& job) {
+void checkRawMaterialPieces(LabelJobContext& job) {
     const TEtiqueta& e = job.etiqueta;
     if (!e.validaPcPrdRastreabilidade || !job.validouEtq)
         return;
@@ -105,7 +105,7 @@ void verificarPecasMateriaPrima(LabelJobContext& job) {
         return;
     }
     const int informada = e.etiquetaRetornoMateriaPrima ? e.qtdEtiquetas : e.qtdPC;
-    recusa(job, restante < informada,
+    refuse(job, restante < informada,
            QStringLiteral("Rastreabilidade Ativada para esta OP!\r\rQuantidade de Peças informada (%1) "
                           "ultrapassou a quantidade restante possível(%2) em Relação a Matéria Prima que "
                           "Entrou na Produção!")
@@ -115,9 +115,9 @@ void verificarPecasMateriaPrima(LabelJobContext& job) {
 }
 
 // Carcass lines print the line's factory code in the barcode; the line must have one.
-void verificarCodigoFabrica(LabelJobContext& job) {
+void checkFactoryCode(LabelJobContext& job) {
     const TEtiqueta& e = job.etiqueta;
-    recusa(job, e.imprimeCodigoFabricaCodBar && e.codigoFabricaCodBar.isEmpty(),
+    refuse(job, e.imprimeCodigoFabricaCodBar && e.codigoFabricaCodBar.isEmpty(),
            QStringLiteral("É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de "
                           "Produção! Linha código => %1")
                .arg(numberText(e.idLinhaProducao)),
@@ -126,26 +126,26 @@ void verificarCodigoFabrica(LabelJobContext& job) {
 
 // The box itself: its order and lot exist, and it has a product, pieces within the limits, and a sane
 // tare and weight.
-void verificarCaixa(LabelJobContext& job) {
+void checkBoxRecord(LabelJobContext& job) {
     const TEtiqueta& e = job.etiqueta;
     const QVariant ordem =
-        buscaOuNulo(job, QStringLiteral("ORVEX_PCP.TABELA_PCP"), QStringLiteral("ID_TABELA_PCP"),
-                    QStringLiteral("ID_TABELA_PCP"), QString(), e.idTabelaPcp);
+        findOrNull(job, QStringLiteral("ORVEX_PCP.TABELA_PCP"), QStringLiteral("ID_TABELA_PCP"),
+                   QStringLiteral("ID_TABELA_PCP"), QString(), e.idTabelaPcp);
     const QVariant lote =
-        buscaOuNulo(job, QStringLiteral("ORVEX_PCP.PARAMETRO_LOTE"), QStringLiteral("Numero_Lote"),
-                    QStringLiteral("Numero_Lote"), QString(), e.numeroLote);
-    recusa(job, ordem.isNull(), QStringLiteral("Ordem de Produção não informada!\rÉ necessário Informar!"),
+        findOrNull(job, QStringLiteral("ORVEX_PCP.PARAMETRO_LOTE"), QStringLiteral("Numero_Lote"),
+                   QStringLiteral("Numero_Lote"), QString(), e.numeroLote);
+    refuse(job, ordem.isNull(), QStringLiteral("Ordem de Produção não informada!\rÉ necessário Informar!"),
            24);
-    recusa(job, lote.isNull(), QStringLiteral("Informe o Lote!"), 35);
-    recusa(job, e.codigoProduto.trimmed().isEmpty(), QStringLiteral("Informe o Produto!"), 35);
-    recusa(job, e.qtdPC == 0, QStringLiteral("Informe a Quantidade de Peças!"), 35);
-    recusa(job, e.validaTara && e.tara < 0, QStringLiteral("Tara inválida, não pode ser negativa!"), 30);
-    recusa(job, e.validaPeso && e.pesoLiquido == 0, QStringLiteral("Peso inválido!\rPeso 0(zerado)!"), 30);
-    recusa(job, e.validaQtdMinima && e.qtdPC < e.qtdPcMinima,
+    refuse(job, lote.isNull(), QStringLiteral("Informe o Lote!"), 35);
+    refuse(job, e.codigoProduto.trimmed().isEmpty(), QStringLiteral("Informe o Produto!"), 35);
+    refuse(job, e.qtdPC == 0, QStringLiteral("Informe a Quantidade de Peças!"), 35);
+    refuse(job, e.validaTara && e.tara < 0, QStringLiteral("Tara inválida, não pode ser negativa!"), 30);
+    refuse(job, e.validaPeso && e.pesoLiquido == 0, QStringLiteral("Peso inválido!\rPeso 0(zerado)!"), 30);
+    refuse(job, e.validaQtdMinima && e.qtdPC < e.qtdPcMinima,
            QStringLiteral("Quantidade inferior à quantidade mínima exigida para cada caixa!\r( Mínimo: %1 )")
                .arg(e.qtdPcMinima),
            20);
-    recusa(job, e.validaQtdMaxima && e.qtdPC > e.qtdPcMaxima,
+    refuse(job, e.validaQtdMaxima && e.qtdPC > e.qtdPcMaxima,
            QStringLiteral("Quantidade superior à quantidade máxima permitida para cada caixa! ( Máximo: %1 )")
                .arg(e.qtdPcMaxima),
            20);
@@ -153,7 +153,7 @@ void verificarCaixa(LabelJobContext& job) {
 
 // The order item must be running and have no production posted by hand. A failed query refuses with
 // the server's text.
-void verificarSituacaoItem(LabelJobContext& job) {
+void checkItemStatus(LabelJobContext& job) {
     const TEtiqueta& e = job.etiqueta;
     if (!job.validouEtq)
         return;
@@ -161,17 +161,17 @@ void verificarSituacaoItem(LabelJobContext& job) {
     try {
         item = queries::orderItemState(job.session, e.idItemTabelaPcp, e.codigoProduto);
     } catch (const std::exception& erro) {
-        recusaComErro(job, erro);
+        refuseWithError(job, erro);
         return;
     }
     if (!item)
         return;
     if (item->situacao == QStringLiteral("P"))
-        recusa(job, true, QStringLiteral("Item em Pausa!"), 35);
+        refuse(job, true, QStringLiteral("Item em Pausa!"), 35);
     else if (item->situacao == QStringLiteral("C"))
-        recusa(job, true, QStringLiteral("Item já concluído!"), 35);
+        refuse(job, true, QStringLiteral("Item já concluído!"), 35);
     else
-        recusa(job, item->quantidadeProduzida > 0,
+        refuse(job, item->quantidadeProduzida > 0,
                QStringLiteral("Operação não permitida! Já existe lançamento de produção manual para este "
                               "produto %1 e OP %2 !")
                    .arg(e.codigoProduto, numberText(e.idTabelaPcp)),
@@ -182,7 +182,7 @@ void verificarSituacaoItem(LabelJobContext& job) {
 // counted in units) closes the item. An ordinary label is still accepted; a raw-material return may
 // not exceed it. The item's first box is never compared, nor an item without a programmed quantity.
 // Database errors are ignored.
-void verificarQuantidadeProgramada(LabelJobContext& job) {
+void checkScheduledQuantity(LabelJobContext& job) {
     const TEtiqueta& e = job.etiqueta;
     if (!job.validouEtq || !e.OrdemProducaoGenerica)
         return;
@@ -206,24 +206,24 @@ void verificarQuantidadeProgramada(LabelJobContext& job) {
     } catch (const std::exception&) {
     }
     if (retorno)
-        recusa(job, true,
+        refuse(job, true,
                QStringLiteral("Peso do retorno Matéria-Prima, ultrapassou o item programado na OP!"), 35);
 }
 
 // The product has a description in the label's language, and the weight lies in the accepted range.
-void verificarIdiomaEFaixaPeso(LabelJobContext& job) {
+void checkLanguageAndWeightRange(LabelJobContext& job) {
     const TEtiqueta& e = job.etiqueta;
     if (job.validouEtq && e.validaIdiomaProduto) {
         const std::optional<QString> condicao = languageCondition(e.idIdioma);
         const QVariant descricao =
-            condicao ? buscaOuNulo(job, QStringLiteral("ORVEX_VEN.PRODUTO_PCP"), QStringLiteral("DESCRICAO"),
-                                   QStringLiteral("SEQUENCIAL_PRODUTO"), *condicao, e.sequencialProduto)
+            condicao ? findOrNull(job, QStringLiteral("ORVEX_VEN.PRODUTO_PCP"), QStringLiteral("DESCRICAO"),
+                                  QStringLiteral("SEQUENCIAL_PRODUTO"), *condicao, e.sequencialProduto)
                      : QVariant();
-        recusa(job, descricao.isNull(), QStringLiteral("Idioma não cadastrado para o produto selecionado!"),
+        refuse(job, descricao.isNull(), QStringLiteral("Idioma não cadastrado para o produto selecionado!"),
                20);
     }
     if (job.validouEtq && e.validaPesoMinimoMaximo)
-        recusa(job, e.pesoLiquido > e.pesoMaximo || e.pesoLiquido < e.pesoMinimo,
+        refuse(job, e.pesoLiquido > e.pesoMaximo || e.pesoLiquido < e.pesoMinimo,
                QStringLiteral("Peso inválido!\rDeve estar entre %1 Kg e %2 Kg")
                    .arg(fixedText(e.pesoMinimo, 3), fixedText(e.pesoMaximo, 3)),
                23);
@@ -231,7 +231,7 @@ void verificarIdiomaEFaixaPeso(LabelJobContext& job) {
 
 // The production date may lie at most the materials parameters' days ahead of the server's day.
 // Database errors are ignored.
-void verificarDataProducao(LabelJobContext& job, const QDateTime& agora) {
+void checkProductionDate(LabelJobContext& job, const QDateTime& agora) {
     const TEtiqueta& e = job.etiqueta;
     if (!job.validouEtq || !e.validarDataValidade)
         return;
@@ -244,7 +244,7 @@ void verificarDataProducao(LabelJobContext& job, const QDateTime& agora) {
     if (!dias)
         return;
     const QDate limite = agora.date().addDays(*dias);
-    recusa(job, e.dataProducao.date() > limite,
+    refuse(job, e.dataProducao.date() > limite,
            QStringLiteral("Data de Produção(%1) inválida!!\rA maior data possível setada nos parâmetros de "
                           "Materiais (parâmetro \"Dias Futuro Estoque\") é %2.\rAltere o parâmetro ou "
                           "modifique a data de produção na Ordem de Produção.")
@@ -253,33 +253,33 @@ void verificarDataProducao(LabelJobContext& job, const QDateTime& agora) {
 }
 
 // A label never carries an expiry date already past on the server's clock.
-void verificarDataValidade(LabelJobContext& job, const QDateTime& agora) {
+void checkExpiryDate(LabelJobContext& job, const QDateTime& agora) {
     const TEtiqueta& e = job.etiqueta;
     if (!job.validouEtq)
         return;
-    recusa(job, e.dataValidade < agora,
+    refuse(job, e.dataValidade < agora,
            QStringLiteral("Data de Validade(%1) inválida!!").arg(dayText(e.dataValidade.date())), 20);
 }
 
 // The order must have been started by the production control. Database errors are ignored.
-void verificarOrdemIniciada(LabelJobContext& job) {
+void checkOrderStarted(LabelJobContext& job) {
     QString situacao;
     try {
         situacao = queries::orderState(job.session, job.etiqueta.idTabelaPcp);
     } catch (const std::exception&) {
         return;
     }
-    recusa(job, situacao != QStringLiteral("Iniciada"), ordemNaoIniciada(), 25);
+    refuse(job, situacao != QStringLiteral("Iniciada"), orderNotStarted(), 25);
 }
 
 // The yield rules of deboning lines: the order is started and a produced product has its yield
 // parameter. Database errors are ignored.
-void verificarRendimento(LabelJobContext& job) {
+void checkYield(LabelJobContext& job) {
     const TEtiqueta& e = job.etiqueta;
     if (!e.utilizaRendimento || e.origemProcessoLinha != QStringLiteral("D"))
         return;
     if (job.validouEtq)
-        verificarOrdemIniciada(job);
+        checkOrderStarted(job);
     if (!job.validouEtq || e.producao != 1)
         return;
     bool possui = true;
@@ -288,7 +288,7 @@ void verificarRendimento(LabelJobContext& job) {
     } catch (const std::exception&) {
         return;
     }
-    recusa(job, !possui,
+    refuse(job, !possui,
            QStringLiteral("Rendimento ativado!!!\rProduto %1 não possui \"parâmetro de rendimento\" "
                           "cadastrado.\rProcesso abortado!")
                .arg(e.codigoProduto.trimmed()),
@@ -297,7 +297,7 @@ void verificarRendimento(LabelJobContext& job) {
 
 // A box made from a traced reception item may not take more than what is left of it, when the item is
 // weighed in kilograms. A failed query refuses with the server's text.
-void verificarSaldoRastreado(LabelJobContext& job) {
+void checkTracedBalance(LabelJobContext& job) {
     const TEtiqueta& e = job.etiqueta;
     if (!job.validouEtq || e.idRastreioOrigem.isNull())
         return;
@@ -305,7 +305,7 @@ void verificarSaldoRastreado(LabelJobContext& job) {
     try {
         verificarSaldoRastreio(job, rastreio, e.idRastreioOrigem);
     } catch (const std::exception& erro) {
-        recusaComErro(job, erro);
+        refuseWithError(job, erro);
         return;
     }
     if (rastreio.unidadeMedida.toUpper() != QStringLiteral("KG"))
@@ -313,7 +313,7 @@ void verificarSaldoRastreado(LabelJobContext& job) {
     const bool insuficiente = e.etiquetaRetornoMateriaPrima
                                   ? rastreio.saldoProduzir < e.pesoRetornoMateriaPrima
                                   : e.pesoLiquido > rastreio.saldoProduzir;
-    recusa(
+    refuse(
         job, insuficiente,
         QStringLiteral("Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: %1 Kg, Quantidade "
                        "Produzida %2 Kg. Ordem de Recebimento %3 de %4 ID. Rastreio: %5")
@@ -326,12 +326,12 @@ void verificarSaldoRastreado(LabelJobContext& job) {
 // A raw-material return needs a started order and enough weight entered into the order's production in
 // piece types the product takes back. The balance is told even when the label is already refused.
 // Database errors are ignored.
-void verificarRetorno(LabelJobContext& job) {
+void checkReturn(LabelJobContext& job) {
     const TEtiqueta& e = job.etiqueta;
     if (!e.etiquetaRetornoMateriaPrima)
         return;
     if (job.validouEtq)
-        verificarOrdemIniciada(job);
+        checkOrderStarted(job);
     double saldo = 0;
     try {
         saldo = queries::largestReturnBalance(job.session, e.idTabelaPcp, e.sequencialProduto).value_or(0);
@@ -340,7 +340,7 @@ void verificarRetorno(LabelJobContext& job) {
     }
     if (saldo - e.pesoRetornoMateriaPrima < 0) {
         job.validouEtq = false;
-        job.mostraMensagem(
+        job.displayMessage(
             QStringLiteral("Atenção! Não há saldo para realizar o Retorno de Estoque. Para esta "
                            "operação é necessário que exista ao menos %1Kg lançados na Entrada "
                            "da Produção !")
@@ -364,24 +364,24 @@ void validarEtiqueta(LabelJobContext& job) {
     try {
         agora = core::DataHoraServidor(job.session);
     } catch (const std::exception& erro) {
-        recusaComErro(job, erro);
+        refuseWithError(job, erro);
     }
 
-    verificarPecasMateriaPrima(job);
+    checkRawMaterialPieces(job);
     if (e.origemProcessoLinha == QStringLiteral("T")) {
         if (job.validouEtq)
-            verificarCodigoFabrica(job);
+            checkFactoryCode(job);
     } else {
-        verificarCaixa(job);
-        verificarSituacaoItem(job);
-        verificarQuantidadeProgramada(job);
-        verificarIdiomaEFaixaPeso(job);
+        checkBoxRecord(job);
+        checkItemStatus(job);
+        checkScheduledQuantity(job);
+        checkLanguageAndWeightRange(job);
     }
-    verificarDataProducao(job, agora);
-    verificarDataValidade(job, agora);
-    verificarRendimento(job);
-    verificarSaldoRastreado(job);
-    verificarRetorno(job);
+    checkProductionDate(job, agora);
+    checkExpiryDate(job, agora);
+    checkYield(job);
+    checkTracedBalance(job);
+    checkReturn(job);
 }
 
 } // namespace labels

@@ -99,7 +99,7 @@ void TGeraEtiquetaTesteira::terminateAll() {
     JobConnections::clear();
 }
 
-void TGeraEtiquetaTesteira::exibirMensagem(const QString& texto, int tamanhoFonte, bool somErro) {
+void TGeraEtiquetaTesteira::showMessage(const QString& texto, int tamanhoFonte, bool somErro) {
     ui_.call([texto, tamanhoFonte, somErro] {
         job_screen::exibirMensagemSincronizada(texto, tamanhoFonte, somErro);
     });
@@ -119,22 +119,22 @@ void TGeraEtiquetaTesteira::Execute() {
                 break;
             }
             ++job_.etiqueta.iteracaoEtiquetas;
-            gerarEtiqueta();
+            generateLabel();
             if (job_.etiqueta.etiquetaRetornoMateriaPrima && !job_.validouEtq)
                 break;
             // The next label could only fail again, with a message of its own.
-            if (job_.conexaoPerdida())
+            if (job_.connectionLost())
                 break;
         }
     } catch (const core::SilentAbort&) {
         // The step that ended the job has told the operator why.
     } catch (const std::exception& erro) {
-        job_.mostraMensagem(QString::fromUtf8(erro.what()), 12, true);
+        job_.displayMessage(QString::fromUtf8(erro.what()), 12, true);
     }
     // A step that ends the job without a word (a second copy's mark) still leaves the operator told
     // that the station lost its connection.
-    if (job_.conexaoPerdida())
-        job_.avisaConexaoPerdida();
+    if (job_.connectionLost())
+        job_.warnConnectionLost();
     FprocessoTerminado = true;
     if (portas.owns_lock())
         portas.unlock();
@@ -171,7 +171,7 @@ void TGeraEtiquetaTesteira::prepararExecucao() {
 }
 
 // One label, in the order the station's bookkeeping relies on.
-void TGeraEtiquetaTesteira::gerarEtiqueta() {
+void TGeraEtiquetaTesteira::generateLabel() {
     TEtiqueta& etiqueta = job_.etiqueta;
     if (etiqueta.numeroCaixa.toUpper() != QStringLiteral("ISENTO") &&
         (etiqueta.numeroCaixa.trimmed().isEmpty() || etiqueta.iteracaoEtiquetas > 1))
@@ -203,17 +203,17 @@ void TGeraEtiquetaTesteira::gerarEtiqueta() {
             }
             impressa = imprimirLayout(job_, false);
         } catch (const core::SilentAbort&) {
-            desfazCaixaInterrompida(QString());
+            undoInterruptedBox(QString());
             throw;
         } catch (const std::exception& erro) {
-            desfazCaixaInterrompida(QString::fromUtf8(erro.what()));
+            undoInterruptedBox(QString::fromUtf8(erro.what()));
             throw;
         }
         // The primary print has ended: its label printed, or the layout undid the box, or the label went
         // out before a later step failed and the box keeps it.
         job_.caixaSemEtiqueta = false;
         if (impressa)
-            impressa = imprimirSegundaEtiqueta();
+            impressa = printSecondLabel();
         if (!impressa && etiqueta.seta2ViaImpressa)
             registrarSegundaVia(0);
     }
@@ -232,7 +232,7 @@ void TGeraEtiquetaTesteira::gerarEtiqueta() {
     });
 
     if (job_.validouEtq && registrada && (job_.etiquetaImpressa || !etiqueta.imprimeTesteira))
-        confirmarPesagem();
+        confirmWeighing();
     else
         etiqueta.retornoValidacaoTesteira = job_.etiquetaImpressa;
 }
@@ -241,7 +241,7 @@ void TGeraEtiquetaTesteira::gerarEtiqueta() {
 // timeout, a layout that cannot be found) leaves no box without its label: the box is undone with the
 // failure as its motive, on a new session when the job's own is lost, or left to the undo journal. The
 // failure itself still ends the job.
-void TGeraEtiquetaTesteira::desfazCaixaInterrompida(const QString& erro) {
+void TGeraEtiquetaTesteira::undoInterruptedBox(const QString& erro) {
     if (!job_.caixaSemEtiqueta)
         return;
     QString texto = erro;
@@ -260,7 +260,7 @@ void TGeraEtiquetaTesteira::desfazCaixaInterrompida(const QString& erro) {
 // The secondary layout of a box whose primary label printed. The box keeps its label whatever happens
 // here, and counts as printed: when the second label does not print the operator is told to print it
 // with a second copy. Returns whether the second label printed.
-bool TGeraEtiquetaTesteira::imprimirSegundaEtiqueta() {
+bool TGeraEtiquetaTesteira::printSecondLabel() {
     const QString aviso =
         QStringLiteral("A segunda etiqueta da caixa %1 não foi impressa.\rUse a 2ª via para "
                        "imprimi-la.")
@@ -270,12 +270,12 @@ bool TGeraEtiquetaTesteira::imprimirSegundaEtiqueta() {
         impressa = imprimirLayout(job_, true);
     } catch (...) {
         job_.etiquetaImpressa = true;
-        job_.mostraMensagem(aviso, 20, true);
+        job_.displayMessage(aviso, 20, true);
         throw;
     }
     job_.etiquetaImpressa = true;
     if (!impressa)
-        job_.mostraMensagem(aviso, 20, true);
+        job_.displayMessage(aviso, 20, true);
     return impressa;
 }
 
@@ -313,7 +313,7 @@ void TGeraEtiquetaTesteira::insereSegundaVia() {
 
 // The green panel tells the operator the box is done; the pause only serves the panel, so a job with no
 // panel to show goes straight on. Terminate or WaitFor cut the pause short.
-void TGeraEtiquetaTesteira::confirmarPesagem() {
+void TGeraEtiquetaTesteira::confirmWeighing() {
     const TEtiqueta& etiqueta = job_.etiqueta;
     if (etiqueta.pnlConfirmaPesagem.isNull())
         return;

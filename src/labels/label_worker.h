@@ -44,22 +44,22 @@ public:
     static void terminateAll();
 
     // The job's own record and outcome flags; read them only after WaitFor.
-    const LabelJobContext& contexto() const { return job_; }
+    const LabelJobContext& context() const { return job_; }
 
 private:
     TGeraEtiquetaTesteira(const TEtiqueta& etiqueta, bool etiquetaInterna, JobSession session);
 
     void Execute();
     void prepararExecucao();
-    void gerarEtiqueta();
-    void desfazCaixaInterrompida(const QString& erro);
-    bool imprimirSegundaEtiqueta();
+    void generateLabel();
+    void undoInterruptedBox(const QString& erro);
+    bool printSecondLabel();
     void registrarSegundaVia(int segundaVia);
     void insereSegundaVia();
-    void confirmarPesagem();
+    void confirmWeighing();
     void finish();
 
-    void exibirMensagem(const QString& texto, int tamanhoFonte, bool somErro) override;
+    void showMessage(const QString& texto, int tamanhoFonte, bool somErro) override;
 
     LabelJobContext job_;
     JobSession session_;

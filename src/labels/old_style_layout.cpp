@@ -16,11 +16,11 @@ QString quotedLiteral(const QString& text) {
     return u'\'' + quoted + u'\'';
 }
 
-QString expressaoCampo(const CampoLayout& campo, ColumnKind kind, const QString& coluna) {
+QString fieldExpression(const CampoLayout& campo, ColumnKind kind, const QString& coluna) {
     const QString f = quotedLiteral(campo.formato);
     QString valor; // the field's text before padding or trimming
     bool numero = false;
-    if (!campo.valorDeColuna()) {
+    if (!campo.columnValue()) {
         valor = quotedLiteral(campo.conteudo);
     } else {
         const QString c = quotedIdentifier(coluna);
@@ -57,11 +57,11 @@ QString expressaoCampo(const CampoLayout& campo, ColumnKind kind, const QString&
 void ListaSelecao::montarCampoLayout(const CampoLayout& campo, ColumnKind kind, const QString& coluna) {
     if (campo.unicode())
         unicode_ = true;
-    const QString expressao = expressaoCampo(campo, kind, coluna);
+    const QString expressao = fieldExpression(campo, kind, coluna);
     if (expressao.isEmpty())
         return;
     expressoes_.append(expressao);
-    valores_.push_back(campo.valorDeColuna());
+    valores_.push_back(campo.columnValue());
 }
 
 QString ListaSelecao::sql() const {
@@ -75,7 +75,7 @@ QString consultaFinal(const ListaSelecao& lista, const QString& consultaEtiqueta
     return lista.sql() + QStringLiteral("   FROM (") + consultaEtiqueta + fim;
 }
 
-QString aparado(const QString& texto) {
+QString trimmedText(const QString& texto) {
     qsizetype inicio = 0;
     qsizetype fim = texto.size();
     while (inicio < fim && texto[inicio].unicode() <= u' ')
@@ -85,7 +85,7 @@ QString aparado(const QString& texto) {
     return texto.mid(inicio, fim - inicio);
 }
 
-QStringList linhasDoRegistro(const QStringList& colunas, const QStringList& valores) {
+QStringList recordLines(const QStringList& colunas, const QStringList& valores) {
     QStringList linhas;
     QString registro;
     QString linha;
@@ -94,14 +94,14 @@ QStringList linhasDoRegistro(const QStringList& colunas, const QStringList& valo
         const QString deste = colunas[i].section(u'_', 0, 0);
         if (primeira || deste.compare(registro, Qt::CaseInsensitive) != 0) {
             // The row's first column also closes the (empty) line the row starts with.
-            linhas.append(aparado(linha));
+            linhas.append(trimmedText(linha));
             linha.clear();
             registro = deste;
             primeira = false;
         }
         linha += valores.value(i);
     }
-    linhas.append(aparado(linha));
+    linhas.append(trimmedText(linha));
     return linhas;
 }
 

@@ -26,7 +26,7 @@ struct CampoLayout {
     bool eliminaEspacoVazio = false;
     bool fixo = false; // the register pads every field to its width
 
-    bool valorDeColuna() const { return tipo == u"V" || tipo == u"U"; }
+    bool columnValue() const { return tipo == u"V" || tipo == u"U"; }
     bool unicode() const { return tipo == u"U"; }
 };
 
@@ -36,7 +36,7 @@ QString quotedLiteral(const QString& text);
 // The field's expression with its alias, or empty when a column field's column is of a kind that prints
 // nothing. `kind` and `coluna` (the column's name as the label query reports it) are read for column
 // fields only.
-QString expressaoCampo(const CampoLayout& campo, platform::db::ColumnKind kind, const QString& coluna);
+QString fieldExpression(const CampoLayout& campo, platform::db::ColumnKind kind, const QString& coluna);
 
 // The select list being built, field by field, and what each of its columns is.
 class ListaSelecao {
@@ -50,7 +50,7 @@ public:
     // "SELECT " + the expressions, separated by ", " and a line break.
     QString sql() const;
     // Whether column i of the final query holds a value of the label query (not constant layout text).
-    bool valorDeColuna(int coluna) const { return valores_.at(static_cast<size_t>(coluna)); }
+    bool columnValue(int coluna) const { return valores_.at(static_cast<size_t>(coluna)); }
 
 private:
     QStringList expressoes_;
@@ -66,9 +66,9 @@ QString consultaFinal(const ListaSelecao& lista, const QString& consultaEtiqueta
 // The lines of one result row: an empty line, then one line per run of consecutive columns of the same
 // register, the values joined and the line trimmed at both ends. A column's register is its name up to
 // the first "_" (the data layer may number repeated names, as X2_1), compared without regard to case.
-QStringList linhasDoRegistro(const QStringList& colunas, const QStringList& valores);
+QStringList recordLines(const QStringList& colunas, const QStringList& valores);
 
 // Blanks (and control characters) removed from both ends, as the print lines are trimmed.
-QString aparado(const QString& texto);
+QString trimmedText(const QString& texto);
 
 } // namespace labels

@@ -237,11 +237,11 @@ bool imprimirPorta(LabelJobContext& job, const QString& arquivo, const QString& 
 
     const PrintFile lido = readPrintFile(arquivo);
     if (lido.status == PrintFile::readFailed)
-        job.mostraMensagem(QStringLiteral("Problemas ao ler o arquivo de impressão \"") + arquivo +
+        job.displayMessage(QStringLiteral("Problemas ao ler o arquivo de impressão \"") + arquivo +
                                QStringLiteral("\"!"),
                            kFontePorta, true);
     else if (lido.status == PrintFile::openFailed)
-        job.mostraMensagem(QStringLiteral("Problemas ao acessar o arquivo de impressão \"") + arquivo +
+        job.displayMessage(QStringLiteral("Problemas ao acessar o arquivo de impressão \"") + arquivo +
                                QStringLiteral("\"!"),
                            kFontePorta, true);
     if (lido.texto.isEmpty())
@@ -249,9 +249,9 @@ bool imprimirPorta(LabelJobContext& job, const QString& arquivo, const QString& 
 
     const std::optional<PortOutcome> saida = deliverLabel(porta, lido.texto);
     if (!saida)
-        job.mostraMensagem(anyOtherFailure(porta), kFontePorta, true);
+        job.displayMessage(anyOtherFailure(porta), kFontePorta, true);
     else if (!saida->ok())
-        job.mostraMensagem(failureMessage(*saida, porta), kFontePorta, true);
+        job.displayMessage(failureMessage(*saida, porta), kFontePorta, true);
     return job.disparaSomErro;
 }
 
@@ -262,24 +262,24 @@ int imprimirSpool(LabelJobContext& job, const QString& arquivo, const QString& i
     case SpoolOutcome::none:
         return 0;
     case SpoolOutcome::queue:
-        job.mostraMensagem(
+        job.displayMessage(
             QStringLiteral("Impressora Padrão não localizada !\rCaso não exista impressora Padrão "
                            "Instale uma ou use impressão diretamente para porta da Impressora "
                            "selecionando por exemplo a porta \"LPT1\"!"),
             kFonteSpool, true);
         break;
     case SpoolOutcome::createJob:
-        job.mostraMensagem(
+        job.displayMessage(
             withErrorCode("Problemas ao adicionar a impressão na fila de Impressão!", spool.code),
             kFonteSpool, true);
         break;
     case SpoolOutcome::sendData:
-        job.mostraMensagem(
+        job.displayMessage(
             withErrorCode("Problemas ao transferir dados da impressão para fila de Impressão!", spool.code),
             kFonteSpool, true);
         break;
     case SpoolOutcome::finishJob:
-        job.mostraMensagem(
+        job.displayMessage(
             withErrorCode("Problemas ao escalonar impressão na fila de Impressão!", spool.code), kFonteSpool,
             true);
         break;

@@ -4,7 +4,7 @@
 
 namespace labels {
 
-QString valorSemComandos(const QString& valor) {
+QString valueWithoutCommands(const QString& valor) {
     QString seguro = valor;
     seguro.replace(u'^', u' ');
     seguro.replace(u'~', u' ');
@@ -23,7 +23,7 @@ bool ZplTemplate::contem(const QString& marcador, Qt::CaseSensitivity cs) const 
 }
 
 void ZplTemplate::trocar(const QString& marcador, Qt::CaseSensitivity cs, const QString& valor) {
-    const QString seguro = valorSemComandos(valor);
+    const QString seguro = valueWithoutCommands(valor);
     std::vector<Trecho> novos;
     novos.reserve(trechos_.size());
     for (Trecho& t : trechos_) {
@@ -54,7 +54,7 @@ void ZplTemplate::substituir(const QString& coluna, const QString& valor) {
         trocar(unicode, Qt::CaseSensitive, core::HexParaTexto(valor));
 }
 
-QString ZplTemplate::texto() const {
+QString ZplTemplate::text() const {
     QString texto;
     for (const Trecho& t : trechos_)
         texto += t.texto;

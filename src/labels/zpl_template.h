@@ -14,7 +14,7 @@
 namespace labels {
 
 // The value with '^' and '~' replaced by blanks.
-QString valorSemComandos(const QString& valor);
+QString valueWithoutCommands(const QString& valor);
 
 class ZplTemplate {
 public:
@@ -25,7 +25,7 @@ public:
     // occurrence of that gets `valor` decoded with core::HexParaTexto.
     void substituir(const QString& coluna, const QString& valor);
 
-    QString texto() const;
+    QString text() const;
 
 private:
     struct Trecho {

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         // The text of the layout, quoted: the statement reads it as one literal or identifier. The width is
         // written as stored, so only a width of digits is held to that.
-        const QString expressao = labels::expressaoCampo(campo, kind, coluna);
+        const QString expressao = labels::fieldExpression(campo, kind, coluna);
         if (!expressao.isEmpty() && digitsOnly(campo.tamanho)) {
             const auto statement = parsed(QStringLiteral("SELECT ") + expressao + QStringLiteral(" FROM t"));
             fuzz::require(statement && statement->parameters.isEmpty(), "layout text is no parameter");
@@ -72,10 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         colunas.append(in.utf8Piece());
         valores.append(in.utf8Piece());
     }
-    const QStringList linhas = labels::linhasDoRegistro(colunas, valores);
+    const QStringList linhas = labels::recordLines(colunas, valores);
     fuzz::require(!linhas.isEmpty() && linhas.size() <= colunas.size() + 1, "a line per register run");
     for (const QString& linha : linhas) {
-        fuzz::require(labels::aparado(linha) == linha, "lines are trimmed");
+        fuzz::require(labels::trimmedText(linha) == linha, "lines are trimmed");
         fuzz::require(linha.isEmpty() || (linha.front().unicode() > u' ' && linha.back().unicode() > u' '),
                       "no blank at either end");
     }

@@ -21,14 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QString coluna = in.utf8Piece();
         const QString valor = in.utf8Piece();
         zpl.substituir(coluna, valor);
-        fuzz::require(commandCharacters(zpl.texto()) <= commands, "values add no ZPL command");
-        fuzz::require(commandCharacters(labels::valorSemComandos(valor)) == 0,
+        fuzz::require(commandCharacters(zpl.text()) <= commands, "values add no ZPL command");
+        fuzz::require(commandCharacters(labels::valueWithoutCommands(valor)) == 0,
                       "a value has its commands blanked");
     }
     // A marker-looking value: filling a column that the value names leaves the value alone.
     labels::ZplTemplate pair(QStringLiteral("^FD<<A>>^FS^FD<<B>>^FS"));
     pair.substituir(QStringLiteral("A"), QStringLiteral("<<B>>") + modelo);
     pair.substituir(QStringLiteral("B"), QStringLiteral("x"));
-    fuzz::require(pair.texto().startsWith(QStringLiteral("^FD<<B>>")), "a value is never filled again");
+    fuzz::require(pair.text().startsWith(QStringLiteral("^FD<<B>>")), "a value is never filled again");
     return 0;
 }

@@ -45,7 +45,7 @@ struct Mensagem {
 
 class Mensagens : public JobMessages {
 public:
-    void exibirMensagem(const QString& texto, int fonte, bool som) override {
+    void showMessage(const QString& texto, int fonte, bool som) override {
         lista.push_back({texto, fonte, som});
     }
     std::vector<Mensagem> lista;
@@ -446,7 +446,7 @@ TEST_F(LabelLayoutTest, ParametersThatTheDatabaseAnswers) {
     job.etiqueta.codigoEmpresa = qlonglong(77);
     const QStringList usados{"MAQUINA", "CODIGO_EMPRESA", "EMPRESA", "EMPRESA_CONECTADA"};
 
-    const TParametrosEtiquetaList novo = montarParametrosEtiqueta(job, LayoutStyle::New, usados);
+    const TParametrosEtiquetaList novo = buildLabelParameters(job, LayoutStyle::New, usados);
     ASSERT_EQ(novo.Count(), 6);
     EXPECT_EQ(valor("SELECT count(*) FROM orvex_pcp.parametro_balanca WHERE estacao = 'ESTACAO-DEMO' "
                     "AND CAST(id_parametro_balanca AS text) = '" +
@@ -462,14 +462,13 @@ TEST_F(LabelLayoutTest, ParametersThatTheDatabaseAnswers) {
 
     // A line the database does not know: the old style falls back on the record's company.
     job.etiqueta.idLinhaProducao = 999;
-    EXPECT_EQ(montarParametrosEtiqueta(job, LayoutStyle::Old, usados).GetParam("EMPRESA")->valor.toInt(), 77);
-    EXPECT_TRUE(montarParametrosEtiqueta(job, LayoutStyle::New, usados).GetParam("EMPRESA")->valor.isNull());
+    EXPECT_EQ(buildLabelParameters(job, LayoutStyle::Old, usados).GetParam("EMPRESA")->valor.toInt(), 77);
+    EXPECT_TRUE(buildLabelParameters(job, LayoutStyle::New, usados).GetParam("EMPRESA")->valor.isNull());
     job.etiqueta.idLinhaProducao = 0;
-    EXPECT_EQ(
-        montarParametrosEtiqueta(job, LayoutStyle::New, usados).GetParam("CODIGO_EMPRESA")->valor.toInt(),
-        77);
+    EXPECT_EQ(buildLabelParameters(job, LayoutStyle::New, usados).GetParam("CODIGO_EMPRESA")->valor.toInt(),
+              77);
     // Old-style layouts take no extra parameters.
-    EXPECT_EQ(montarParametrosEtiqueta(job, LayoutStyle::Old, {"LOCAL"}).Count(), 0);
+    EXPECT_EQ(buildLabelParameters(job, LayoutStyle::Old, {"LOCAL"}).Count(), 0);
 }
 
 TEST_F(LabelLayoutTest, NumberPicturesWithTheLabelsSeparatorsForEveryNumberType) {

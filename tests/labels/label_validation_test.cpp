@@ -40,7 +40,7 @@ std::ostream& operator<<(std::ostream& out, const Mensagem& m) {
 // What the operator was shown, in order.
 class Mensagens : public labels::JobMessages {
 public:
-    void exibirMensagem(const QString& texto, int tamanhoFonte, bool somErro) override {
+    void showMessage(const QString& texto, int tamanhoFonte, bool somErro) override {
         EXPECT_TRUE(somErro) << texto.toStdString();
         vistas.push_back({texto, tamanhoFonte});
     }
@@ -825,10 +825,10 @@ TEST(LabelValidationJobTest, ARefusedReturnWritesNothingAndStopsTheJob) {
     ASSERT_TRUE(station::test::waitUntil([&] { return job->processoTerminado(); }, 30000));
     job->WaitFor();
 
-    EXPECT_FALSE(job->contexto().validouEtq);
-    EXPECT_EQ(job->contexto().etiqueta.iteracaoEtiquetas, 1);
-    EXPECT_DOUBLE_EQ(job->contexto().etiqueta.pesoRetornoMateriaPrima, 20);
-    EXPECT_DOUBLE_EQ(job->contexto().etiqueta.qtdeEtiquetaRetorno, 4);
+    EXPECT_FALSE(job->context().validouEtq);
+    EXPECT_EQ(job->context().etiqueta.iteracaoEtiquetas, 1);
+    EXPECT_DOUBLE_EQ(job->context().etiqueta.pesoRetornoMateriaPrima, 20);
+    EXPECT_DOUBLE_EQ(job->context().etiqueta.qtdeEtiquetaRetorno, 4);
     EXPECT_EQ(admin.scalar("SELECT count(*) FROM orvex_pcp.lote_entrada").value(), caixasAntes);
     ASSERT_EQ(answerer.seen.size(), 1) << answerer.seen.join('\n').toStdString();
     EXPECT_TRUE(answerer.seen[0].startsWith("message: Rastreabilidade Ativada para esta OP!"))

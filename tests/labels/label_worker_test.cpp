@@ -420,9 +420,9 @@ TEST_P(LabelJobLosingItsConnection, TellsTheOperatorOnceInTheStationsWordsAndSto
     EXPECT_EQ(boxNumbersOfTheJob().size(), static_cast<size_t>(c.boxesKept));
     EXPECT_TRUE(waitLong([&] { return printer.jobs.size() == c.boxesKept; }));
     EXPECT_EQ(printer.connections, c.boxesKept);
-    EXPECT_EQ(job->contexto().mensagemSincronizada.toStdString(), core::connectionLostText().toStdString());
-    EXPECT_EQ(!job->contexto().mensagemTecnica.isEmpty(), c.stepSaidSomething)
-        << job->contexto().mensagemTecnica.toStdString();
+    EXPECT_EQ(job->context().mensagemSincronizada.toStdString(), core::connectionLostText().toStdString());
+    EXPECT_EQ(!job->context().mensagemTecnica.isEmpty(), c.stepSaidSomething)
+        << job->context().mensagemTecnica.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -609,7 +609,7 @@ TEST_F(LabelJobTest, ASecondLabelThatDoesNotPrintKeepsTheBoxAndTellsTheOperator)
         EXPECT_TRUE(aviso.endsWith(QString::fromUtf8("Use a 2ª via para imprimi-la.")))
             << aviso.toStdString();
         EXPECT_EQ(shown, c.confirmed);
-        EXPECT_TRUE(job->contexto().etiquetaImpressa);
+        EXPECT_TRUE(job->context().etiquetaImpressa);
     }
 }
 

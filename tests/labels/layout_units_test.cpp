@@ -86,10 +86,10 @@ TEST(ExpressaoCampo, EachFieldKindInFixedAndFreeRegisters) {
     };
     for (const auto& c : casos) {
         const QString coluna = c.campo.conteudo;
-        EXPECT_EQ(expressaoCampo(c.campo, c.kind, coluna), c.esperada) << c.esperada.toStdString();
+        EXPECT_EQ(fieldExpression(c.campo, c.kind, coluna), c.esperada) << c.esperada.toStdString();
     }
     // The column name is written as the label query reports it, a quote inside doubled.
-    EXPECT_EQ(expressaoCampo(campo("V", "peso", false, false), ColumnKind::String, "PE\"SO"),
+    EXPECT_EQ(fieldExpression(campo("V", "peso", false, false), ColumnKind::String, "PE\"SO"),
               "\"PE\"\"SO\" AS X2");
 }
 
@@ -108,9 +108,9 @@ TEST(ListaSelecao, SelectListFinalQueryAndWhatEachColumnIs) {
     EXPECT_TRUE(lista.unicode());
 
     EXPECT_EQ(lista.sql(), "SELECT '^XA' AS X1, \r\"NOME\" AS X2, \r\"HEXA\" AS X2UNICODE");
-    EXPECT_FALSE(lista.valorDeColuna(0));
-    EXPECT_TRUE(lista.valorDeColuna(1));
-    EXPECT_TRUE(lista.valorDeColuna(2));
+    EXPECT_FALSE(lista.columnValue(0));
+    EXPECT_TRUE(lista.columnValue(1));
+    EXPECT_TRUE(lista.columnValue(2));
     EXPECT_EQ(consultaFinal(lista, "SELECT :X"), "SELECT '^XA' AS X1, \r\"NOME\" AS X2, \r\"HEXA\" AS "
                                                  "X2UNICODE   FROM (SELECT :X\n) CONSULTA_ETIQUETA");
 }
@@ -119,11 +119,11 @@ TEST(LinhasDoRegistro, OneTrimmedLinePerRegisterAfterAnEmptyLine) {
     // Columns as the server names them (lower case), and as a data layer that numbers repeats would.
     const QStringList colunas{"x1", "x2", "X2_1", "x2_2", "x3", "x10"};
     const QStringList valores{"^XA", "  ^FD", "12,500 ", "  kg^FS  ", " ", "\t^XZ"};
-    EXPECT_EQ(linhasDoRegistro(colunas, valores), QStringList({"", "^XA", "^FD12,500   kg^FS", "", "^XZ"}));
+    EXPECT_EQ(recordLines(colunas, valores), QStringList({"", "^XA", "^FD12,500   kg^FS", "", "^XZ"}));
     // X1 and X10 are different registers; nothing at all still gives the row's empty line and one more.
-    EXPECT_EQ(linhasDoRegistro({"x1", "x10", "x1"}, {"a", "b", "c"}), QStringList({"", "a", "b", "c"}));
-    EXPECT_EQ(linhasDoRegistro({}, {}), QStringList({""}));
-    EXPECT_EQ(aparado(QString::fromUtf8("\r\n\t Olá \x01")), QString::fromUtf8("Olá"));
+    EXPECT_EQ(recordLines({"x1", "x10", "x1"}, {"a", "b", "c"}), QStringList({"", "a", "b", "c"}));
+    EXPECT_EQ(recordLines({}, {}), QStringList({""}));
+    EXPECT_EQ(trimmedText(QString::fromUtf8("\r\n\t Olá \x01")), QString::fromUtf8("Olá"));
 }
 
 TEST(ZplTemplate, MarkersOfTheColumnsExactCaseThenEveryCase) {
@@ -160,12 +160,12 @@ TEST(ZplTemplate, MarkersOfTheColumnsExactCaseThenEveryCase) {
     for (const auto& c : casos) {
         ZplTemplate t(QString::fromUtf8(c.modelo));
         t.substituir(QString::fromUtf8(c.coluna), QString::fromUtf8(c.valor));
-        EXPECT_EQ(t.texto(), QString::fromUtf8(c.esperado)) << c.modelo;
+        EXPECT_EQ(t.text(), QString::fromUtf8(c.esperado)) << c.modelo;
     }
     ZplTemplate t("^FD<<A>>^FS^FD<<B>>^FS");
     t.substituir("A", "<<B>>");
     t.substituir("B", "b");
-    EXPECT_EQ(t.texto(), "^FD<<B>>^FS^FDb^FS");
+    EXPECT_EQ(t.text(), "^FD<<B>>^FS^FDb^FS");
 }
 
 // ----- label parameters --------------------------------------------------------------------------------
@@ -192,18 +192,18 @@ TEST(ParametrosEtiqueta, OnlyTheUsedOnesInTheTablesOrderWithTheirTypes) {
     const QStringList usados{"banda",           "DATA_VALIDADE", "NUMERO_CAIXA", "DATA",
                              "RASTREABILIDADE", "PESO",          "CODIGO_BARRA", "FOO"};
 
-    const TParametrosEtiquetaList antigo = montarParametrosEtiqueta(job, LayoutStyle::Old, usados);
+    const TParametrosEtiquetaList antigo = buildLabelParameters(job, LayoutStyle::Old, usados);
     ASSERT_EQ(antigo.Count(), 4);
     EXPECT_EQ(antigo.Get(0)->nome, "NUMERO_CAIXA");
     EXPECT_EQ(antigo.Get(1)->nome, "PESO");
     EXPECT_EQ(antigo.Get(1)->tipoDados, ParameterType::Float);
     EXPECT_EQ(antigo.Get(2)->nome, "DATA_VALIDADE");
     EXPECT_EQ(antigo.Get(2)->tipoDados, ParameterType::Date);
-    EXPECT_EQ(valorNoTipo(antigo.Get(2)->valor, antigo.Get(2)->tipoDados), QVariant(QDate(2027, 1, 14)));
+    EXPECT_EQ(valueInType(antigo.Get(2)->valor, antigo.Get(2)->tipoDados), QVariant(QDate(2027, 1, 14)));
     EXPECT_EQ(antigo.Get(3)->nome, "BANDA");
     EXPECT_EQ(antigo.Get(3)->tipoDados, ParameterType::Integer);
 
-    const TParametrosEtiquetaList novo = montarParametrosEtiqueta(job, LayoutStyle::New, usados);
+    const TParametrosEtiquetaList novo = buildLabelParameters(job, LayoutStyle::New, usados);
     QStringList nomes;
     for (int i = 0; i < novo.Count(); ++i)
         nomes.append(novo.Get(i)->nome);
@@ -219,7 +219,7 @@ TEST(ParametrosEtiqueta, InternalLabelJobsAddTheirCountAndBarcode) {
     LabelJobContext job = jobComValores();
     job.etiqueta.etiquetaInterna = true;
     job.quantidadeEtiquetasInternas = 12;
-    const TParametrosEtiquetaList novo = montarParametrosEtiqueta(
+    const TParametrosEtiquetaList novo = buildLabelParameters(
         job, LayoutStyle::New, {"EMPRESA", "REPRESENTANTE", "QUANTIDADE_ETIQUETAS", "CODIGO_BARRA"});
     ASSERT_EQ(novo.Count(), 4);
     EXPECT_EQ(novo.GetParam("EMPRESA")->tipoDados, ParameterType::String);
@@ -228,7 +228,7 @@ TEST(ParametrosEtiqueta, InternalLabelJobsAddTheirCountAndBarcode) {
     EXPECT_EQ(novo.GetParam("QUANTIDADE_ETIQUETAS")->tipoDados, ParameterType::Integer);
     EXPECT_EQ(novo.GetParam("CODIGO_BARRA")->valor.toString(), "789");
     // Old-style layouts have none of them.
-    EXPECT_EQ(montarParametrosEtiqueta(job, LayoutStyle::Old, {"REPRESENTANTE", "CODIGO_BARRA"}).Count(), 0);
+    EXPECT_EQ(buildLabelParameters(job, LayoutStyle::Old, {"REPRESENTANTE", "CODIGO_BARRA"}).Count(), 0);
 }
 
 TEST(ParametrosEtiqueta, ValuesTakeTheirTypeOrSayTheyCannot) {
@@ -271,7 +271,7 @@ TEST(ParametrosEtiqueta, ValuesTakeTheirTypeOrSayTheyCannot) {
     };
     for (const auto& c : casos) {
         bool ok = !c.ok;
-        const QVariant valor = valorNoTipo(c.valor, c.tipo, &ok);
+        const QVariant valor = valueInType(c.valor, c.tipo, &ok);
         EXPECT_EQ(ok, c.ok) << c.valor.toString().toStdString();
         if (c.ok)
             EXPECT_EQ(valor, c.esperado) << c.valor.toString().toStdString();

@@ -347,7 +347,7 @@ TEST_F(WeighAndPrintTest, WithThePrinterDownTheBoxIsUndoneAndNothingCountsAsPrin
     ASSERT_TRUE(station::PrintPreparation::of(*station).v_gera_etiqueta()) << joined(told);
     ASSERT_TRUE(jobsEnded());
     EXPECT_FALSE(told.isEmpty()) << "the operator is told the label did not print";
-    EXPECT_FALSE(station::PrintPreparation::of(*station).v_gera_etiqueta()->contexto().etiquetaImpressa);
+    EXPECT_FALSE(station::PrintPreparation::of(*station).v_gera_etiqueta()->context().etiquetaImpressa);
     EXPECT_EQ(newBoxes().rows(), 0) << joined(told);
 }
 
@@ -373,7 +373,7 @@ TEST_F(WeighAndPrintTest, WithAPrinterThatNeverReadsTheLabelTheBoxIsUndone) {
                                             "impressora !\nImpressora não respondeu ao status !")
                                  .arg(silent.address()))
                   .toStdString());
-    EXPECT_FALSE(station::PrintPreparation::of(*station).v_gera_etiqueta()->contexto().etiquetaImpressa);
+    EXPECT_FALSE(station::PrintPreparation::of(*station).v_gera_etiqueta()->context().etiquetaImpressa);
     EXPECT_EQ(newBoxes().rows(), 0) << joined(told);
     QSettings(core::LibrarySettings::fileName(), QSettings::IniFormat).remove(QStringLiteral("printer"));
 }
