@@ -318,16 +318,12 @@ signals:
     void weighAndPrintRun(QObject* sender);
 
 public:
-    // The scale (serial, TCP or weight file) is the ScaleConnection's (scale_connection.h).
-
-    // -- print preparation: station/print_preparation.h ----------------------------------------------
-    // -- weigh and print: station/weigh_and_print.h, which BitBtn31Click runs ------------------------
-
-    // -- tares and standard weight: station/tares_and_standard_weight.h -------------------------------
-    // The screen keeps GroupBox2, CheckBox5, cbPesoPadraoVariavel, ndtPesoPadrao, B_Tara and lblTara.
-
-    // -- line and process switching: station/line_and_process_switch.h, with station/line_setup.h, which
-    // the start-up shares.
+    // The station's parts, each a child of the screen found with its of() (station/station_part.h):
+    // EnteredProduct (the product, its details, lot and pallet, which the others share), ProductEntry and
+    // ProductConfirmation, OrderSelection, TaresAndStandardWeight, ScaleConnection (serial, TCP or weight
+    // file, with the weighing loop), WeighAndPrint with one WeighingRun per run, PrintPreparation,
+    // PieceTraceability, LineSetup and LineAndProcessSwitch; the lots' and pallets' parts come with their
+    // library (src/lots).
 
     // What the login hands over, for the station's whole life: a column of the chosen line, the line's
     // company, its process type (D, E, M, I or T), the chosen process, the weight file another program
