@@ -31,7 +31,7 @@ QString accountUserId(const QStringList& statement, const QString& usuario) {
     return q.isEmpty() ? QString() : q.field(QStringLiteral("ID")).asString();
 }
 
-bool ConectaUsuario(platform::db::Database& database, const QString& usuario, const QString& senha) {
+bool connectUser(platform::db::Database& database, const QString& usuario, const QString& senha) {
     database.close();
     // The password is used for this one check and not kept in the parameter list.
     database.params() = QStringList{QStringLiteral("USERNAME=") + usuario};

@@ -16,7 +16,7 @@ namespace core {
 // its parameters replaced by USERNAME and PASSWORD) opens a session of its own on the server and database
 // of "Data_Base" as that user. True when it is connected afterwards; every failure, an empty password and
 // a server that did not ask for the password included, is false and leaves it disconnected.
-bool ConectaUsuario(platform::db::Database& database, const QString& usuario, const QString& senha);
+bool connectUser(platform::db::Database& database, const QString& usuario, const QString& senha);
 
 // The database account a typed user name names: account names do not depend on letter case for the
 // operator ("SUPERVISOR" is the account supervisor), so the one account whose name matches without regard

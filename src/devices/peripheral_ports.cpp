@@ -70,7 +70,7 @@ void loadPortSettings(QSerialPort& porta) {
 }
 
 // Opens a port whose device was just found usable.
-PortOpenResult AbreSerial(QSerialPort& porta, const QString& dispositivo) {
+PortOpenResult openSerial(QSerialPort& porta, const QString& dispositivo) {
     if (!porta.open(QIODevice::ReadWrite))
         return {Outcome::openFailed, dispositivo, porta.errorString()};
     porta.clear(QSerialPort::AllDirections);
@@ -160,7 +160,7 @@ PortOpenResult openScalePort(QObject* componente, const TParametrizacaoPeriferic
         const PortOpenResult sonda = probeSerialDevice(parametros.PortaComunicacao);
         if (!sonda.isOpen())
             return sonda;
-        return AbreSerial(*porta, parametros.PortaComunicacao);
+        return openSerial(*porta, parametros.PortaComunicacao);
     }
 
     if (auto* socket = qobject_cast<QTcpSocket*>(componente)) {
@@ -208,7 +208,7 @@ PortOpenResult openReaderPort(QSerialPort* porta, platform::serial::PacketFramer
         pacote->setStopString(parametros.StringFimLeitor.toLatin1());
         pacote->setDevice(porta);
     }
-    return AbreSerial(*porta, parametros.PortaComunicacaoLeitor);
+    return openSerial(*porta, parametros.PortaComunicacaoLeitor);
 }
 
 PortOpenResult waitForScaleConnection(QTcpSocket* socket) {

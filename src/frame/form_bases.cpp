@@ -409,7 +409,7 @@ void TCF_Login::B_CancelClick() {
 }
 
 bool TCF_Login::credentialsAccepted() {
-    return core::ConectaUsuario(Database_Login, Edit1->text(), Edit2->text());
+    return core::connectUser(Database_Login, Edit1->text(), Edit2->text());
 }
 
 void TCF_Login::showEvent(QShowEvent* event) {

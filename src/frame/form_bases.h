@@ -132,7 +132,7 @@ public:
     QLabel* Label3;   // "Senha"
     QLineEdit* Edit1; // user name
     QLineEdit* Edit2; // password: shown as "*", typed in lower case
-    // The credential check's own session (ConectaUsuario); disconnected when the dialog goes.
+    // The credential check's own session (connectUser); disconnected when the dialog goes.
     platform::db::Database Database_Login;
 
     // Runs once, when the dialog is first shown, before the first FormActivate.
@@ -150,7 +150,7 @@ public:
     void SpeedButton1Click() override { B_CancelClick(); }
 
 protected:
-    // Whether Edit1 and Edit2 name a database account and its password (core::ConectaUsuario on
+    // Whether Edit1 and Edit2 name a database account and its password (core::connectUser on
     // Database_Login).
     bool credentialsAccepted();
     void showEvent(QShowEvent* event) override;

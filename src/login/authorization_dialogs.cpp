@@ -104,7 +104,7 @@ void TF_VerificaSenha::SpeedButton2Click() {
     bool connected = false;
     try {
         Query1.open(); // the library's own session is the one whose server and database are checked
-        connected = core::ConectaUsuario(Database_Login, Usuario->text(), Senha->text());
+        connected = core::connectUser(Database_Login, Usuario->text(), Senha->text());
     } catch (const std::exception&) {
         connected = false;
     }

@@ -313,8 +313,8 @@ TEST(LoginBaseTest, ActivationEnterAndEscAreShared) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         frame::TCF_Login login;
-        ASSERT_TRUE(core::ConectaUsuario(login.Database_Login, QString::fromStdString(user.name),
-                                         QString::fromStdString(user.password)));
+        ASSERT_TRUE(core::connectUser(login.Database_Login, QString::fromStdString(user.name),
+                                      QString::fromStdString(user.password)));
         showActive(&login);
         EXPECT_EQ(login.Edit1->text().toStdString(), user.name);
         EXPECT_TRUE(login.Edit2->hasFocus());
@@ -327,7 +327,7 @@ TEST(LoginBaseTest, ActivationEnterAndEscAreShared) {
 }
 
 // The credential check against the private database's accounts.
-TEST(LoginBaseTest, ConectaUsuarioChecksTheAccountsOwnPassword) {
+TEST(LoginBaseTest, ConnectUserChecksTheAccountsOwnPassword) {
     station::test::ScratchDatabase scratch;
     const auto user = station::test::demoUser("operador");
     platform::db::Database library("Data_Base");
@@ -354,13 +354,13 @@ TEST(LoginBaseTest, ConectaUsuarioChecksTheAccountsOwnPassword) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.usuario.toStdString() + " / " + c.senha.toStdString());
-        EXPECT_EQ(core::ConectaUsuario(login.Database_Login, c.usuario, c.senha), c.accepted);
+        EXPECT_EQ(core::connectUser(login.Database_Login, c.usuario, c.senha), c.accepted);
         EXPECT_EQ(login.Database_Login.connected(), c.accepted);
         EXPECT_EQ(login.Database_Login.param("USERNAME"), c.usuario);
     }
 
-    ASSERT_TRUE(core::ConectaUsuario(login.Database_Login, QString::fromStdString(user.name),
-                                     QString::fromStdString(user.password)));
+    ASSERT_TRUE(core::connectUser(login.Database_Login, QString::fromStdString(user.name),
+                                  QString::fromStdString(user.password)));
     platform::db::Query who(login.Database_Login.connection());
     who.add("SELECT session_user AS usuario, current_database() AS banco");
     who.open();
