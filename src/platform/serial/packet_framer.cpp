@@ -91,10 +91,12 @@ bool PacketFramer::takePacket(QByteArray& packet) {
             end = buffer_.indexOf(stop_, bodyBegin);
             if (!start_.isEmpty()) {
                 // The last start string that ends before the stop (or before the end of what has come).
+                // A start string that overlaps itself ("\x02\x02" in "\x02\x02\x02") may begin inside
+                // the one found first: the packet still begins at the last one, wherever the reads cut
+                // the stream.
                 const qsizetype searchFrom = (end < 0 ? buffer_.size() : end) - start_.size();
-                const qsizetype restart =
-                    searchFrom < bodyBegin ? -1 : buffer_.lastIndexOf(start_, searchFrom);
-                if (restart >= bodyBegin) {
+                const qsizetype restart = searchFrom < 1 ? -1 : buffer_.lastIndexOf(start_, searchFrom);
+                if (restart >= 1) {
                     buffer_.remove(0, restart);
                     continue;
                 }
